@@ -1,0 +1,17 @@
+// The soft keyboard's key colour ("keycolor.zvd", an X pixel 0x00RRGGBB).
+#pragma once
+
+#include <cstdint>
+
+inline constexpr std::uint32_t kDefaultKeyColour = 0x888888;
+inline constexpr char kKeyColourFile[] = "keycolor.zvd";
+
+extern std::uint32_t kcolor0;
+
+// Reads the key colour from the data dir (the default grey when the file
+// gives 3 bytes or less). With reload 1 it also marks the settings changed,
+// so the choice is saved; the pictures take the colour at the next reload.
+void getpmjpcolor(unsigned char reload);
+
+// Swaps red and blue of the low 24 bits (0x00RRGGBB <-> 0x00BBGGRR).
+std::uint32_t getpmjpcolor1(std::uint32_t colour);

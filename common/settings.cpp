@@ -1,0 +1,149 @@
+#include "common/settings.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "common/debuglog.h"
+#include "common/fileio.h"
+#include "common/keycolour.h"
+
+static_assert(offsetof(SZSJ, status_x) == 3);
+static_assert(offsetof(SZSJ, english_shift_key) == 8);
+static_assert(offsetof(SZSJ, pinyin_mode) == 25);
+static_assert(offsetof(SZSJ, state_marker) == 44);
+static_assert(offsetof(SZSJ, window_zoom) == 50);
+static_assert(offsetof(SZSJ, double_pinyin_layout) == 72);
+static_assert(offsetof(SZSJ, zero_initial_off) == 75);
+static_assert(offsetof(SZSJ, free_form_wubi) == 91);
+static_assert(offsetof(SZSJ, softkey_skin) == 99);
+static_assert(offsetof(SZSJ, comp_window_x) == 150);
+static_assert(offsetof(SZSJ, runtime) == 200);
+static_assert(offsetof(CLERSJ, sentence_colour) == 16);
+static_assert(offsetof(CLERSJ, font_class) == 80);
+
+SZSJ szsj1{};
+CLERSJ lmclersj0{};
+std::atomic<int> lmstrat2{0};
+std::uint32_t lmckwzsj0[2] = {0, 0};
+std::atomic<int> fywbbz{0};
+
+namespace {
+
+// The bytes a shipped or fresh record must have; applied in both modes.
+void apply_forced_defaults(SZSJ& s) {
+  s.window_style = 2;
+  s.status_x = 0;
+  s.status_y = 0;
+  s.english_shift_key = 54;
+  s.halfwidth_alnum_in_fullwidth = 1;
+  s.fullwidth_punct_in_halfwidth = 1;
+  s.show_hints = 1;
+  s.chinese_space = 1;
+  s.sentence_prompt = 1;
+  s.follow_cursor = 1;
+  s.word_choice = 2;
+  s.smart_decimal_point = 1;
+  s.mode_switch_ctrl_key = 0;
+  s.double_pinyin = 0;
+  s.wubi_code_hint_in_pinyin = 1;
+  s.new_standard_characters = 1;
+  s.pinyin_hint_in_wubi = 1;
+  s.all_gb18030_characters = 1;
+  s.window_zoom = 5;
+  s.status_font_px = 16;
+  s.softkey_symbol_page = 1;
+  s.double_pinyin_keyboard = 0;
+  s.date_digits_first = 1;
+  s.double_pinyin_layout = 1;
+  s.fixed_level1_short_codes = 1;
+}
+
+void apply_colour_defaults(CLERSJ& c) {
+  c.sentence_colour = 0x000000;
+  c.candidate_colour = 0x6C3200;
+  c.pending_colour = 0x60608E;
+  c.hint_colour = 0x875C00;
+  c.code_colour = 0x450D00;
+  c.highlight_colour = 0x10551D;
+  c.arrow_colour = 0x08C023;
+  c.mode_name_colour = 0x481E23;
+  c.font_class = 6;
+}
+
+bool is_loaded(std::uint8_t marker) { return marker == kMarkerLoaded || marker == kMarkerChanged; }
+
+}  // namespace
+
+void lmsetszsj0(int mode) {
+  // Every default but those of mode 2 is 0, so a cleared record plus the
+  // forced bytes is exactly the default image.
+  if (mode != 2) std::memset(szsj1.bytes(), 0, kSettingsFileSize);
+  apply_forced_defaults(szsj1);
+}
+
+void jcszsj0() {
+  if (szsj1.window_style >= 4) lmsetszsj0(0);
+}
+
+void readckfont1() {
+  const std::size_t n = lmreadwj(kFontColourFile, lmclersj0.bytes(), sizeof(CLERSJ), kDataThenInstall);
+  if (n < sizeof(CLERSJ)) apply_colour_defaults(lmclersj0);
+}
+
+void loadszsjFile() {
+  // A short file overwrites only its own length; the rest keeps its bytes.
+  switch (readqvsjwj(kSettingsFile, szsj1.bytes(), kSettingsFileSize)) {
+    case 0: lmsetszsj0(0); break;   // nowhere: the defaults
+    case 2: lmsetszsj0(2); break;   // shipped copy: only the free bytes
+    default: break;                 // the user's own record
+  }
+  jcszsj0();
+  readckfont1();
+  getpmjpcolor(0);
+  fywbbz = (szsj1.free_form_wubi == 1 && szsj1.pinyin_mode == 0) ? 1 : 0;
+}
+
+void readszsj1() {
+  if (is_loaded(szsj1.state_marker)) {
+    lmckwzsj0[0] = szsj1.comp_window_x;
+    lmckwzsj0[1] = szsj1.comp_window_y;
+    return;
+  }
+  loadszsjFile();
+  if (!is_loaded(szsj1.state_marker)) szsj1.state_marker = kMarkerLoaded;
+}
+
+void readszsj(char* /*data*/) { readszsj1(); }
+
+bool wszsj() { return lmwsjwj(kSettingsFile, szsj1.bytes(), kSettingsFileSize); }
+
+bool wckfont1() { return lmwsjwj(kFontColourFile, lmclersj0.bytes(), sizeof(CLERSJ)); }
+
+bool writeszsj() {
+  if (lmstrat2 != 1) return true;
+  // On failure nothing changes, so the next save tries again.
+  if (!wszsj()) {
+    log_error("settings: saving lmszsj43.zvd failed; kept pending");
+    return false;
+  }
+  lmstrat2 = 0;
+  szsj1.state_marker = kMarkerLoaded;
+  return true;
+}
+
+bool writeszsj0(int /*argument*/) {
+  if (lmstrat2 != 1 || szsj1.state_marker != kMarkerChanged) return true;
+  const bool settings_ok = wszsj();
+  const bool colours_ok = wckfont1();
+  if (!settings_ok || !colours_ok) {
+    log_error("settings: saving the settings or colours failed; kept pending");
+    return false;
+  }
+  szsj1.state_marker = kMarkerLoaded;
+  return true;
+}
+
+void mark_settings_changed() {
+  szsj1.state_marker = kMarkerChanged;
+  lmstrat2 = 1;
+}

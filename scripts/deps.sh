@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Installs every package needed to build, run and test divovazedu on Debian 12.
+# Quick when everything is already there: apt-get runs only for missing packages.
+# fcitx4's development files conflict with the fcitx5 runtime, so they are
+# unpacked (never installed) into build/third_party/fcitx4 with dpkg -x.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=${1:-$here/build}
+
+packages=(
+  build-essential g++ cmake pkg-config ninja-build
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libbz2-dev
+  libx11-dev libxtst-dev libxft-dev libfontconfig-dev
+  libcairo2-dev libpango1.0-dev libglib2.0-dev libgtk-3-dev
+  libpng-dev libasound2-dev libcurl4-openssl-dev waylandpp-dev
+  libfcitx5core-dev libfcitx5utils-dev libfcitx5config-dev fcitx5
+  xvfb xauth x11-utils dbus dbus-x11
+  python3 python3-dbus python3-gi
+  fonts-noto-cjk fonts-noto-color-emoji unzip
+  rime-data-wubi rime-data-pinyin-simp rime-essay rime-data-stroke unicode-data
+)
+fcitx4_packages=(fcitx-libs-dev libfcitx-core0 libfcitx-config4 libfcitx-utils0 libfcitx-gclient1)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "deps: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# fcitx4 headers and libraries, unpacked into the build tree only.
+fcitx4_root=$build_dir/third_party/fcitx4
+if [ ! -f "$fcitx4_root/.done" ]; then
+  mkdir -p "$fcitx4_root/debs"
+  (
+    cd "$fcitx4_root/debs"
+    if ! apt-get download "${fcitx4_packages[@]}" >/dev/null 2>&1; then
+      apt-get update -qq
+      apt-get download "${fcitx4_packages[@]}"
+    fi
+    for deb in ./*.deb; do dpkg -x "$deb" "$fcitx4_root"; done
+  )
+  touch "$fcitx4_root/.done"
+fi
