@@ -3,9 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "common/debuglog.h"
-#include "common/dirs.h"
-#include "common/launch.h"
+#include "common/common.h"
 #include "ime/startup.h"
 
 namespace {

@@ -9,13 +9,7 @@
 #include <exception>
 #include <string>
 
-#include "common/datablock.h"
-#include "common/debuglog.h"
-#include "common/dirs.h"
-#include "common/fileio.h"
-#include "common/keyvalue.h"
-#include "common/launch.h"
-#include "common/settings.h"
+#include "common/common.h"
 
 int dbgbz = 0;
 int runbz = 0;
