@@ -2,9 +2,11 @@
 #pragma once
 
 #include "common/clock.h"
+#include "common/articles.h"
 #include "common/command_runner.h"
 #include "common/datablock.h"
 #include "common/datablock_layout.h"
+#include "common/dataload.h"
 #include "common/debuglog.h"
 #include "common/dirs.h"
 #include "common/encoding.h"
@@ -13,7 +15,9 @@
 #include "common/keycolour.h"
 #include "common/keyvalue.h"
 #include "common/launch.h"
+#include "common/pinyin_tables.h"
 #include "common/scrambler.h"
 #include "common/settings.h"
+#include "common/snapshots.h"
 #include "common/spawn.h"
 #include "common/traditional.h"

@@ -76,6 +76,8 @@ constexpr RegionRule kRegionRules[] = {
     {"dict", &LMMEM::dict_off, nullptr, SizeRule::kDictionary, 0, kDictGrowRoom, 0},
     {"work", &LMMEM::work_off, nullptr, SizeRule::kFixed, 0x10000, 0, 0},
     {"kzck", &LMMEM::kzck_off, nullptr, SizeRule::kFixed, 0x192000, 0, 0},
+    {"twocode", &LMMEM::twocode_off, &LMMEM::twocode_len, SizeRule::kFixed, kTwoCodeSize, 0, 32},
+    {"ffchars", &LMMEM::ffchars_off, &LMMEM::ffchars_len, SizeRule::kFixed, kFreeFormCharsSize, 0, 32},
     {"end", nullptr, nullptr, SizeRule::kFixed, kSpareEndSize, 0, 0},
 };
 

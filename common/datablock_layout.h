@@ -61,7 +61,17 @@ struct LMMEM {
   std::uint32_t valid_mark2;  // 13721 once the start-up load has finished
   std::uint32_t kzck_off;
   std::uint32_t work_off;
-  std::uint32_t unused[5];
+  // Areas of their own for two tables that do not fit the places the older
+  // layout shared out to them: the two-letter character codes "lmhzbs.zvd"
+  // (48132 bytes: two bytes for every GBK code position, more than the
+  // character attribute region holds) and the free-form Wubi single-character
+  // table "fywbdhz.zvd" (up to 0xC000 bytes, which at gbchars_off would run
+  // over the GBK order list and into the attribute region).
+  std::uint32_t twocode_off;
+  std::uint32_t twocode_len;
+  std::uint32_t ffchars_off;
+  std::uint32_t ffchars_len;
+  std::uint32_t unused;
 };
 
 static_assert(sizeof(LMMEM) == 224, "LMMEM is a fixed 224-byte record");
@@ -118,7 +128,11 @@ DIVOVAZEDU_LMMEM_AT(pydict_len, 188);
 DIVOVAZEDU_LMMEM_AT(valid_mark2, 192);
 DIVOVAZEDU_LMMEM_AT(kzck_off, 196);
 DIVOVAZEDU_LMMEM_AT(work_off, 200);
-DIVOVAZEDU_LMMEM_AT(unused, 204);
+DIVOVAZEDU_LMMEM_AT(twocode_off, 204);
+DIVOVAZEDU_LMMEM_AT(twocode_len, 208);
+DIVOVAZEDU_LMMEM_AT(ffchars_off, 212);
+DIVOVAZEDU_LMMEM_AT(ffchars_len, 216);
+DIVOVAZEDU_LMMEM_AT(unused, 220);
 #undef DIVOVAZEDU_LMMEM_AT
 
 // Values the start-up load writes into valid_mark / valid_mark2 when done.
@@ -155,6 +169,10 @@ extern std::int32_t bmp0[kSkinLayoutEntries];
 // is getmemlong() plus this.
 inline constexpr std::uint32_t kSpareEndSize = 0x10000;
 
+// Sizes of the two areas behind the extended phrase area.
+inline constexpr std::uint32_t kTwoCodeSize = 48132;   // 126 x 191 GBK positions x 2 bytes
+inline constexpr std::uint32_t kFreeFormCharsSize = 0xC000;
+
 // Room left behind the main dictionary so phrases can be added in place.
 inline constexpr std::uint32_t kDictGrowRoom = 0x10000;
 
@@ -171,8 +189,10 @@ extern LMMEM lmmem0;
 // Computes the layout into lmmem0 and bmp0 from the region table and the
 // sizes of the data files (data dir, then install dir). A damaged Wubi
 // dictionary copy in the data dir is moved aside. Leaves valid_mark,
-// valid_mark2 and article_len alone. Returns kzck_off + 0x192000, the end of
-// the last region before the spare end.
+// valid_mark2 and article_len alone. Returns the end of the last region
+// before the spare end: kzck_off + 0x192000 plus the two own areas of the
+// two-letter codes and the free-form characters, which follow the extended
+// phrase area so that every older offset stays where it was.
 std::uint32_t getmemlong();
 
 // One region of the block as last laid out by getmemlong().

@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
   getlmwbdir();
   runbz = getrunbz();
   rururCreate();
+  initczwj();
 
   char line[256];
   std::snprintf(line, sizeof line, "qvsrfz:%s,start=OK,runbz=%d,wl=%d,d=%d,w=%d,F=%d", kVersionText,

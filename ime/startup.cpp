@@ -57,13 +57,7 @@ int rururCreate() {
     getlmwbdir();
     loadszsjFile();
     szsj1.pinyin_mode = szsj1.start_in_wubi == 1 ? 0 : 1;
-    memj = getmemlong() + kSpareEndSize;
-    DataBlockLock block(kCallerStartupLoad);
-    if (!block) {
-      log_error("start: the data block cannot be had");
-      return 0;
-    }
-    return 1;
+    return lmloadwj();
   } catch (const std::exception& e) {
     std::printf("start=ERR001\r\n");
     log_error(std::string("start: ") + e.what());

@@ -56,9 +56,13 @@ TEST_F(DataBlockLayoutTest, WithoutDataFilesEveryOffsetAndLengthIsTheFixedFigure
   constexpr std::uint32_t kDict = kZdfh + 0 + 522;            // 2051568
   constexpr std::uint32_t kWork = kDict + 0 + 0x10000;        // 2117104
   constexpr std::uint32_t kKzck = kWork + 0x10000;            // 2182640
+  // The own areas of the two-letter codes and the free-form characters.
+  constexpr std::uint32_t kTwoCode = kKzck + 0x192000;        // 3829232
+  constexpr std::uint32_t kFfChars = kTwoCode + 48132 + 32;   // 3877396
+  constexpr std::uint32_t kSpareEnd = kFfChars + 0xC000 + 32;  // 3926580
   static_assert(kWbcode == 1738096 && kDict == 2051568 && kKzck == 2182640);
 
-  EXPECT_EQ(layout(), kKzck + 0x192000u);
+  EXPECT_EQ(layout(), kSpareEnd);
 
   const FieldValue expected[] = {
       {"softkey_off", &LMMEM::softkey_off, 15210},     {"softkey_len", &LMMEM::softkey_len, 8000},
@@ -85,6 +89,8 @@ TEST_F(DataBlockLayoutTest, WithoutDataFilesEveryOffsetAndLengthIsTheFixedFigure
       {"zdfh_len", &LMMEM::zdfh_len, 0},               {"dict_off", &LMMEM::dict_off, kDict},
       {"dict_len", &LMMEM::dict_len, 0},               {"pydict_len", &LMMEM::pydict_len, 0},
       {"work_off", &LMMEM::work_off, kWork},           {"kzck_off", &LMMEM::kzck_off, kKzck},
+      {"twocode_off", &LMMEM::twocode_off, kTwoCode},  {"twocode_len", &LMMEM::twocode_len, 48132},
+      {"ffchars_off", &LMMEM::ffchars_off, kFfChars},  {"ffchars_len", &LMMEM::ffchars_len, 0xC000},
       {"valid_mark", &LMMEM::valid_mark, 0},           {"article_len", &LMMEM::article_len, 0},
   };
   for (const auto& e : expected) EXPECT_EQ(lmmem0.*e.field, e.expected) << e.name;
@@ -232,7 +238,8 @@ TEST_F(DataBlockLayoutTest, RandomFileSizesKeepRegionsDisjointAndInsideTheBlock)
     const auto regions = datablock_regions();
     ASSERT_FALSE(regions.empty());
     EXPECT_EQ(regions.back().offset, end);
-    EXPECT_EQ(end, lmmem0.kzck_off + 0x192000u);
+    EXPECT_EQ(end, lmmem0.ffchars_off + 0xC000u + 32u);
+    EXPECT_EQ(lmmem0.twocode_off, lmmem0.kzck_off + 0x192000u);
 
     for (std::size_t i = 0; i < regions.size(); ++i) {
       const auto& r = regions[i];
@@ -257,6 +264,8 @@ TEST_F(DataBlockLayoutTest, RandomFileSizesKeepRegionsDisjointAndInsideTheBlock)
         {"work", lmmem0.work_off, 0x10000},
         {"kzck", lmmem0.kzck_off, 0x192000},
         {"skin", lmmem0.skin_off, static_cast<std::uint64_t>(bmp0[kSkinLayoutEntries - 1])},
+        {"twocode", lmmem0.twocode_off, 48132},
+        {"ffchars", lmmem0.ffchars_off, 0xC000},
     };
     for (const auto& o : owned) {
       const DataBlockRegion* r = find_region(regions, o.name);

@@ -1,0 +1,117 @@
+// Loading the data files into the data block, folding pending ".bak"
+// replacements into their main files, and saving the user's learning.
+//
+// Every function that takes a block base expects the caller to hold the
+// block's lock (getlmmem / DataBlockLock), except lmloadwj, which takes it
+// itself for the whole start-up load: a key that arrives meanwhile waits for
+// the lock and is dropped when the load outlasts the wait, so no key ever
+// runs on a half-filled block.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+// ---- State of the loader and saver ----------------------------------------
+
+// 0 until the first complete dictionary load: pending dictionary backups are
+// promoted by that load only.
+extern int czfistdq;
+// 1 while learned data in the block is not saved yet (set by the key entry).
+extern std::atomic<int> lmstrat3;
+// 2 after the Pinyin dictionary failed its check at saving.
+extern int xzwberrbz0;
+// Offsets in the zdym region: the end of the user codes, and where the
+// Pinyin symbol-name table starts in Wubi mode.
+extern int gfhzbcd;
+extern int pygfhz0;
+// Counters of the Wubi phrase editors, cleared once the dictionary is saved.
+extern int addcd;
+extern int subcd;
+// 1 while the pictures are loaded; cleared to make the next load redo them.
+extern std::atomic<int> readlmbmpbz;
+// 2 once the start-up load had the block, 0 when it could not.
+extern std::atomic<int> memzt;
+
+// ---- Dictionary tags and guard bytes ----------------------------------------
+
+// Tags in the two bytes before dict_off saying which dictionary is loaded,
+// and the "CZ" mark at kzck_off - 4 that goes with any of them.
+inline constexpr char kTagPinyin[] = "PY";
+inline constexpr char kTagWubi[] = "WB";
+inline constexpr char kTagFreeForm[] = "SW";
+inline constexpr char kTagLoaded[] = "CZ";
+// Written next to a loaded region; a region is saved only while both of its
+// guard bytes still hold it.
+inline constexpr char kGuardByte = 'Y';
+
+// Writes `tag` before the dictionary and "CZ" before the extended phrase
+// area; a null tag clears both (nothing loaded).
+void set_dict_tags(char* base, const char* tag);
+// True when the dictionary tag is `tag` and the "CZ" mark is present.
+bool dict_tags_are(const char* base, const char* tag);
+
+// ---- Start-up load and reloads ---------------------------------------------
+
+// The start-up load: folds backups, lays the block out, takes the block
+// (caller id 1) and fills every region. Prints its failure line and loads
+// nothing when the block cannot be had. Returns 1 when the block was loaded.
+int lmloadwj();
+// Reload after a change of settings or input mode (caller holds the lock).
+// Unsaved learning is saved first, so re-reading the user's files cannot
+// throw it away. Returns 0 when that save failed (the reload still runs).
+int readbmpczwj(char* base);
+// Loads the fixed tables and the user memories; returns 224.
+int readsjwj0(char* base);
+// Loads the mode-dependent data and the main dictionary. A dictionary file
+// is read whole or, when it does not fit the dictionary area, not at all
+// (a cut copy would later be saved back cut); dict_len or pydict_len then
+// hold the bytes loaded.
+void readczwj(char* base);
+
+// The data-table steps of the picture loader: the simplified-to-traditional
+// tables into the jianfan region, and the selection memory into memo.
+void readjfb(char* base);
+// Returns the bytes of "lmwbcmxz.zvd" read.
+long readlmcmxz(char* base);
+
+// ---- Backups -----------------------------------------------------------------
+
+// What became of one ".bak" of the data dir.
+enum BackupFold : int {
+  kNoBackup = 0,       // there was none
+  kBackupFolded = 1,   // checked and renamed over its main file
+  kBackupDamaged = 2,  // failed its check: moved aside, the main file untouched
+  kBackupKept = 3,     // sound but the rename failed: both files stay
+};
+// Folds every pending backup into its main file.
+void bakwjcl();
+// Folds the data dir's `bak` over `main` once it passes the check of its
+// kind (size and structure); a damaged one is moved aside.
+int readbakwj(std::string_view bak, std::string_view main);
+
+// ---- Checks ------------------------------------------------------------------
+
+// The index-th little-endian word of the Pinyin dictionary header (`header`
+// is the dictionary start + 2) masked with 0x8FFFFFFF; 0 when the value
+// exceeds pydict_len.
+std::uint32_t getpyczlong0(const char* header, int index);
+// Structure check of the Pinyin dictionary in the block (bounded by
+// pydict_len): 0 sound, 1 damaged.
+int ifpyczwjjg(const char* dictionary);
+// The same check of a dictionary image of `length` bytes.
+int ifpyczwjjg(const char* dictionary, std::size_t length);
+
+// ---- Statistics and saving ---------------------------------------------------
+
+// Reads "srftjsj0.dat" into the statistics record, cleared when short.
+void readtj();
+// Writes the statistics record; false (logged) when that failed.
+bool Wlumotj();
+// Clears `count` bytes; returns count.
+int lmseris0(void* buffer, int count);
+// Saves the user data (caller holds the lock). Returns 1 when everything
+// due was written, 0 when a write failed; lmstrat3 then stays set so the
+// next save tries again.
+int wlmyjwj(char* base);
