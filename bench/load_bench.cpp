@@ -19,7 +19,7 @@ void prepare_home() {
     return dir;
   }();
   ::setenv("HOME", home.c_str(), 1);
-  if (!std::getenv(kInstallDirEnv)) ::setenv(kInstallDirEnv, DIVOVAZEDU_DATA_DIR, 1);
+  if (!std::getenv(kInstallDirEnv)) ::setenv(kInstallDirEnv, BENCH_INSTALL_DIR, 1);
   getlmwbdir();
 }
 

@@ -1,41 +1,69 @@
 // qvsrfz: the input-method process.
-#include <csignal>
+#include <X11/Xlib.h>
+
+#include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "common/common.h"
+#include "ime/engine/candidate_list.h"  // bigkeybz
+#include "ime/engine/system_keys.h"     // big5bz
+#include "ime/event_loop.h"
+#include "ime/key_service.h"
+#include "ime/screen_geometry.h"
+#include "ime/screen_parsers.h"
 #include "ime/startup.h"
+#include "ime/x_display.h"
 
 namespace {
 
 constexpr char kVersionText[] = "版本:2.402 for linux fcitx arm";
+constexpr char kGbLocale[] = "zh_CN.GB2312";
+
+void write_start_line() {
+  char line[320];
+  std::snprintf(line, sizeof line, "qvsrfz:%s,start=OK,runbz=%d,wl=%d,d=%lu,w=%lu,F=%d", kVersionText, runbz,
+                waylandbz, static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(display)),
+                static_cast<unsigned long>(window1), fcitxbz);
+  std::printf("%s\r\n", line);
+  wlmdbg(line);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  screen_bl = getpmfdbl();  // no display is open yet: fonts are not touched
   std::printf("ST00\r\n");
+  lumokeyflush = 0;
   dbgbz = parse_debug_level(argc > 1 ? argv[1] : nullptr);
   std::printf("qvsrfz--dbgbz=%d\r\n", dbgbz);
   getlmwbdir();
   runbz = getrunbz();
+  getscreencs();
+  lmmemqvsrf0 = nullptr;  // the data block is not attached yet
+  // From here on requests are served, before the data is loaded and before
+  // the display is open.
+  creatqvxckey();
+  qvckbli = window_size_level(screen_w);
   rururCreate();
+  set_data_ready();
   initczwj();
-
-  char line[256];
-  std::snprintf(line, sizeof line, "qvsrfz:%s,start=OK,runbz=%d,wl=%d,d=%d,w=%d,F=%d", kVersionText,
-                runbz, 0, 0, 0, fcitxbz);
-  std::printf("%s\r\n", line);
-  wlmdbg(line);
-
-  // Runs until it is told to stop.
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGTERM);
-  sigaddset(&stop, SIGINT);
-  sigaddset(&stop, SIGHUP);
-  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
-  int signal_number = 0;
-  sigwait(&stop, &signal_number);
-  return 0;
+  getdockwz();
+  std::setlocale(LC_ALL, kGbLocale);  // the X font sets are made for GB text
+  HZinitDisplay();
+  if (!display) log_error("no X display: keys are served, no windows are shown");
+  HZinitServerFont();
+  HZinitWindows();
+  HZinitServerGC();
+  getdockwz();
+  place_status_bar();
+  big5bz = szsj1.traditional_output == 1 ? 1 : 0;
+  if (szsj1.big_keyboard == 1) bigkeybz = 1;
+  imageGC = HZServer_normalGC;
+  getpth1zt();  // the housekeeping thread
+  // The UKUI thread joins here, under fcitx5 on a UKUI Wayland session.
+  write_start_line();
+  run_event_loop();
 }

@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "ime/engine/window_seam.h"
+
 extern int dbgbz;  // debug level from the first argument: "dbg1" 1, "dbg2" 2
 extern int runbz;  // build digit of this executable (last digit of its name)
 
@@ -18,3 +20,34 @@ int getrunbz();
 int build_digit_of(std::string_view exe_path);
 // Settings, layout and attach of the data block; 1 on success.
 int rururCreate();
+
+
+// What places the status bar at start-up.
+struct StatusPlacement {
+  POINT saved{0, 0};  // status_x, status_y of the settings
+  int screen_w = 0;
+  int screen_h = 0;
+  int screenzs = 1;  // monitors
+  int screenx1 = 0;  // monitor 1
+  int screeny1 = 0;
+  int screenx2 = 0;  // monitor 2
+  int screeny2 = 0;
+  int primary0 = 0;
+  int bar_w = 0;  // xStatusWi, yStatusHi
+  int bar_h = 0;
+  int dock_side = 1;        // winmode0: 1 bottom, 2 right, 3 top, 4 left
+  int dock_thickness = 40;  // winrwlw0
+  int side_margin = 10;     // winrwlw1
+  int keyboard_margin = 0;  // room for the double-Pinyin layout keyboard
+};
+
+// The saved position when it lies inside the screen, else the bottom-right
+// corner of monitor 1 (of monitor 2 when that one is primary), clear of the
+// dock and of the double-Pinyin keyboard.
+POINT status_bar_position(const StatusPlacement& placement);
+// 386 when the double-Pinyin layout keyboard stands left of the bar
+// (pinyin_mode, double_pinyin and double_pinyin_keyboard all 1), else 0.
+int double_pinyin_keyboard_margin();
+// Start-up placement of the status bar into ckwz (with its two trace lines);
+// with one monitor, monitor 1 becomes the whole screen.
+void place_status_bar();

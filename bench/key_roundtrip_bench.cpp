@@ -1,0 +1,144 @@
+// A key's round trip through the key-service socket: the client connects,
+// sends a key request (command 3) and reads the whole reply, with the real
+// server and engine on the generated data of the build tree. Reports the
+// median and the 99th percentile per key, back to back and with the caches
+// swept between keys (as when a person types every 100 ms or so).
+#include <benchmark/benchmark.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/common.h"
+#include "ime/key_service.h"
+#include "ime/startup.h"
+
+namespace {
+
+// Wubi codes of common characters, each committed with Space.
+constexpr const char* kCodes[] = {"wqiy", "vbg", "r", "j", "k", "l", "e", "i", "o", "p",
+                                  "q", "w", "trnt", "ggll", "a", "s", "d", "f", "h", "m"};
+constexpr std::size_t kSweepBytes = 128u << 20;
+
+struct Server {
+  std::string home;
+  std::string path;
+  std::thread thread;
+  int lock = -1;
+
+  Server() {
+    char pattern[] = "/tmp/divovazedu-bench-XXXXXX";
+    home = ::mkdtemp(pattern);
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv(kInstallDirEnv, BENCH_INSTALL_DIR, 1);
+    ::unsetenv("DISPLAY");
+    getlmwbdir();
+    rururCreate();
+    szsj1.english_mode = 0;
+    szsj1.pinyin_mode = 0;
+    {
+      DataBlockLock block(kCallerKeyEntry);
+      if (block) readbmpczwj(block.get());
+    }
+    set_data_ready();
+    path = key_service_socket_path();
+    lock = lock_key_service(path);
+    thread = std::thread([p = path] { sevkeyxx0(p); });
+    while (::access(path.c_str(), F_OK) != 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~Server() {
+    SRFXX stop{};
+    stop.magic = kStopMagic;
+    round_trip(stop);
+    thread.join();
+    if (lock >= 0) ::close(lock);
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
+  }
+
+  // One exchange as the add-on makes it; false when the reply was not whole.
+  bool round_trip(const SRFXX& sent) const {
+    sockaddr_un address{};
+    socklen_t length = 0;
+    if (!make_service_address(path, address, length)) return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    SRFXX reply{};
+    std::size_t got = 0;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
+        ::send(fd, sent.bytes(), kSrfxxSize, MSG_NOSIGNAL) == static_cast<ssize_t>(kSrfxxSize)) {
+      while (got < kSrfxxSize) {
+        const ssize_t n = ::recv(fd, reply.bytes() + got, kSrfxxSize - got, 0);
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+      }
+    }
+    ::close(fd);
+    benchmark::DoNotOptimize(reply);
+    return got == kSrfxxSize && reply.magic == kReplyMagic;
+  }
+};
+
+Server& server() {
+  static Server s;
+  return s;
+}
+
+std::vector<std::uint16_t> typing_keys(std::size_t count) {
+  std::vector<std::uint16_t> keys;
+  for (std::size_t i = 0; keys.size() < count; ++i) {
+    for (const char* c = kCodes[i % std::size(kCodes)]; *c; ++c) keys.push_back(static_cast<unsigned char>(*c));
+    keys.push_back(' ');
+  }
+  return keys;
+}
+
+void sweep_caches(std::vector<char>& memory) {
+  for (std::size_t i = 0; i < memory.size(); i += 64) memory[i] = static_cast<char>(memory[i] + 1);
+  benchmark::ClobberMemory();
+}
+
+double percentile(std::vector<double> values, double fraction) {
+  std::sort(values.begin(), values.end());
+  const std::size_t index = std::min(values.size() - 1, static_cast<std::size_t>(fraction * values.size()));
+  return values[index];
+}
+
+// range(0): 1 sweeps 128 MiB between keys.
+void BM_KeyRoundTrip(benchmark::State& state) {
+  const bool cold = state.range(0) == 1;
+  const Server& s = server();
+  const std::vector<std::uint16_t> keys = typing_keys(cold ? 600 : 3000);
+  std::vector<char> sweep(cold ? kSweepBytes : 0);
+  std::vector<double> micros;
+  std::size_t failures = 0;
+  for (auto _ : state) {
+    for (std::uint16_t key : keys) {
+      if (cold) sweep_caches(sweep);
+      SRFXX request{};
+      request.magic = kRequestMagic;
+      request.command = kCmdKey;
+      set_srfxx_key(request, key);
+      request.display_kind = 2;
+      request.scale = 100;
+      const auto start = std::chrono::steady_clock::now();
+      if (!s.round_trip(request)) ++failures;
+      const auto end = std::chrono::steady_clock::now();
+      micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    }
+  }
+  state.counters["keys"] = static_cast<double>(micros.size());
+  state.counters["median_us"] = percentile(micros, 0.5);
+  state.counters["p99_us"] = percentile(micros, 0.99);
+  state.counters["failures"] = static_cast<double>(failures);
+}
+BENCHMARK(BM_KeyRoundTrip)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,93 @@
+// Entry points of the engines and window services that the key dispatcher
+// hands keys to but that are not built yet: Pinyin, free-form Wubi, digit
+// input, sentence memory and prediction, learning, hints and statistics,
+// and the frame's soft-keyboard and phrase-store services.
+//
+// Each one is safe to call: it changes nothing and reports "nothing found"
+// (0 candidates, not handled), so a key routed to it commits nothing and
+// never crashes. The state these engines share with the key entry lives
+// here too, so the resets and the dispatcher can clear and read it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "common/datablock_layout.h"
+
+// ---- State of the Pinyin and free-form engines --------------------------------
+
+extern std::int32_t pygbwz;    // caret position in the typed keys
+extern std::int32_t gbt1;      // caret moved by the arrow keys
+extern std::int32_t pyxg1;     // 1 = Pinyin edit mode
+extern std::int32_t pyxgkey;   // Pinyin edit: keys changed
+extern std::int32_t pyxgkey1;  // free-form: a hard-to-code character was picked
+extern std::int32_t pyxgkey2;  // Pinyin edit: caret inside the keys
+extern std::int32_t pygbt1;    // Pinyin edit: saved caret
+extern std::int32_t xgccd1;    // Pinyin edit counter
+extern std::int32_t lxhzzs;    // big keyboard's next-character count
+inline constexpr std::size_t kInbuftSize = 100;
+extern std::uint8_t inbuft[kInbuftSize];  // keys consumed by the first k syllables
+inline constexpr std::size_t kInbuf1Size = 280;
+extern char inbuf1[kInbuf1Size];  // parser work string; byte 270 is scratch
+extern std::int32_t inkey1;       // bytes in inbuf1
+
+// ---- Sentence memory, hints and frame state -------------------------------------
+
+inline constexpr std::size_t kYjtjqSize = 300;
+extern char yjtjq[kYjtjqSize];  // the sentence being gathered (GB)
+extern std::int32_t yjdhbz1;    // ',' lengthened the prompt in this key
+inline constexpr std::size_t kInbufSize = 30;
+extern char inbuf[kInbufSize];  // copy of the typed code for the code hint
+extern std::int32_t inkey;      // bytes in inbuf
+extern std::uint8_t aazcbz;     // hint step's report for automatic phrases
+extern std::int32_t waylandbz;  // 1 = running in a Wayland session
+extern std::int32_t ggxsbz0;    // status-bar button under the pointer
+extern std::int32_t fzbz1;      // status flag set by the quick add
+
+// ---- Pinyin ---------------------------------------------------------------------
+
+int lmpy1(char* block, LMMEM* layout, std::uint16_t key);
+int lmpy2(char* block, LMMEM* layout, std::uint16_t key);
+
+// ---- Free-form Wubi -------------------------------------------------------------
+
+int fywbjs(char* block, LMMEM* layout, std::uint16_t key);
+int fywbzjso(char* block, LMMEM* layout, int count);
+void addwbcz23(const char* phrase, char* list, int mode);
+void addynhz(char* block, LMMEM* layout, const char* character);
+
+// ---- Digits, dates and short texts ------------------------------------------------
+
+int szbuf(char* block, LMMEM* layout);
+int szbuf5(char* block);
+
+// ---- Sentence memory and prediction -------------------------------------------------
+
+int lmzlrk1(std::uint16_t key, char* block, LMMEM* layout);
+void delyj(const char* text, char* block);
+void yjtj(const char* text, char* out, std::uint8_t predict, char* block);
+
+// ---- Learning, ordering, hints and statistics ----------------------------------------
+
+void zlxcfx1(char* block);
+void lmsdxc(char* block);
+void lmcxtz1(char* block);
+void lmcxtz3(const char* text, char* dictionary, std::uint32_t length, char* gb2312_list,
+             std::uint32_t count);
+void addpyjm1(char* block, LMMEM* layout, std::uint16_t character);
+int ywzfcktz(char* memory, const char* word, int mode);
+int addpycz23(const char* phrase, char* list, int remove);
+void autozc(char* block);
+int autozc1(char* block, LMMEM* layout, char* list, const char* phrase, std::uint32_t list_length,
+            int mode);
+void addpydhz(char* block, LMMEM* layout, const char* text);
+void lmtsxx(char* block, LMMEM* layout);
+void addtjsj(int count, std::uint8_t kind, char* block);
+
+// ---- Services of the frame (soft keyboard, short texts, data manager) ----------------
+
+void adddelfuhym(int direction);
+int getbqfhstr(int page, int index, char* out, char* block);
+int lmgbk3(std::uint16_t key, int count, char* block);
+void adddelcz(char* block, int op, const char* text);
+void PaintStatus(char* block);

@@ -1,0 +1,20 @@
+// A recording stand-in for the process's windows, for engine tests: text
+// is measured at a fixed width per byte, repaint requests and typed keys are
+// counted and kept.
+#pragma once
+
+#include <vector>
+
+struct WindowDouble {
+  int pixels_per_byte = 8;
+  int line_height = 16;
+  int repaints = 0;
+  int housekeeping_checks = 0;
+  int font = 0;
+  std::vector<int> typed_keys;
+  long long now_ms = 0;  // the tap clock; tests move it
+};
+
+// The one double all seam functions report to; reset() before each test.
+WindowDouble& window_double();
+void reset_window_double();
