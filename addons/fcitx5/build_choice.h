@@ -1,0 +1,49 @@
+// Which of the five installed builds of the input-method process to run:
+// from a forced choice in "qvrunbz.txt", else from the operating system and
+// the kernel's major version; and the record of the build that really runs.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace addon {
+
+inline constexpr char kRunFileName[] = "qvrunbz.txt";
+inline constexpr char kDefaultRunRecord[] = "QVRK=0&FCITX=5&QVVER=2312";
+// Removed with an invalid user-dir record: it belongs to the same format.
+inline constexpr char kIconDecisionFile[] = "kylinsp1.txt";
+// The value getqvrunbz0 gives for a record of another format.
+inline constexpr int kInvalidRunRecord = 999;
+
+// Operating-system codes of getOSlx.
+inline constexpr int kOsOther = 0;
+inline constexpr int kOsUos = 1;
+inline constexpr int kOsKylin = 2;
+inline constexpr int kOsKylinNew = 3;
+inline constexpr int kOsDeepin = 5;
+
+// Pure parsers of the outputs of "uname -r" and "lsb_release -a".
+int kernel_major(std::string_view uname_output);
+int os_code(std::string_view lsb_output);
+
+// Runs both commands (through the command runner), sets nhbb0 and returns
+// the operating-system code.
+int getOSlx();
+
+// The "QVRK=" value of one copy of "qvrunbz.txt"; 0 when it is missing,
+// kInvalidRunRecord when its "QVVER=" is not 2312. Sets fcitxbz to 5.
+int getqvrunbz0(const std::string& path);
+
+// Mode 1: the user-dir choice 1..4, or 0. Mode 0: a build 0..4 from the
+// data-dir copy. Both first create or repair the user-dir copy.
+int getqvrunbz(int mode);
+
+// After a good state reply: when the process reported a build 1..5 other
+// than runbz, records it in the data-dir copy and makes it the choice.
+void setqvrunbz();
+
+// The whole choice (operating system, forced choice, kernel rules): sets
+// oslx, nhbb0 and runbz and returns runbz.
+int choose_build();
+
+}  // namespace addon

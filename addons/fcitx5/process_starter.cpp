@@ -1,0 +1,276 @@
+#include "addons/fcitx5/process_starter.h"
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "addons/fcitx5/addon_state.h"
+#include "addons/fcitx5/build_choice.h"
+#include "addons/fcitx5/key_client.h"
+#include "common/debuglog.h"
+#include "common/dirs.h"
+#include "common/launch.h"
+#include "ime/key_service_record.h"
+
+namespace addon {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr char kVersionText[] = "版本:2.402 for linux fcitx arm";
+constexpr std::chrono::milliseconds kPoll{20};
+
+ProcessStarter& starter() {
+  static ProcessStarter instance;
+  return instance;
+}
+
+// The process this add-on started: its pid and the program it runs, so a
+// pid that was reaped and reused by another program is never signalled.
+struct Started {
+  pid_t pid = -1;
+  std::string exe;
+  Clock::time_point at{};
+};
+Started& started() {
+  static Started instance;
+  return instance;
+}
+
+// The program a process runs, as the kernel resolved it; empty when the
+// process is gone or not ours to inspect.
+std::string exe_of(pid_t pid) {
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/%d/exe", static_cast<int>(pid));
+  std::string target(4096, '\0');
+  const ssize_t n = ::readlink(link, target.data(), target.size());
+  if (n <= 0) return {};
+  target.resize(static_cast<std::size_t>(n));
+  // A program replaced on disk (an update, a rebuild) is still the same process.
+  constexpr std::string_view kDeleted = " (deleted)";
+  if (target.size() > kDeleted.size() &&
+      target.compare(target.size() - kDeleted.size(), kDeleted.size(), kDeleted) == 0) {
+    target.resize(target.size() - kDeleted.size());
+  }
+  return target;
+}
+
+bool runs(pid_t pid, const std::string& exe) {
+  return pid > 0 && !exe.empty() && ::kill(pid, 0) == 0 && exe_of(pid) == exe;
+}
+
+struct Target {
+  pid_t pid;
+  std::string exe;
+};
+
+std::string resolved(const std::string& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) return {};
+  std::string result(real);
+  std::free(real);
+  return result;
+}
+
+std::string build_path(int build) {
+  return install_path(std::string(kProcessName) + std::to_string(build));
+}
+
+// The HOME a process was started with ("" when it had none or is not ours
+// to read).
+std::string home_of(pid_t pid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/environ", static_cast<int>(pid));
+  std::FILE* file = std::fopen(path, "rb");
+  if (!file) return {};
+  std::string environ_text;
+  char block[4096];
+  std::size_t n;
+  while ((n = std::fread(block, 1, sizeof block, file)) > 0) environ_text.append(block, n);
+  std::fclose(file);
+  constexpr std::string_view kHome = "HOME=";
+  std::size_t at = 0;
+  while (at < environ_text.size()) {
+    const std::size_t end = std::min(environ_text.find('\0', at), environ_text.size());
+    const std::string_view entry(environ_text.data() + at, end - at);
+    if (entry.substr(0, kHome.size()) == kHome) return std::string(entry.substr(kHome.size()));
+    at = end + 1;
+  }
+  return {};
+}
+
+// Processes of this user, with this HOME (so they serve this socket: other
+// sessions and test runs keep theirs), whose program is one of the
+// installed builds.
+std::vector<Target> strays() {
+  std::vector<std::string> programs;
+  for (int build = 0; build < kBuildCount; ++build) {
+    std::string program = resolved(build_path(build));
+    if (!program.empty()) programs.push_back(std::move(program));
+  }
+  std::vector<Target> found;
+  if (programs.empty()) return found;
+  DIR* proc = ::opendir("/proc");
+  if (!proc) return found;
+  const uid_t me = ::getuid();
+  const char* home_env = std::getenv("HOME");
+  const std::string home = home_env ? home_env : "";
+  while (dirent* entry = ::readdir(proc)) {
+    char* end = nullptr;
+    const long pid = std::strtol(entry->d_name, &end, 10);
+    if (pid <= 0 || *end != '\0' || pid == ::getpid()) continue;
+    struct stat info;
+    const std::string dir = std::string("/proc/") + entry->d_name;
+    if (::stat(dir.c_str(), &info) != 0 || info.st_uid != me) continue;
+    std::string exe = exe_of(static_cast<pid_t>(pid));
+    for (const std::string& program : programs) {
+      if (exe == program && home_of(static_cast<pid_t>(pid)) == home) {
+        found.push_back({static_cast<pid_t>(pid), exe});
+        break;
+      }
+    }
+  }
+  ::closedir(proc);
+  return found;
+}
+
+// Waits until none of the targets runs any more or the grace is over;
+// true when all ended.
+bool wait_for_end(const std::vector<Target>& targets, std::chrono::milliseconds grace) {
+  const Clock::time_point deadline = Clock::now() + grace;
+  for (;;) {
+    bool any = false;
+    for (const Target& t : targets) any = any || runs(t.pid, t.exe);
+    if (!any) return true;
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds{5});
+  }
+}
+
+void signal_all(const std::vector<Target>& targets, int signal_number) {
+  for (const Target& t : targets) {
+    if (runs(t.pid, t.exe)) ::kill(t.pid, signal_number);
+  }
+}
+
+// Set while a restart deals with a process that stopped answering: it would
+// only let the stop command time out too.
+bool skip_stop_command = false;
+
+// Stop command first (the process saves the user's data), then SIGTERM,
+// then SIGKILL, each after a grace.
+void end_processes(const std::vector<Target>& targets) {
+  if (!skip_stop_command) closeqvsrf();
+  if (targets.empty() || wait_for_end(targets, kStopGrace)) return;
+  signal_all(targets, SIGTERM);
+  if (wait_for_end(targets, kStopGrace)) return;
+  log_error("the input-method process ignored SIGTERM; killing it");
+  signal_all(targets, SIGKILL);
+  wait_for_end(targets, kStopGrace);
+}
+
+// Waits until the service answers a ping, the started process died, or the
+// deadline passed. True when it answers.
+bool wait_until_ready(Clock::time_point deadline) {
+  const Started& s = started();
+  for (;;) {
+    if (!runs(s.pid, s.exe)) return false;  // not started, or died while loading
+    if (ping_service()) return true;
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kPoll);
+  }
+}
+
+}  // namespace
+
+void set_process_starter(ProcessStarter replacement) { starter() = std::move(replacement); }
+
+pid_t started_process() {
+  const Started& s = started();
+  return runs(s.pid, s.exe) ? s.pid : -1;
+}
+
+pid_t qvrun(const std::string& path) {
+  const ArgVector argv{path};
+  const pid_t pid = starter() ? starter()(argv) : spawn_async(argv);
+  Started& s = started();
+  s.pid = pid;
+  s.exe = pid > 0 ? exe_of(pid) : std::string();
+  s.at = Clock::now();
+  return pid;
+}
+
+void killqvsrf() {
+  std::vector<Target> targets = strays();
+  const Started& s = started();
+  if (runs(s.pid, s.exe)) {
+    bool listed = false;
+    for (const Target& t : targets) listed = listed || t.pid == s.pid;
+    if (!listed) targets.push_back({s.pid, s.exe});
+  }
+  end_processes(targets);
+  std::this_thread::sleep_for(std::chrono::milliseconds{10});
+  sterrbz = 0;
+}
+
+void qvrunsrf() {
+  if (sterrbz > 3) killqvsrf();
+  if (runbz < 0 || runbz >= kBuildCount) runbz = 0;
+  int build = runbz;
+  if (runjs > 2) {
+    if (runjs > 7) runjs = 3;
+    build = runjs - 3;
+  }
+  qvrun(build_path(build));
+  wait_until_ready(Clock::now() + kReadyWait);
+  ++runjs;
+}
+
+void restart_after_failure() {
+  const Liveness liveness = probe_service();
+  if (liveness == Liveness::Answers) return;
+  const Started& s = started();
+  if (runs(s.pid, s.exe) && Clock::now() - s.at < kLoadingWindow) {
+    // Still loading: give it the rest of its window instead of killing it.
+    if (wait_until_ready(s.at + kLoadingWindow)) return;
+  }
+  skip_stop_command = liveness == Liveness::Hung;
+  qvrunsrf();
+  skip_stop_command = false;
+}
+
+void stop_started_process() {
+  const Started& s = started();
+  if (!runs(s.pid, s.exe)) return;
+  end_processes({{s.pid, s.exe}});
+}
+
+void rururCreate() {
+  std::setlocale(LC_ALL, "");
+  SERVICE_XZWB = data_path(kServiceSocketName);
+  qvstart0 = 0;
+  runbz0 = 0;
+  try {
+    choose_build();
+    runjs = 0;
+    sterrbz = 9;  // the first start ends whatever still serves the socket
+    qvrunsrf();
+    char line[200];
+    std::snprintf(line, sizeof line, "rurur-so-ver=%s,start=OK,runbz=%d--%d--%d--F%d", kVersionText,
+                  runbz, nhbb0, oslx, fcitxbz);
+    wlmdbg(line);
+  } catch (...) {
+    wlmdbg("start=ERR001");
+  }
+}
+
+}  // namespace addon

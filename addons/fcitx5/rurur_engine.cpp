@@ -1,0 +1,102 @@
+#include "addons/fcitx5/rurur_engine.h"
+
+#include <fcitx/event.h>
+#include <fcitx/inputcontext.h>
+
+#include <cstdio>
+#include <exception>
+
+#include "addons/fcitx5/addon_state.h"
+#include "addons/fcitx5/context_facts.h"
+#include "addons/fcitx5/key_classifier.h"
+#include "addons/fcitx5/key_client.h"
+#include "addons/fcitx5/process_starter.h"
+#include "common/debuglog.h"
+#include "common/dirs.h"
+
+namespace {
+
+// Code logged with a failed focus callback.
+constexpr int kCallbackFailure = 2001;
+
+void log_failure(const char* where) {
+  char line[80];
+  std::snprintf(line, sizeof line, "vazivEroriz::%s00000ERR=%d", where, kCallbackFailure);
+  wlmdbg(line);
+}
+
+void take_caret(const fcitx::InputContext& context) {
+  const fcitx::Rect& caret = context.cursorRect();
+  addon::set_caret(caret.left(), caret.top());
+}
+
+void take_scale(const fcitx::InputContext& context) {
+  addon::scale0 = addon::scale_percent(context.scaleFactor());
+}
+
+void forget_taps() {
+  addon::ctrlkeybz = 0;
+  addon::shiftkeybz = 0;
+}
+
+}  // namespace
+
+vazivEroriz::~vazivEroriz() {
+  try {
+    addon::closewindow();
+    addon::qvstart0 = 9;
+    // fcitx is going away: the process saves and ends; this is no failure
+    // and starts nothing again.
+    addon::stop_started_process();
+  } catch (...) {
+    log_failure("~");
+  }
+}
+
+void vazivEroriz::activate(const fcitx::InputMethodEntry&, fcitx::InputContextEvent& event) {
+  fcitx::InputContext* context = event.inputContext();
+  if (!context) return;
+  try {
+    take_caret(*context);
+    addon::waybz = addon::display_kind(context->display());
+    take_scale(*context);
+    addon::krset();
+    forget_taps();
+  } catch (...) {
+    log_failure("activate");
+  }
+}
+
+void vazivEroriz::deactivate(const fcitx::InputMethodEntry&, fcitx::InputContextEvent&) {
+  try {
+    addon::closewindow();
+    addon::qvstart0 = 9;
+  } catch (...) {
+    log_failure("deactivate");
+  }
+}
+
+void vazivEroriz::reset(const fcitx::InputMethodEntry&, fcitx::InputContextEvent& event) {
+  if (fcitx::InputContext* context = event.inputContext()) {
+    take_caret(*context);
+    take_scale(*context);
+  }
+  forget_taps();
+  addon::caret_reset();
+}
+
+void vazivEroriz::keyEvent(const fcitx::InputMethodEntry&, fcitx::KeyEvent& keyEvent) {
+  fcitx::InputContext* context = keyEvent.inputContext();
+  if (!context) return;
+  take_caret(*context);
+  const std::uint32_t key = keyEvent.key().sym();
+  const int result = keyEvent.isRelease() ? addon::DoReleaseInput(key) : addon::lmDoInput(key);
+  if (!addon::outstrbuf0.empty()) {
+    context->commitString(addon::outstrbuf0);
+    keyEvent.filterAndAccept();
+    addon::outstrbuf0.clear();
+  } else if (result == addon::kConsumed) {
+    context->commitString("");
+    keyEvent.filterAndAccept();
+  }
+}

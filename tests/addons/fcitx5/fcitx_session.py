@@ -1,0 +1,386 @@
+"""A private, headless fcitx5 session with the divovazedu add-on loaded.
+
+Starts Xvfb on a free display, a D-Bus session bus of its own and fcitx5 with a
+temporary HOME whose profile makes our input method the default; then drives
+fcitx5 through its D-Bus input-context interface the way an application does:
+create a context, focus it, send key events, collect the committed text.
+
+Used by the end-to-end test and by scripts/run.sh's demonstration. Nothing
+outside the temporary folder and the processes started here is touched.
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+import dbus
+import dbus.mainloop.glib
+from gi.repository import GLib
+
+IM_NAME = "rurur"
+FCITX_BUS = "org.fcitx.Fcitx5"
+SYSTEM_ADDON_DIR = "/usr/lib/x86_64-linux-gnu/fcitx5"
+
+# X keysyms used by the tests and the demonstration.
+KEY_SPACE = 0x20
+KEY_ESCAPE = 0xFF1B
+KEY_SHIFT_L = 0xFFE1
+KEY_BACKSPACE = 0xFF08
+SHIFT_MASK = 1
+
+# The user's settings record and the two bytes that pick the input mode.
+SETTINGS_FILE = "lmszsj43.zvd"
+SETTINGS_PINYIN_MODE = 25
+SETTINGS_START_IN_WUBI = 94
+
+# 你 好 中 国: typed as full Wubi codes, each followed by Space.
+DEMO_CODES = ["wqiy", "vbg", "khk", "lgy"]
+
+PROFILE = """[Groups/0]
+Name=Default
+Default Layout=us
+DefaultIM={im}
+
+[Groups/0/Items/0]
+Name=keyboard-us
+Layout=
+
+[Groups/0/Items/1]
+Name={im}
+Layout=
+
+[GroupOrder]
+0=Default
+"""
+
+
+BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir={dir}</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+SCREENSHOT_SCRIPT = """
+import sys
+import gi
+gi.require_version("Gdk", "3.0")
+from gi.repository import Gdk
+root = Gdk.get_default_root_window()
+image = Gdk.pixbuf_get_from_window(root, 0, 0, root.get_width(), root.get_height())
+image.savev(sys.argv[1], "png", [], [])
+"""
+
+
+class SessionError(RuntimeError):
+    pass
+
+
+def _read_line_from_fd(fd, timeout):
+    """Reads one line a child writes to a pipe, within `timeout` seconds."""
+    deadline = time.monotonic() + timeout
+    data = b""
+    os.set_blocking(fd, False)
+    while b"\n" not in data:
+        if time.monotonic() > deadline:
+            raise SessionError("no answer on the start-up pipe")
+        try:
+            chunk = os.read(fd, 256)
+        except BlockingIOError:
+            time.sleep(0.02)
+            continue
+        if not chunk:
+            break
+        data += chunk
+    return data.decode().strip()
+
+
+class FcitxSession:
+    """One headless fcitx5 with our add-on; use as a context manager."""
+
+    def __init__(self, build_dir, log_dir=None):
+        self.build_dir = os.path.abspath(build_dir)
+        self.install_dir = os.path.join(self.build_dir, "install-dir")
+        self.module_dir = os.path.join(self.build_dir, "addons", "fcitx5")
+        self.share_dir = os.path.join(self.build_dir, "share")
+        self.root = tempfile.mkdtemp(prefix="divovazedu-fcitx-")
+        self.log_dir = log_dir or self.root
+        self.home = os.path.join(self.root, "home")
+        self.runtime = os.path.join(self.root, "runtime")
+        self.display = None
+        self.bus_address = None
+        self.processes = []  # started here, ended in reverse order
+        self.fcitx = None
+        self.bus = None
+        self.context = None
+        self.commits = []
+        self._logs = []
+
+    # -- start and stop -------------------------------------------------
+
+    def __enter__(self):
+        try:
+            self.start()
+        except BaseException:
+            self.stop()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+
+    def _log(self, name):
+        f = open(os.path.join(self.log_dir, name), "wb")
+        self._logs.append(f)
+        return f
+
+    def start(self, timeout=30):
+        for needed in ("Xvfb", "dbus-daemon", "fcitx5"):
+            if not shutil.which(needed):
+                raise SessionError(f"{needed} is not installed")
+        if not os.path.exists(os.path.join(self.module_dir, "libfcitx-rurur.so")):
+            raise SessionError("the add-on is not built: " + self.module_dir)
+        os.makedirs(os.path.join(self.home, ".config", "fcitx5"))
+        os.makedirs(self.runtime, mode=0o700)
+        with open(os.path.join(self.home, ".config", "fcitx5", "profile"), "w") as f:
+            f.write(PROFILE.format(im=IM_NAME))
+        self._start_in_wubi()
+
+        # Xvfb picks a free display and tells us which.
+        r, w = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+            pass_fds=(w,), stdout=self._log("xvfb.log"), stderr=subprocess.STDOUT)
+        self.processes.append(xvfb)
+        os.close(w)
+        try:
+            self.display = ":" + _read_line_from_fd(r, timeout)
+        finally:
+            os.close(r)
+
+        # A bus of our own that activates nothing: a service file could start
+        # another fcitx5 that knows nothing of this session.
+        config = os.path.join(self.root, "bus.conf")
+        with open(config, "w") as f:
+            f.write(BUS_CONFIG.format(dir=self.runtime))
+        dbus_daemon = subprocess.Popen(
+            ["dbus-daemon", "--config-file=" + config, "--nofork", "--print-address"],
+            stdout=subprocess.PIPE, stderr=self._log("dbus.log"))
+        self.processes.append(dbus_daemon)
+        self.bus_address = _read_line_from_fd(dbus_daemon.stdout.fileno(), timeout)
+
+        env = dict(os.environ)
+        for name in ("WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "XMODIFIERS", "GTK_IM_MODULE", "QT_IM_MODULE"):
+            env.pop(name, None)
+        env.update({
+            "HOME": self.home,
+            "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
+            "XDG_DATA_HOME": os.path.join(self.home, ".local", "share"),
+            "XDG_RUNTIME_DIR": self.runtime,
+            "DISPLAY": self.display,
+            "DBUS_SESSION_BUS_ADDRESS": self.bus_address,
+            "FCITX_ADDON_DIRS": self.module_dir + ":" + SYSTEM_ADDON_DIR,
+            "XDG_DATA_DIRS": self.share_dir + ":/usr/share",
+            "DIVOVAZEDU_INSTALL_DIR": self.install_dir,
+            "LANG": "C.UTF-8",
+        })
+        self.env = env
+        self.fcitx = subprocess.Popen(["fcitx5", "--disable=wayland"], env=env,
+                                      stdout=self._log("fcitx5.log"), stderr=subprocess.STDOUT)
+        self.processes.append(self.fcitx)
+
+        dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
+        self.bus = dbus.bus.BusConnection(self.bus_address)
+        self._wait_for_input_method(timeout)
+
+    def _wait_for_input_method(self, timeout):
+        deadline = time.monotonic() + timeout
+        last_error = None
+        while time.monotonic() < deadline:
+            if self.fcitx.poll() is not None:
+                raise SessionError(f"fcitx5 ended with status {self.fcitx.returncode}")
+            try:
+                controller = dbus.Interface(self.bus.get_object(FCITX_BUS, "/controller"),
+                                            "org.fcitx.Fcitx.Controller1")
+                names = [str(entry[0]) for entry in controller.AvailableInputMethods()]
+                if IM_NAME in names:
+                    self.controller = controller
+                    return
+                last_error = "listed: " + ", ".join(names)
+            except dbus.DBusException as e:
+                last_error = str(e)
+            time.sleep(0.1)
+        raise SessionError(f"fcitx5 never listed {IM_NAME}: {last_error}")
+
+    def _start_in_wubi(self):
+        """Gives the temporary user the shipped settings with Wubi as the
+        mode at start-up (the shipped default may start in Pinyin)."""
+        shipped = os.path.join(self.install_dir, SETTINGS_FILE)
+        if not os.path.exists(shipped):
+            return
+        with open(shipped, "rb") as f:
+            record = bytearray(f.read())
+        if len(record) <= SETTINGS_START_IN_WUBI:
+            return
+        record[SETTINGS_PINYIN_MODE] = 0
+        record[SETTINGS_START_IN_WUBI] = 1
+        data_dir = os.path.join(self.home, ".vozerev")
+        os.makedirs(data_dir, mode=0o700, exist_ok=True)
+        with open(os.path.join(data_dir, SETTINGS_FILE), "wb") as f:
+            f.write(record)
+
+    def stop(self):
+        # fcitx5 first: its add-on then ends the input-method process itself.
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.send_signal(signal.SIGTERM)
+                try:
+                    process.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        for pid in self._strays():
+            os.kill(pid, signal.SIGKILL)
+        self.processes = []
+        for f in self._logs:
+            f.close()
+        self._logs = []
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    # -- the input-method process ------------------------------------------
+
+    def _strays(self):
+        """Input-method processes whose HOME is this session's."""
+        found = []
+        target = os.path.realpath(os.path.join(self.build_dir, "ime", "qvsrfz"))
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                exe = os.readlink(f"/proc/{entry}/exe").removesuffix(" (deleted)")
+                if exe != target:
+                    continue
+                with open(f"/proc/{entry}/environ", "rb") as f:
+                    environ = f.read().split(b"\0")
+            except OSError:
+                continue
+            if ("HOME=" + self.home).encode() in environ:
+                found.append(int(entry))
+        return found
+
+    def ime_pids(self):
+        return self._strays()
+
+    def wait_for_ime(self, timeout=10, other_than=()):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            pids = [p for p in self.ime_pids() if p not in other_than]
+            if pids:
+                return pids[0]
+            time.sleep(0.05)
+        raise SessionError("no input-method process is running")
+
+    def screenshot(self, path):
+        """Saves the whole screen as PNG (through GDK, in a child that talks
+        to this session's display only)."""
+        subprocess.run([sys.executable, "-c", SCREENSHOT_SCRIPT, path], env=self.env, check=True,
+                       timeout=30)
+
+    # -- an application's input context ----------------------------------
+
+    def create_context(self, program="divovazedu-e2e"):
+        portal = dbus.Interface(self.bus.get_object(FCITX_BUS, "/org/freedesktop/portal/inputmethod"),
+                                "org.fcitx.Fcitx.InputMethod1")
+        path, _uuid = portal.CreateInputContext([("program", program), ("display", "x11:")])
+        self.context = dbus.Interface(self.bus.get_object(FCITX_BUS, path),
+                                      "org.fcitx.Fcitx.InputContext1")
+        self.context.connect_to_signal("CommitString", self._on_commit)
+        self.context.FocusIn()
+        self.controller.SetCurrentIM(IM_NAME)
+        self.pump()
+        return self.context
+
+    def _on_commit(self, text):
+        self.commits.append(str(text))
+
+    def pump(self, seconds=0.05):
+        """Delivers the signals that arrived (and those within `seconds`)."""
+        context = GLib.MainContext.default()
+        deadline = time.monotonic() + seconds
+        while True:
+            while context.iteration(False):
+                pass
+            if time.monotonic() >= deadline:
+                break
+            time.sleep(0.01)
+
+    def key(self, keysym, release=False, state=0):
+        """Sends one key event; True when fcitx5 (our add-on) took the key."""
+        taken = self.context.ProcessKeyEvent(dbus.UInt32(keysym), dbus.UInt32(0), dbus.UInt32(state),
+                                             dbus.Boolean(release), dbus.UInt32(0), timeout=30)
+        self.pump(0)
+        return bool(taken)
+
+    def tap(self, keysym, state=0):
+        """Press and release; returns whether the press was taken."""
+        taken = self.key(keysym, False, state)
+        self.key(keysym, True, state)
+        return taken
+
+    def type_text(self, text):
+        return [self.tap(ord(c)) for c in text]
+
+    def take_commits(self):
+        """Non-empty texts committed since the last call (the add-on also
+        commits an empty text for every key it swallows)."""
+        self.pump()
+        texts = [t for t in self.commits if t]
+        self.commits = []
+        return texts
+
+
+def demo(build_dir, words, screenshot=None):
+    """Types Wubi codes through a real fcitx5 input context and prints what
+    was committed for each; saves the screen as PNG when asked."""
+    with FcitxSession(build_dir) as session:
+        session.create_context("divovazedu-demo")
+        session.wait_for_ime()
+        print(f"fcitx5 runs headless on display {session.display} with the input method '{IM_NAME}'")
+        committed = ""
+        for code in words:
+            session.type_text(code)
+            session.tap(KEY_SPACE)
+            texts = "".join(session.take_commits())
+            committed += texts
+            print(f"  typed {code!r:10} + Space -> {texts!r}")
+        print(f"committed text: {committed}")
+        if screenshot:
+            session.screenshot(screenshot)
+            print(f"screen saved as {screenshot}")
+        return committed
+
+
+if __name__ == "__main__":
+    import argparse
+
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build-dir", required=True)
+    parser.add_argument("--screenshot", help="save the screen here as PNG")
+    parser.add_argument("codes", nargs="*", default=DEMO_CODES)
+    arguments = parser.parse_args()
+    try:
+        demo(arguments.build_dir, arguments.codes, arguments.screenshot)
+    except SessionError as e:
+        raise SystemExit(f"demo: {e}")

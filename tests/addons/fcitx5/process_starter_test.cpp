@@ -1,0 +1,87 @@
+#include "addons/fcitx5/process_starter.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "addon_fixture.h"
+#include "fake_key_service.h"
+
+namespace {
+
+TEST_F(AddonTest, RestartsTryTheChosenBuildThriceThenEveryBuild) {
+  addon::runbz = 3;
+  std::vector<std::string> order;
+  for (int i = 0; i < 9; ++i) addon::qvrunsrf();
+  for (const ArgVector& argv : started_) order.push_back(argv.at(0).substr(install().size() + 1));
+  EXPECT_EQ(order, (std::vector<std::string>{"qvsrfz3", "qvsrfz3", "qvsrfz3", "qvsrfz0", "qvsrfz1",
+                                             "qvsrfz2", "qvsrfz3", "qvsrfz4", "qvsrfz0"}));
+}
+
+// Starting and ending by pid: a process the add-on started is ended by its
+// pid at shutdown (it ignores the stop command here, so SIGTERM ends it), and
+// no restart follows.
+class StartedProcessTest : public AddonTest {
+ protected:
+  void SetUp() override {
+    AddonTest::SetUp();
+    addon::set_process_starter([this](const ArgVector& argv) {
+      started_.push_back(argv);
+      return spawn_async({"sleep", "30"});
+    });
+  }
+};
+
+TEST_F(StartedProcessTest, ShutdownEndsTheStartedProcessByPid) {
+  const pid_t pid = addon::qvrun(install_file("qvsrfz0"));
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(addon::started_process(), pid);
+  addon::stop_started_process();
+  EXPECT_EQ(addon::started_process(), -1);
+  EXPECT_EQ(started_.size(), 1u);
+}
+
+// A failure while the just-started process is still loading waits for it
+// instead of killing it and starting another.
+TEST_F(StartedProcessTest, FailureWhileLoadingWaitsInsteadOfRestarting) {
+  const pid_t pid = addon::qvrun(install_file("qvsrfz0"));
+  ASSERT_GT(pid, 0);
+  std::unique_ptr<FakeKeyService> service;
+  std::thread late([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    service = std::make_unique<FakeKeyService>(addon::SERVICE_XZWB);
+  });
+  addon::lumokey('a');
+  late.join();
+  EXPECT_EQ(started_.size(), 1u);  // only the first start
+  EXPECT_EQ(addon::started_process(), pid);
+  ::kill(pid, SIGKILL);
+}
+
+// Before a start, processes that still serve this user's socket (same
+// user, same HOME, a program of the install dir) are ended; another
+// session's process of the same program is left alone.
+TEST_F(AddonTest, StraysOfThisHomeAreEndedOthersKept) {
+  const std::string program = install_file("qvsrfz1");
+  std::filesystem::copy_file("/bin/sleep", program);
+  ::chmod(program.c_str(), 0755);
+  const pid_t ours = spawn_async({program, "30"});
+  const pid_t theirs = spawn_async({"env", "HOME=/nonexistent-other-session", program, "30"});
+  ASSERT_GT(ours, 0);
+  ASSERT_GT(theirs, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let env exec the program
+
+  addon::killqvsrf();
+
+  EXPECT_NE(::kill(ours, 0), 0);
+  EXPECT_EQ(::kill(theirs, 0), 0);
+  ::kill(theirs, SIGKILL);
+}
+
+}  // namespace
