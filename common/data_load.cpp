@@ -250,7 +250,27 @@ int readsjwj0(char* base) {
   readczwj(base);
   lmzhmb(base + lmmem0.pinyin_off, 0);
   mark_loaded(base);
+  note_data_loaded();
   return sizeof(LMMEM);
+}
+
+namespace {
+std::atomic<std::uint64_t> load_generation{0};
+}  // namespace
+
+std::uint64_t data_load_generation() { return load_generation.load(); }
+void note_data_loaded() { ++load_generation; }
+
+namespace {
+std::atomic<PictureLoader> picture_loader{nullptr};
+}  // namespace
+
+void set_picture_loader(PictureLoader loader) { picture_loader = loader; }
+
+long load_pictures(char* base) {
+  if (const PictureLoader loader = picture_loader.load()) return loader(base);
+  readjfb(base);
+  return readlmcmxz(base);
 }
 
 int lmloadwj() {
@@ -265,11 +285,12 @@ int lmloadwj() {
   }
   char* base = block.get();
   readlmbmpbz = 0;
+  // The pictures come first: the Pinyin tables are loaded after them.
+  load_pictures(base);
   readpy1(base);
-  readjfb(base);
-  readlmcmxz(base);
   readsjwj0(base);
   readtj();
+  note_data_loaded();
   std::printf("000000000000--memj=%x,zt=%d\r\n", memj.load(), memzt.load());
   return 1;
 }

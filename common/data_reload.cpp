@@ -161,6 +161,7 @@ void readczwj(char* base) {
   readlmhotsj(base, lmmem0, 1);
 
   if (load_main_dictionary(base)) czfistdq = 1;
+  note_data_loaded();
 }
 
 int readbmpczwj(char* base) {
@@ -173,9 +174,9 @@ int readbmpczwj(char* base) {
     if (!saved) log_error("reload: the learned data could not be saved first");
   }
   readlmbmpbz = 0;
+  load_pictures(base);
   readpy1(base);
-  readjfb(base);
-  readlmcmxz(base);
   readczwj(base);
+  note_data_loaded();
   return saved;
 }

@@ -58,6 +58,10 @@ bool dict_tags_are(const char* base, const char* tag);
 // (caller id 1) and fills every region. Prints its failure line and loads
 // nothing when the block cannot be had. Returns 1 when the block was loaded.
 int lmloadwj();
+// Counts the loads and reloads that rewrote the block's tables; indexes
+// derived from the block compare it to know when they must be rebuilt.
+std::uint64_t data_load_generation();
+void note_data_loaded();
 // Reload after a change of settings or input mode (caller holds the lock).
 // Unsaved learning is saved first, so re-reading the user's files cannot
 // throw it away. Returns 0 when that save failed (the reload still runs).
@@ -75,6 +79,17 @@ void readczwj(char* base);
 void readjfb(char* base);
 // Returns the bytes of "lmwbcmxz.zvd" read.
 long readlmcmxz(char* base);
+
+// The picture loader of the process's windows (readlmbmp), which also runs
+// readjfb and readlmcmxz. The data store cannot depend on the windows, so
+// the process registers it at start-up; programs without windows leave it
+// unset.
+using PictureLoader = long (*)(char* base);
+void set_picture_loader(PictureLoader loader);
+// The pictures and the tables loaded with them: the registered loader, or
+// readjfb and readlmcmxz alone when there is none. Returns the loader's
+// result (readlmcmxz's without one).
+long load_pictures(char* base);
 
 // ---- Backups -----------------------------------------------------------------
 

@@ -14,6 +14,7 @@
 
 #include "common/common.h"
 #include "ime/engine/window_seam.h"
+#include "ime/text_draw.h"
 #include "ime/x_display.h"
 
 // Until the skin layout measures the status bar, the size of the bar of the
@@ -27,8 +28,6 @@ int qvckbli = 0;
 
 namespace {
 
-constexpr int kMaxMeasuredBytes = 398;  // longer GB texts are measured by their start
-constexpr std::size_t kUtf8Buffer = 600;
 constexpr int kCtrlC = 10000;
 constexpr useconds_t kKeyPauseMicros = 200;
 
@@ -75,28 +74,9 @@ void lmsetfont(int selector) {
   }
 }
 
-void GetTextWH(const char* gb_text, int length, SIZE* size) {
-  if (!size) return;
-  size->cx = 0;
-  size->cy = 0;
-  if (!gb_text || length <= 0) return;
-  const std::size_t n = static_cast<std::size_t>(std::min(length, kMaxMeasuredBytes));
-  char copy[kMaxMeasuredBytes + 1] = {};
-  std::memcpy(copy, gb_text, strnlen(gb_text, n));
-  char utf8[kUtf8Buffer] = {};
-  if (std::strstr(copy, "&#")) {
-    ugbtoutf8(copy, utf8, std::strlen(copy), sizeof utf8);
-  } else {
-    lmgbtoutf8(copy, utf8, sizeof utf8);
-  }
-  std::lock_guard<std::mutex> lock(font_mutex());
-  if (!display || !xftfont || utf8[0] == '\0') return;
-  XGlyphInfo extents{};
-  XftTextExtentsUtf8(display, xftfont, reinterpret_cast<const FcChar8*>(utf8), static_cast<int>(std::strlen(utf8)),
-                     &extents);
-  size->cx = extents.width;
-  size->cy = extents.height;
-}
+// The candidate layout measures with the painters' own measuring, so what it
+// lays out is what they draw.
+void GetTextWH(const char* gb_text, int length, SIZE* size) { GetTextExtentExPointA(gb_text, length, size); }
 
 void windowxs() {
   if (!windows_ready() || !display) return;  // the flag publishes display and window1

@@ -315,6 +315,11 @@ XftFont* creatfont11(const char* family, int pixel_size) {
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
   FcPatternAddInteger(pattern, FC_PIXEL_SIZE, pixel_size - creatfont11_offset());
   FcPatternAddBool(pattern, FC_ANTIALIAS, FcTrue);
+  // Xft draws a whole text in one font and never falls back per glyph: ask
+  // for a face that covers Chinese, or a family the system does not know
+  // (the default "Helvetiva" on most desktops) would draw every character as
+  // a box.
+  FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
   FcResult result = FcResultNoMatch;
   FcPattern* match = XftFontMatch(display, screen_num, pattern, &result);
   FcPatternDestroy(pattern);

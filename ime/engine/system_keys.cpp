@@ -10,6 +10,7 @@
 #include "ime/engine/later_engines.h"
 #include "ime/engine/selection.h"
 #include "ime/engine/window_seam.h"
+#include "ime/engine/wubi_index.h"
 
 char lmname[kLmnameSize] = "星舟五笔";
 std::int32_t big5bz = 0;
@@ -394,10 +395,12 @@ void addcz(char* block, LMMEM* /*layout*/, std::uint16_t key) {
   if (tail.size() < 4 || tail.size() > 39) return;
   bounded_copy(hzcbuf, 500, tail);
   adddelcz(block, 1, hzcbuf);
+  note_wubi_data_changed();  // the dictionary's code index is rebuilt
 }
 
 void delcz(char* block) {
   adddelcz(block, 2, lumo.out_text);
+  note_wubi_data_changed();  // the dictionary's code index is rebuilt
   lumo.out_text[0] = '\0';
 }
 

@@ -11,6 +11,7 @@
 #include "ime/engine/candidate_list.h"
 #include "ime/engine/composition.h"
 #include "ime/engine/pinyin/pyjm.h"
+#include "ime/engine/wubi_index.h"
 #include "ime/engine/wubi_table.h"
 
 namespace {
@@ -25,13 +26,12 @@ char universal_key() { return help1 == 'Z' ? 'z' : help1; }
 
 // One candidate item: hint digit, hint letters (code hints on), text, blank.
 // False when the buffer refuses it (its fill mark is reached or it is full).
-bool append_item(const unsigned char* entry, int key_count, const char* table, const char* text,
-                 std::size_t text_length, std::size_t mark) {
+bool append_item(const char* letters, int key_count, const char* text, std::size_t text_length, std::size_t mark) {
   char item[16];
   std::size_t n = 0;
   const int hints = szsj1.code_hints == 1 ? key_count : 0;
   item[n++] = static_cast<char>('0' + hints);
-  wb_code_letters(entry, hints, table, item + n);
+  std::memcpy(item + n, letters, static_cast<std::size_t>(hints));
   n += static_cast<std::size_t>(hints);
   std::memcpy(item + n, text, text_length);
   n += text_length;
@@ -39,22 +39,41 @@ bool append_item(const unsigned char* entry, int key_count, const char* table, c
   return append_candidate_text(std::string_view(item, n), mark);
 }
 
+// Adapts a match callback to the indexed walks.
+template <typename OnMatch>
+struct SinkOf final : WubiMatchSink {
+  explicit SinkOf(OnMatch& f) : on_match(f) {}
+  bool operator()(const WubiCodeMatch& match) override { return on_match(match); }
+  OnMatch& on_match;
+};
+
 // Walks the order list and then, with with_records, the additional
-// records; calls on_match(entry, gb_bytes) for every matching character
+// records; calls on_match(letters, gb_bytes) for every matching character
 // until it returns false or kWbMaxCharacters are counted. Returns the count.
 template <typename OnMatch>
 int walk_matches(const char* table, const char* keys, int key_count, const char* order_list, int list_length,
                  int with_records, OnMatch on_match) {
   if (!table || key_count < 2 || key_count > 4) return 0;
   const char universal = universal_key();
+  if (wubi_indexes_enabled()) {
+    auto on_indexed = [&](const WubiCodeMatch& match) {
+      const char gb[2] = {static_cast<char>(gb_lead(match.item)), static_cast<char>(gb_trail(match.item))};
+      return on_match(match.letters, gb);
+    };
+    SinkOf<decltype(on_indexed)> sink(on_indexed);
+    return wubi_indexed_characters(table, WubiCodeQuery{keys, key_count, universal}, order_list, list_length,
+                                   with_records, kWbMaxCharacters, sink);
+  }
   int count = 0;
+  char letters[4];
   if (order_list) {
     for (int k = 0; k < list_length; ++k) {
       const std::uint16_t character = read_u16(order_list + 2 * static_cast<std::size_t>(k));
       const unsigned char* entry = wb_code_entry(character, table);
       if (!entry || !wb_code_matches(entry, keys, key_count, universal, table)) continue;
       const char gb[2] = {static_cast<char>(gb_lead(character)), static_cast<char>(gb_trail(character))};
-      if (!on_match(entry, gb)) return count;
+      wb_code_letters(entry, 4, table, letters);
+      if (!on_match(letters, gb)) return count;
       if (++count >= kWbMaxCharacters) return count;
     }
   }
@@ -64,7 +83,8 @@ int walk_matches(const char* table, const char* keys, int key_count, const char*
     if (record[0] == 0) break;
     if (!is_gb_lead(record[3]) || record[4] < 0x40) continue;  // not a character: never listed
     if (!wb_code_matches(record, keys, key_count, universal, table)) continue;
-    if (!on_match(record, reinterpret_cast<const char*>(record) + 3)) return count;
+    wb_code_letters(record, 4, table, letters);
+    if (!on_match(letters, reinterpret_cast<const char*>(record) + 3)) return count;
     if (++count >= kWbMaxCharacters) return count;
   }
   return count;
@@ -76,15 +96,15 @@ int wbjs(const char* table, const char* keys, int key_count, const char* order_l
          int with_records) {
   if (!hzcbuf) return 0;
   return walk_matches(table, keys, key_count, order_list, list_length, with_records,
-                      [&](const unsigned char* entry, const char* gb) {
-                        return append_item(entry, key_count, table, gb, 2, kWubiFillMark);
+                      [&](const char* letters, const char* gb) {
+                        return append_item(letters, key_count, gb, 2, kWubiFillMark);
                       });
 }
 
 int wbjscm(const char* table, const char* keys, int key_count, const char* order_list, int list_length,
            int with_records) {
   return walk_matches(table, keys, key_count, order_list, list_length, with_records,
-                      [](const unsigned char*, const char*) { return true; });
+                      [](const char*, const char*) { return true; });
 }
 
 int wbdz(const char* table, char* block) {
@@ -127,13 +147,25 @@ int wb18js(char* extension_table, const char* keys, int key_count, char* block) 
   const std::size_t length = lmmem0.uwb_len < kExtensionATableRoom ? lmmem0.uwb_len : kExtensionATableRoom;
   char* code_points = extension_table + kExtensionACodePointsAt;
   int count = 0;
-  for (std::size_t at = 0; at + 3 <= length; at += 3) {
-    const unsigned char* entry = reinterpret_cast<const unsigned char*>(extension_table) + at;
-    if (!wb_code_matches(entry, keys, key_count, help1, table)) continue;
-    if (!append_item(entry, key_count, table, "99", 2, kExtensionAFillMark)) break;
-    const std::uint16_t code_point = static_cast<std::uint16_t>(kExtensionAFirstCodePoint + at / 3);
+  // Appends one match; false once the walk must stop (after the 51st).
+  auto take = [&](const char* letters, std::size_t entry_number) {
+    if (!append_item(letters, key_count, "99", 2, kExtensionAFillMark)) return false;
+    const std::uint16_t code_point = static_cast<std::uint16_t>(kExtensionAFirstCodePoint + entry_number);
     std::memcpy(code_points + 2 * static_cast<std::size_t>(count), &code_point, sizeof code_point);
-    if (++count > kWbMaxExtensionA) break;
+    return ++count <= kWbMaxExtensionA;
+  };
+  if (wubi_indexes_enabled()) {
+    auto on_indexed = [&](const WubiCodeMatch& match) { return take(match.letters, match.item); };
+    SinkOf<decltype(on_indexed)> sink(on_indexed);
+    wubi_indexed_extension(table, extension_table, length, WubiCodeQuery{keys, key_count, help1}, sink);
+  } else {
+    char letters[4];
+    for (std::size_t at = 0; at + 3 <= length; at += 3) {
+      const unsigned char* entry = reinterpret_cast<const unsigned char*>(extension_table) + at;
+      if (!wb_code_matches(entry, keys, key_count, help1, table)) continue;
+      wb_code_letters(entry, 4, table, letters);
+      if (!take(letters, at / 3)) break;
+    }
   }
   const std::uint16_t end = 0;
   std::memcpy(code_points + 2 * static_cast<std::size_t>(count), &end, sizeof end);

@@ -14,13 +14,11 @@
 #include "ime/engine/candidate_list.h"
 #include "ime/engine/composition.h"
 #include "ime/engine/pinyin/pyjm.h"
+#include "ime/engine/wubi_index.h"
 #include "ime/engine/wubi_lookup.h"
 #include "ime/engine/wubi_table.h"
 
 namespace {
-
-// A phrase run longer than this is no phrase (a damaged list).
-constexpr std::size_t kMaxPhraseBytes = 254;
 
 std::uint16_t char_at(const char* phrase, int i) {
   return gb_code(static_cast<unsigned char>(phrase[2 * i]), static_cast<unsigned char>(phrase[2 * i + 1]));
@@ -159,9 +157,107 @@ bool code_matches(std::string_view code, std::string_view typed) {
   return true;
 }
 
-// Searches one phrase list and adds its matches to hzcs.
+// Offers a phrase whose code matched (the code in hzjm) unless it is an
+// item already; false once the search must stop.
+bool offer_phrase(const char* phrase, std::size_t run, int& count) {
+  const std::string text(phrase, run);
+  if (zccmcl(hzcbuf, text.c_str(), 1) == 0) return true;  // already listed
+  std::string item = " ";
+  if (szsj1.code_hints == 1) {
+    item += '4';
+    for (int p = 0; p < 4; ++p) item += hzjm[p] == 0 ? ' ' : hzjm[p];
+  } else {
+    item += '0';
+  }
+  item += text;
+  item += ' ';
+  if (!append_candidate_text(item, kWubiFillMark)) return false;
+  ++count;
+  return !(duplicate_codes_stop(hzcs + count) || candidate_text_length() > kWubiFillMark);
+}
+
+// Whether the plain walk's czcom1 on this two- or three-character phrase
+// goes through Lmhzcode (and so rewrites hzjm) for the typed keys.
+bool codes_through_lmhzcode(const char* table, const char* phrase, std::size_t run) {
+  if (run / 2 == 2) return true;
+  for (int p = 0; p < 2; ++p) {
+    const char letter = static_cast<char>(Lmhzcode1(char_at(phrase, p), table));
+    if (lumo.keys[p] != letter && lumo.keys[p] != help1) return false;
+  }
+  return true;
+}
+
+// The phrase search through the dictionary's code index. The offered
+// phrases and the letters left in hzjm are those of the plain walk: hzjm
+// holds what the last phrase the walk examined through Lmhzcode or the
+// last offered phrase left there.
+bool search_indexed(const char* table, const char* list, int list_length, int& count) {
+  WubiPhraseMatches matches;
+  if (!wubi_indexed_phrases(table, list, list_length, lumo.keys, help1, matches)) return false;
+  std::uint32_t stopped_at = UINT32_MAX;
+  bool offered_any = false;
+  std::uint32_t last_offered = 0;
+  for (std::size_t k = 0; k < matches.found_count; ++k) {
+    const WubiPhraseRef& found = matches.found[k];
+    const char* phrase = list + found.offset;
+    if (!czcom1(table, phrase, static_cast<int>(found.run / 2), hzjm)) continue;
+    offered_any = true;
+    last_offered = found.offset;
+    if (!offer_phrase(phrase, found.run, count)) {
+      stopped_at = found.offset;
+      break;
+    }
+  }
+  const WubiPhraseRef* shorts = matches.short_phrases;
+  for (std::size_t k = 0; k < matches.short_count && shorts[k].offset <= stopped_at; ++k) {
+    if (codes_through_lmhzcode(table, list + shorts[k].offset, shorts[k].run)) {
+      hzjm[4] = hzjm[5] = 0;
+      break;
+    }
+  }
+  if (stopped_at != UINT32_MAX) return true;
+  for (std::size_t k = matches.short_count; k-- > 0;) {
+    const WubiPhraseRef& last = shorts[k];
+    if (offered_any && last.offset <= last_offered) break;
+    if (codes_through_lmhzcode(table, list + last.offset, last.run)) {
+      czcom1(table, list + last.offset, static_cast<int>(last.run / 2), hzjm);
+      break;
+    }
+  }
+  return true;
+}
+
+// wbckjs, through the dictionary's code index when `indexed`.
+int search_phrase_list(const char* table, const char* list, int list_length, bool indexed) {
+  if (!table || !list || list_length <= 0 || !hzcbuf) return 0;
+  const int rule = szsj1.duplicate_code_phrases;
+  if ((rule == 1 && hzcs > 1) || (rule == 2 && hzcs > 0)) return 0;
+  int count = 0;
+  if (!(indexed && wubi_indexes_enabled() && search_indexed(table, list, list_length, count))) {
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(list);
+    const std::size_t length = static_cast<std::size_t>(list_length);
+    std::size_t i = 0;
+    while ((i = wubi_next_phrase_start(list, i, length)) < length) {
+      std::size_t end = i;
+      while (end < length && b[end] > 0x3F) ++end;
+      const std::size_t run = end - i;
+      const char* phrase = list + i;
+      i = end;
+      if (run > kWbMaxPhraseBytes) continue;
+      if (!czcom1(table, phrase, static_cast<int>(run / 2), hzjm)) continue;
+      if (!offer_phrase(phrase, run, count)) break;
+    }
+  }
+  const std::size_t end = candidate_text_length();
+  if (end + 1 < kCandidateBufferSize) hzcbuf[end + 1] = '\0';
+  return count;
+}
+
+// Searches one phrase list and adds its matches to hzcs; the dictionary
+// through its code index.
 int search_phrases(char* block, std::size_t offset, std::size_t length) {
-  const int found = wbckjs(block + lmmem0.wbcode_off, block + offset, static_cast<int>(length));
+  const bool dictionary = offset == lmmem0.dict_off;
+  const int found = search_phrase_list(block + lmmem0.wbcode_off, block + offset, static_cast<int>(length), dictionary);
   hzcs += found;
   return found;
 }
@@ -190,50 +286,13 @@ int czcom1(const char* table, const char* phrase, int n, char* out) {
 }
 
 int wbckjs(const char* table, const char* list, int list_length) {
-  if (!table || !list || list_length <= 0 || !hzcbuf) return 0;
-  const int rule = szsj1.duplicate_code_phrases;
-  if ((rule == 1 && hzcs > 1) || (rule == 2 && hzcs > 0)) return 0;
-  const unsigned char* b = reinterpret_cast<const unsigned char*>(list);
-  const std::size_t length = static_cast<std::size_t>(list_length);
-  int count = 0;
-  std::size_t i = 0;
-  while (i < length) {
-    if (b[i] <= 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t end = i;
-    while (end < length && b[end] > 0x3F) ++end;
-    const std::size_t run = end - i;
-    const char* phrase = list + i;
-    i = end;
-    if (run > kMaxPhraseBytes) continue;
-    const int n = static_cast<int>(run / 2);
-    if (!czcom1(table, phrase, n, hzjm)) continue;
-    const std::string text(phrase, run);
-    if (zccmcl(hzcbuf, text.c_str(), 1) == 0) continue;  // already listed
-    std::string item = " ";
-    if (szsj1.code_hints == 1) {
-      item += '4';
-      for (int p = 0; p < 4; ++p) item += hzjm[p] == 0 ? ' ' : hzjm[p];
-    } else {
-      item += '0';
-    }
-    item += text;
-    item += ' ';
-    if (!append_candidate_text(item, kWubiFillMark)) break;
-    ++count;
-    if (duplicate_codes_stop(hzcs + count) || candidate_text_length() > kWubiFillMark) break;
-  }
-  const std::size_t end = candidate_text_length();
-  if (end + 1 < kCandidateBufferSize) hzcbuf[end + 1] = '\0';
-  return count;
+  return search_phrase_list(table, list, list_length, false);
 }
 
 int wbckcmjs(const char* table, const char* list, int list_length, const char* phrase) {
   if (!table || !list || !phrase || list_length <= 0) return 0;
   char code[4];
-  const int n = static_cast<int>(strnlen(phrase, kMaxPhraseBytes + 1) / 2);
+  const int n = static_cast<int>(strnlen(phrase, kWbMaxPhraseBytes + 1) / 2);
   if (!wbcode1(table, phrase, n, code)) return 0;
   char saved[4];
   std::memcpy(saved, lumo.keys, 4);
@@ -250,7 +309,7 @@ int wbckcmjs(const char* table, const char* list, int list_length, const char* p
     std::size_t end = i;
     while (end < length && b[end] > 0x3F) ++end;
     const std::size_t run = end - i;
-    if (run <= kMaxPhraseBytes && czcom1(table, list + i, static_cast<int>(run / 2), out)) ++count;
+    if (run <= kWbMaxPhraseBytes && czcom1(table, list + i, static_cast<int>(run / 2), out)) ++count;
     i = end;
   }
   std::memcpy(lumo.keys, saved, 4);

@@ -15,6 +15,8 @@
 inline constexpr std::size_t kAutoPhraseCandidatesAt = 0xA000;  // in the memo region
 inline constexpr std::size_t kAutoPhraseCandidatesSize = 8192;
 inline constexpr std::size_t kAutoPhraseListSize = 0xFFF8;     // at autocz_off
+// A phrase run longer than this is no phrase (a damaged list).
+inline constexpr std::size_t kWbMaxPhraseBytes = 254;
 // Longest user-defined text, counted from the end of its code.
 inline constexpr std::size_t kUserCodeTextMax = 250;
 // More typed keys than this never match a user-defined code.

@@ -13,6 +13,7 @@
 #include "common/common.h"
 #include "ime/engine/candidate_list.h"
 #include "ime/engine/composition.h"
+#include "ime/engine/wubi_index.h"
 #include "ime/engine/wubi_table.h"
 #include "support/window_double.h"
 
@@ -129,7 +130,10 @@ class WubiFixture : public ::testing::Test {
     set_bytes(block() + lmmem0.zdym_off, text);
   }
 
+  // The tests write the tables straight into the block, so typing a code
+  // marks them changed as a writer of the block must.
   void type(const char* keys) {
+    note_wubi_data_changed();
     lumo = LUMO{};
     std::strncpy(lumo.keys, keys, sizeof lumo.keys - 1);
     lumo.key_count = static_cast<std::int64_t>(std::strlen(keys));

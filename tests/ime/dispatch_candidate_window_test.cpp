@@ -1,0 +1,313 @@
+// The candidate window on a real X server (its own Xvfb): a Wubi code typed
+// through the key entry on the build tree's generated data, with window
+// style 3, then the window painted and read back with XGetImage. A PNG of
+// the window is saved to <build>/tests/screenshots/candidate_window.png for
+// people to look at.
+//
+// GoogleTest comes first: the X headers define None, Bool and Status as
+// macros, which its headers do not survive.
+#include <gtest/gtest.h>
+
+#include "support/temp_home.h"
+#include "support/xvfb.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <cairo.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "common/common.h"
+#include "ime/candidate_window.h"
+#include "ime/engine/composition.h"
+#include "ime/engine/key_entry.h"
+#include "ime/engine/later_engines.h"
+#include "ime/engine/system_keys.h"
+#include "ime/event_dispatch.h"
+#include "ime/images.h"
+#include "ime/key_service.h"
+#include "ime/screen_geometry.h"
+#include "ime/skins.h"
+#include "ime/status_layout.h"
+#include "ime/window_handlers.h"
+#include "ime/x_display.h"
+
+namespace {
+
+const char kGeneratedData[] = TEST_BINARY_DIR "/../install-dir";
+const std::string kScreenshotDir = std::string(TEST_BINARY_DIR) + "/screenshots";
+
+struct ImageDeleter {
+  void operator()(XImage* image) const { XDestroyImage(image); }
+};
+using Image = std::unique_ptr<XImage, ImageDeleter>;
+
+struct Rgb {
+  int r, g, b;
+};
+Rgb pixel_at(XImage* image, int x, int y) {
+  const unsigned long p = XGetPixel(image, x, y);
+  return Rgb{static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)};
+}
+// The picture's pixel (blue, green, red, alpha; top row first).
+Rgb picture_pixel(const char* picture, int x, int y) {
+  const auto* p = reinterpret_cast<const unsigned char*>(picture) + kImageHeaderBytes +
+                  4 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(image_width(picture)) +
+                       static_cast<std::size_t>(x));
+  return Rgb{p[2], p[1], p[0]};
+}
+bool near(const Rgb& a, const Rgb& b, int tolerance = 8) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+// Colours of the text are 0x00BBGGRR.
+Rgb from_bgr(std::uint64_t colour) {
+  return Rgb{static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+             static_cast<int>((colour >> 16) & 0xFF)};
+}
+// Pixels of the area whose colour is close to the ink colour: the anti-aliased
+// glyphs have a core drawn in the colour itself.
+int ink_pixels(XImage* image, int x0, int y0, int x1, int y1, const Rgb& ink) {
+  int count = 0;
+  for (int y = std::max(y0, 0); y < std::min(y1, image->height); ++y)
+    for (int x = std::max(x0, 0); x < std::min(x1, image->width); ++x)
+      if (near(pixel_at(image, x, y), ink, 24)) ++count;
+  return count;
+}
+
+bool save_png(XImage* image, const std::string& path) {
+  const int w = image->width;
+  const int h = image->height;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < w; ++x) row[x] = static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu;
+  }
+  cairo_surface_mark_dirty(surface);
+  const bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(surface);
+  return ok;
+}
+
+class CandidateWindowX11 : public TempHome {
+ protected:
+  static void SetUpTestSuite() {
+    server_ = new Xvfb;
+    if (server_->start()) ::setenv("DISPLAY", server_->name().c_str(), 1);
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+
+  void SetUp() override {
+    TempHome::SetUp();
+    ASSERT_FALSE(server_->name().empty()) << "Xvfb did not start";
+    ::setenv(kInstallDirEnv, kGeneratedData, 1);
+    getlmwbdir();
+    qvckbli = 0;
+    screen_bl = 0;
+    waylandbz = 0;
+    linuxos = 0;
+    if (!display) {
+      // A text family with Chinese glyphs (the default family has none).
+      write(user_file("qvsrffont.txt"), "CFONT=Noto Sans CJK SC&MFONT=Noto Color Emoji&SFONT=DejaVu Sans&");
+      HZinitDisplay();
+      HZinitServerFont();
+      HZinitWindows();
+      HZinitServerGC();
+      imageGC = HZServer_normalGC;
+    }
+    ASSERT_NE(display, nullptr);
+    getscreencs();
+
+    loadszsjFile();
+    szsj1.window_style = 3;  // the style with a separate candidate window
+    szsj1.english_mode = 0;
+    szsj1.pinyin_mode = 0;
+    szsj1.big_keyboard = 0;
+    readlmbmpbz = 0;
+    ASSERT_EQ(lmloadwj(), 1) << "generated data in " << kGeneratedData;
+    reset_shift_tap_clock();
+    setlumo1();
+    krset();
+    skna = 1;
+    big5bz = 0;
+    qvsrfstbz1 = 1;
+    lmstrat1 = 0;
+    comprc = RECT{200, 150, 200, 150};  // the composition window at the caret
+    compcandbz = 0;
+  }
+  void TearDown() override {
+    krset();
+    if (display && window3) XUnmapWindow(display, window3);
+    TempHome::TearDown();
+  }
+
+  static void type(const std::string& keys) {
+    for (char c : keys) lumokey(static_cast<std::uint16_t>(c));
+  }
+  // Paints the candidate window with the data block, as the repaint does.
+  static void paint() {
+    DataBlockLock block(kCallerDispatchLast);
+    ASSERT_TRUE(block);
+    PaintCandWindow(block.get());
+    XSync(display, False);
+  }
+  static Image grab() {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, window3, &attributes) || attributes.map_state != IsViewable) return nullptr;
+    return Image(XGetImage(display, window3, 0, 0, static_cast<unsigned>(attributes.width),
+                           static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap));
+  }
+  static const char* candidate_picture() {
+    const char* picture = lmmemqvsrf0.load() + lmmem0.skin_off + bmp0[6];
+    return image_has_magic(picture) ? picture : nullptr;
+  }
+
+  static Xvfb* server_;
+};
+Xvfb* CandidateWindowX11::server_ = nullptr;
+
+// Waits up to a second for the next repaint request (an Expose naming no
+// window).
+bool next_repaint_request(XEvent* event) {
+  for (int i = 0; i < 100; ++i) {
+    while (XPending(display) > 0) {
+      XNextEvent(display, event);
+      if (event->type == Expose && event->xany.window == 0) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST_F(CandidateWindowX11, WubiCodeShowsFramedLabelledCandidatesWithPageMarks) {
+  // "a" lists more than one page of candidates.
+  type("a");
+  ASSERT_GT(lumo.key_count, 0);
+  ASSERT_GE(lumo.page_count, 2) << gb_to_utf8(lumo.cand_line);
+  paint();
+  Image image = grab();
+  ASSERT_TRUE(image) << "the candidate window is not shown";
+  const int w = image->width;
+  const int h = image->height;
+  EXPECT_EQ(uiCandpt[0], 200);
+  EXPECT_EQ(uiCandpt[1], 155) << "5 pixels below the composition window";
+
+  std::filesystem::create_directories(kScreenshotDir);
+  EXPECT_TRUE(save_png(image.get(), kScreenshotDir + "/candidate_window.png"));
+
+  // The frame: the picture's corners in the window's corners.
+  const char* picture = candidate_picture();
+  ASSERT_NE(picture, nullptr) << "the skin has no candidate-window picture";
+  const int pw = image_width(picture);
+  const int ph = image_height(picture);
+  EXPECT_GE(w, pw);
+  EXPECT_GE(h, ph);
+  const struct {
+    int wx, wy, px, py;
+  } corners[] = {{1, 1, 1, 1}, {w - 2, 1, pw - 2, 1}, {1, h - 2, 1, ph - 2}, {w - 2, h - 2, pw - 2, ph - 2}};
+  for (const auto& c : corners) {
+    const Rgb got = pixel_at(image.get(), c.wx, c.wy);
+    const Rgb want = picture_pixel(picture, c.px, c.py);
+    EXPECT_TRUE(near(got, want)) << "corner (" << c.wx << "," << c.wy << "): " << got.r << "," << got.g << ","
+                                 << got.b << " want " << want.r << "," << want.g << "," << want.b;
+  }
+
+  // One labelled line per candidate in the list colour (0xA00000 is dark blue).
+  const Rgb list_ink = from_bgr(0xA00000);
+  int lines_with_ink = 0;
+  for (int y = 0; y + 4 < h; y += 4) {
+    if (ink_pixels(image.get(), 15, y, 40, y + 4, list_ink) > 0) ++lines_with_ink;
+  }
+  EXPECT_GE(lines_with_ink, static_cast<int>(lumo.page_count)) << "labels drawn down the list";
+  EXPECT_GT(ink_pixels(image.get(), 15, 0, w - 5, h, list_ink), 15 * static_cast<int>(lumo.page_count));
+
+  // Page marks: "→" in the arrow colour (there is a next page), "←" grey
+  // (this is the first page).
+  ASSERT_EQ(lumo.next_page, 1);
+  ASSERT_EQ(lumo.prev_page, 0);
+  const Rgb arrow = from_bgr(lmclersj0.arrow_colour);
+  const Rgb grey{0x80, 0x80, 0x80};
+  EXPECT_GT(ink_pixels(image.get(), rchp.left, rchp.top - 4, rchp.right + 4, rchp.bottom + 8, arrow), 0)
+      << "next-page mark";
+  EXPECT_GT(ink_pixels(image.get(), rcfp.left, rcfp.top - 4, rcfp.right + 4, rcfp.bottom + 8, grey), 0)
+      << "previous-page mark";
+}
+
+TEST_F(CandidateWindowX11, LastPageShowsNoNextPageMarkAndNothingComposedHides) {
+  type("a");
+  ASSERT_EQ(lumo.next_page, 1);
+  while (lumo.next_page == 1) lumokey(0xFF56);  // Page Down to the last page
+  ASSERT_EQ(lumo.prev_page, 1);
+  paint();
+  Image image = grab();
+  ASSERT_TRUE(image);
+  const Rgb arrow = from_bgr(lmclersj0.arrow_colour);
+  EXPECT_EQ(ink_pixels(image.get(), rchp.left, rchp.top - 4, rchp.right + 4, rchp.bottom + 8, arrow), 0);
+  EXPECT_GT(ink_pixels(image.get(), rcfp.left, rcfp.top - 4, rcfp.right + 4, rcfp.bottom + 8, arrow), 0);
+
+  lumokey(0xFF1B);  // Esc: nothing composed
+  ASSERT_EQ(lumo.key_count, 0);
+  paint();
+  EXPECT_FALSE(grab()) << "the window is hidden";
+}
+
+TEST_F(CandidateWindowX11, KeysRepaintRequestShowsTheWindowThroughTheDispatcher) {
+  XSync(display, False);
+  while (XPending(display) > 0) {  // events of earlier windows
+    XEvent old{};
+    XNextEvent(display, &old);
+  }
+  type("a");  // the key entry asks for a repaint at its end
+  XSync(display, False);
+  XEvent event{};
+  ASSERT_TRUE(next_repaint_request(&event)) << "no repaint request queued";
+  EXPECT_FALSE(grab());
+  showqvck(&event);
+  XSync(display, False);
+  EXPECT_TRUE(grab()) << "the repaint shows the candidate window";
+}
+
+TEST_F(CandidateWindowX11, RepaintDroppedForABusyKeyEntryIsRetried) {
+  type("a");
+  XSync(display, False);
+  XEvent event{};
+  ASSERT_TRUE(next_repaint_request(&event));
+  const int retries = repaint_retries();
+  lumokeyflush = 1;  // the key entry still runs
+  showqvck(&event);
+  lumokeyflush = 0;
+  XSync(display, False);
+  EXPECT_FALSE(grab()) << "nothing painted while the key entry ran";
+  EXPECT_EQ(repaint_retries(), retries + 1);
+  ASSERT_TRUE(next_repaint_request(&event)) << "the dropped repaint is asked for again";
+  showqvck(&event);
+  XSync(display, False);
+  EXPECT_TRUE(grab());
+}
+
+TEST_F(CandidateWindowX11, PointerMotionHidesTheWindow) {
+  type("a");
+  paint();
+  ASSERT_TRUE(grab());
+  XEvent motion{};
+  motion.type = MotionNotify;
+  motion.xany.window = window3;
+  DataBlockLock block(kCallerDispatchLast);
+  EXPECT_EQ(procwindow3(&motion, block.get()), 1);
+  XSync(display, False);
+  EXPECT_FALSE(grab());
+}
+
+}  // namespace
