@@ -44,7 +44,7 @@ constexpr char kFocusIn = '3';
 constexpr char kCaretMoved = '4';
 // State request text that toggles Caps Lock (command 4).
 constexpr char kCapsLockPressed = '3';
-// The XKB device spec of the core keyboard.
+// The XKB device id of the core keyboard.
 constexpr unsigned kCoreKeyboard = 0x100;
 // Tries of the save before stopping, each waiting up to the lock's time-out.
 constexpr int kSaveLockTries = 10;

@@ -19,7 +19,7 @@ using image_test::pixel;
 namespace {
 
 // A PNG to write: rows of raw samples in the file's own format.
-struct PngSpec {
+struct PngCase {
   const char* what;
   int colour_type;
   int depth;
@@ -49,13 +49,13 @@ Bgra black_white(int x, int y) {
 Bgra palette(int x, int) { return {200, 7, static_cast<std::uint8_t>(50 * x), static_cast<std::uint8_t>(x == 0 ? 0 : 0xFF)}; }
 
 // The file's samples for pixel (x, y), most significant byte first.
-void samples(const PngSpec& spec, int x, int y, std::vector<std::uint8_t>& row) {
-  const Bgra c = spec.expected(x, y);
+void samples(const PngCase& png_case, int x, int y, std::vector<std::uint8_t>& row) {
+  const Bgra c = png_case.expected(x, y);
   auto put = [&](std::uint8_t v) {
     row.push_back(v);
-    if (spec.depth == 16) row.push_back(v);  // v * 257 scales back to v
+    if (png_case.depth == 16) row.push_back(v);  // v * 257 scales back to v
   };
-  switch (spec.colour_type) {
+  switch (png_case.colour_type) {
     case PNG_COLOR_TYPE_GRAY: put(c.r); break;
     case PNG_COLOR_TYPE_GRAY_ALPHA: put(c.r); put(c.a); break;
     case PNG_COLOR_TYPE_RGB: put(c.r); put(c.g); put(c.b); break;
@@ -64,18 +64,18 @@ void samples(const PngSpec& spec, int x, int y, std::vector<std::uint8_t>& row) 
   }
 }
 
-void write_png(const std::string& path, const PngSpec& spec) {
+void write_png(const std::string& path, const PngCase& png_case) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   ASSERT_NE(file, nullptr);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   png_init_io(png, file);
-  png_set_IHDR(png, info, kW, kH, spec.depth, spec.colour_type,
-               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+  png_set_IHDR(png, info, kW, kH, png_case.depth, png_case.colour_type,
+               png_case.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_color entries[kW];
   png_byte alpha[1] = {0};
-  if (spec.colour_type == PNG_COLOR_TYPE_PALETTE) {
+  if (png_case.colour_type == PNG_COLOR_TYPE_PALETTE) {
     for (int i = 0; i < kW; ++i) {
       const Bgra c = palette(i, 0);
       entries[i] = {c.r, c.g, c.b};
@@ -84,15 +84,15 @@ void write_png(const std::string& path, const PngSpec& spec) {
     png_set_tRNS(png, info, alpha, 1, nullptr);
   }
   png_write_info(png, info);
-  if (spec.depth < 8) png_set_packing(png);
+  if (png_case.depth < 8) png_set_packing(png);
   std::vector<std::vector<std::uint8_t>> rows(kH);
   std::vector<png_bytep> pointers;
   for (int y = 0; y < kH; ++y) {
     for (int x = 0; x < kW; ++x) {
-      if (spec.depth == 1) {
-        rows[y].push_back(spec.expected(x, y).r ? 1 : 0);
+      if (png_case.depth == 1) {
+        rows[y].push_back(png_case.expected(x, y).r ? 1 : 0);
       } else {
-        samples(spec, x, y, rows[y]);
+        samples(png_case, x, y, rows[y]);
       }
     }
     pointers.push_back(rows[y].data());
@@ -103,7 +103,7 @@ void write_png(const std::string& path, const PngSpec& spec) {
   std::fclose(file);
 }
 
-const PngSpec kSpecs[] = {
+const PngCase kSpecs[] = {
     {"grey 1-bit", PNG_COLOR_TYPE_GRAY, 1, false, black_white},
     {"grey 8-bit", PNG_COLOR_TYPE_GRAY, 8, false, grey_opaque},
     {"grey 16-bit", PNG_COLOR_TYPE_GRAY, 16, false, grey_opaque},
@@ -129,25 +129,25 @@ class PngFiles : public TempHome {
 };
 
 TEST_F(PngFiles, EveryColourTypeBecomesBgra) {
-  for (const PngSpec& spec : kSpecs) {
-    write_png(path(), spec);
+  for (const PngCase& png_case : kSpecs) {
+    write_png(path(), png_case);
     bool ok = false;
     const auto image = read_into(path(), 4096, &ok);
-    ASSERT_TRUE(ok) << spec.what;
+    ASSERT_TRUE(ok) << png_case.what;
     EXPECT_EQ(image_width(image.data()), kW);
     EXPECT_EQ(image_height(image.data()), kH);
     EXPECT_EQ(image_size(image.data()), 54 + 4 * kW * kH);
     EXPECT_EQ(image_extent(image.data(), image.size()), static_cast<std::size_t>(54 + 4 * kW * kH));
     for (int y = 0; y < kH; ++y)
       for (int x = 0; x < kW; ++x)
-        ASSERT_EQ(pixel(image.data(), x, y), spec.expected(x, y)) << spec.what << " at " << x << "," << y;
+        ASSERT_EQ(pixel(image.data(), x, y), png_case.expected(x, y)) << png_case.what << " at " << x << "," << y;
 
     std::FILE* file = std::fopen(path().c_str(), "rb");
     PixelBuffer loaded;
-    ASSERT_TRUE(LoadPng(file, loaded)) << spec.what;
+    ASSERT_TRUE(LoadPng(file, loaded)) << png_case.what;
     std::fclose(file);
     EXPECT_EQ(loaded.stride, 4u * kW);
-    EXPECT_EQ(std::memcmp(loaded.pixels.data(), image.data() + 54, 4 * kW * kH), 0) << spec.what;
+    EXPECT_EQ(std::memcmp(loaded.pixels.data(), image.data() + 54, 4 * kW * kH), 0) << png_case.what;
   }
 }
 
