@@ -15,9 +15,7 @@ class RealDataTest : public TempHome {
  protected:
   void SetUp() override {
     TempHome::SetUp();
-    ::setenv(kInstallDirEnv, (std::string(TEST_BINARY_DIR) + "/../install-dir").c_str(), 1);
-    getlmwbdir();
-    if (!file_exist(install_path("cwb.ov1"))) GTEST_SKIP() << "no generated data in " << lmexepath;
+    if (!use_generated_data()) GTEST_SKIP() << "no generated data in " << lmexepath;
     std::memset(&szsj1, 0, sizeof szsj1);
     loadszsjFile();
   }

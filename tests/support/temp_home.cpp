@@ -8,6 +8,11 @@
 #include <sstream>
 
 #include "common/dirs.h"
+#include "common/fileio.h"
+#include "common/dataload.h"
+#include "common/settings.h"
+
+#include <cstring>
 
 namespace fs = std::filesystem;
 
@@ -58,4 +63,21 @@ std::string TempHome::user_file(std::string_view name) const {
 }
 std::string TempHome::install_file(std::string_view name) const {
   return install_ + "/" + std::string(name);
+}
+
+bool TempHome::use_generated_data() {
+  ::setenv(kInstallDirEnv, (std::string(TEST_BINARY_DIR) + "/../install-dir").c_str(), 1);
+  getlmwbdir();
+  return file_exist(install_path("cwb.ov1")) != 0;
+}
+
+bool TempHome::load_generated_data_in_wubi_mode() {
+  if (!use_generated_data()) return false;
+  std::memset(&szsj1, 0, sizeof szsj1);
+  loadszsjFile();
+  szsj1.pinyin_mode = 0;
+  szsj1.free_form_wubi = 0;
+  szsj1.english_mode = 0;
+  fywbbz = 0;
+  return lmloadwj() == 1;
 }

@@ -16,6 +16,13 @@ class TempHome : public ::testing::Test {
   const std::string& home() const { return home_; }
   const std::string& install() const { return install_; }
 
+  // Points the install dir at the build tree's generated data; false when
+  // it has not been generated (the caller skips).
+  bool use_generated_data();
+  // use_generated_data(), the shipped settings in Wubi mode, and the whole
+  // load into the data block; false when there is no generated data.
+  bool load_generated_data_in_wubi_mode();
+
   // Writes a file with the given bytes, creating folders as needed.
   static void write(const std::string& path, std::string_view bytes);
   static std::string read(const std::string& path);

@@ -71,16 +71,8 @@ class WubiIndexTest : public TempHome {
   void SetUp() override {
     TempHome::SetUp();
     reset_window_double();
-    ::setenv(kInstallDirEnv, (std::string(TEST_BINARY_DIR) + "/../install-dir").c_str(), 1);
-    getlmwbdir();
-    if (!file_exist(install_path("cwb.ov1"))) GTEST_SKIP() << "no generated data in " << lmexepath;
-    std::memset(&szsj1, 0, sizeof szsj1);
-    loadszsjFile();
-    szsj1.pinyin_mode = 0;
-    szsj1.free_form_wubi = 0;
-    szsj1.english_mode = 0;
-    fywbbz = 0;
-    ASSERT_EQ(lmloadwj(), 1);
+    if (!use_generated_data()) GTEST_SKIP() << "no generated data in " << lmexepath;
+    ASSERT_TRUE(load_generated_data_in_wubi_mode());
     set_wubi_indexes_enabled(true);
   }
 
