@@ -19,3 +19,5 @@ void windowxs() {}
 void getpth1zt() {}
 void simulate_key0(int) {}
 long long timestamp() { return now_ms(); }
+// The status bar is painted by the process; the engines only ask for it.
+void PaintStatus(char*) {}

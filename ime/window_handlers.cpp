@@ -7,8 +7,6 @@
 #include "ime/event_dispatch.h"
 #include "ime/x_display.h"
 
-RECT comprc{0, 0, 0, 0};
-std::int32_t compcandbz = 0;
 RECT tsrc5{0, 0, 0, 0};
 
 namespace {
@@ -22,13 +20,11 @@ bool is_button_motion_or_expose(int type) {
 int procwindow1(XEvent* event, char* data) {
   if (!data || !event) return 1;
   const int type = event->type;
+  if (type == Expose) {
+    PaintStatus(data);
+    return 1;
+  }
   return (type == KeyPress || type == KeyRelease || is_button_motion_or_expose(type)) ? 1 : 0;
-}
-
-int procwindow2(XEvent* event, char* data) {
-  if (!data || !event) return 1;
-  const int type = event->type;
-  return (type == ButtonPress || type == MotionNotify || type == Expose) ? 1 : 0;
 }
 
 int procwindow4(XEvent* event, char* data) {
@@ -51,31 +47,7 @@ int menu1window3(XEvent* event, char* data) {
   return (type == ButtonPress || type == MotionNotify || type == Expose) ? 1 : 0;
 }
 
-// Without its own layout the composition window is the caret's point, so the
-// candidate window opens just below the caret.
-void PaintCompWindow(char* data) {
-  if (!data || uicomppt.x <= 0) return;
-  comprc = RECT{uicomppt.x, uicomppt.y, uicomppt.x, uicomppt.y};
-  compcandbz = 0;
-}
-
 void PaintSKWindow(char* /*data*/) {}
-
-int getcompY() {
-  const int c = lmclersj0.font_class;
-  if (c > 13) return 1;
-  if (c >= 12) return 2;
-  if (c >= 9) return 4;
-  return 8;
-}
-
-void hx2(Drawable drawable, RECT rect) {
-  if (!display || !drawable || !HZServer_lightGC) return;
-  XDrawLine(display, drawable, HZServer_lightGC, rect.left, rect.top, rect.left, rect.bottom);
-  XDrawLine(display, drawable, HZServer_lightGC, rect.right, rect.top, rect.right, rect.bottom);
-}
-
-void xs18hz(char* /*buf*/, char* /*data*/) {}
 
 void draw_button(Display* d, Drawable drawable, GC gc_a, GC gc_b, int x1, int y1, int x2, int y2, bool swap) {
   if (!d || !drawable || !gc_a || !gc_b) return;

@@ -14,14 +14,14 @@
 #include <cstdint>
 
 #include "ime/engine/later_engines.h"  // PaintStatus
+#include "ime/comp_text.h"             // getcompY, hx2, xs18hz
+#include "ime/comp_window.h"           // procwindow2, PaintCompWindow, comprc
 #include "ime/engine/window_seam.h"    // RECT, POINT
 
 // ---- Event handlers (main thread; `data` is the data block or null) -----------
 
 // Status window (window1): key, button, motion and Expose events.
 int procwindow1(XEvent* event, char* data);
-// Composition window (window2): button press, pointer motion and Expose.
-int procwindow2(XEvent* event, char* data);
 // Settings panel, auxiliary pages and the level-0 menu (window4): button,
 // motion and Expose events.
 int procwindow4(XEvent* event, char* data);
@@ -36,24 +36,12 @@ int menu1window3(XEvent* event, char* data);
 
 // PaintStatus (the status bar, window1) is declared with the engines'
 // services in ime/engine/later_engines.h.
-// Paints the composition window (window2); its layout sets comprc and
-// compcandbz.
-void PaintCompWindow(char* data);
 // Paints the soft keyboard (window5).
 void PaintSKWindow(char* data);
 
 // ---- Helpers the candidate window draws with ------------------------------------
 
-// First-line offset of a vertical candidate list by the font class:
-// above 13 -> 1, 12 and 13 -> 2, 9 to 11 -> 4, below 9 -> 8.
-int getcompY();
-// The hover mark: the left and right edges of `rect`, top to bottom, with the
-// light graphics context.
-void hx2(Drawable drawable, RECT rect);
-// Splits the candidate line at its first Extension-A candidate and writes the
-// UTF-16 code units of those candidates into the work area `buf` (from byte
-// 768, one u16 each).
-void xs18hz(char* buf, char* data);
+// getcompY, hx2 and xs18hz: ime/comp_text.h.
 // A rectangle outline with corners (x1, y1) and (x2 - 1, y2 - 1): top and
 // left edges with gc_a, bottom and right with gc_b (the other way round when
 // swap is true).
@@ -61,6 +49,5 @@ void draw_button(Display* d, Drawable drawable, GC gc_a, GC gc_b, int x1, int y1
 
 // ---- State of those windows that the candidate window reads ---------------------
 
-extern RECT comprc;              // the composition window's rectangle (screen)
-extern std::int32_t compcandbz;  // 1 = the candidate window opens above it
+// comprc and compcandbz: ime/comp_window.h.
 extern RECT tsrc5;               // the status bar's hovered hint area; bottom 0 = none

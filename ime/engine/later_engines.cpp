@@ -59,4 +59,3 @@ int getbqfhstr(int, int, char* out, char*) {
 }
 int lmgbk3(std::uint16_t, int, char*) { return 0; }
 void adddelcz(char*, int, const char*) {}
-void PaintStatus(char*) {}

@@ -90,4 +90,5 @@ void adddelfuhym(int direction);
 int getbqfhstr(int page, int index, char* out, char* block);
 int lmgbk3(std::uint16_t key, int count, char* block);
 void adddelcz(char* block, int op, const char* text);
+// Places and paints the status bar; the process defines it with its windows.
 void PaintStatus(char* block);

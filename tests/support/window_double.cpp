@@ -28,3 +28,5 @@ void windowxs() { ++window_double().repaints; }
 void getpth1zt() { ++window_double().housekeeping_checks; }
 void simulate_key0(int key) { window_double().typed_keys.push_back(key); }
 long long timestamp() { return window_double().now_ms; }
+// The status bar is painted by the process; the engines only ask for it.
+void PaintStatus(char* /*block*/) {}

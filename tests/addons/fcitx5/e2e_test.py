@@ -2,6 +2,11 @@
 the input-method process; keys sent through fcitx5's D-Bus input-context
 interface come back as committed text.
 
+The windows of the input-method process are checked on the X screen itself:
+screenshots (saved to <build>/tests/screenshots/e2e_*.png) compared with the
+empty screen, and the viewable windows' places next to the input context's
+cursor rectangle.
+
 Run by CTest: /usr/bin/python3 e2e_test.py --build-dir <build>
 """
 
@@ -17,6 +22,9 @@ from fcitx_session import (KEY_ESCAPE, KEY_SHIFT_L, KEY_SPACE,  # noqa: E402
                            FcitxSession)
 
 BUILD_DIR = None
+
+# The application's caret, in screen pixels.
+CURSOR = (100, 100, 2, 20)
 
 # A full code with two characters of its own: Space takes the first
 # candidate, the digit 2 the second.
@@ -90,6 +98,75 @@ class FcitxEndToEnd(unittest.TestCase):
         self.session.take_commits()
         _, commits = self.type_code("wqiy", KEY_SPACE)
         self.assertEqual("".join(commits), "你")
+
+
+def near_cursor(window):
+    """True when the window's top-left corner lies just below the caret."""
+    x, y, _, _ = window
+    cx, cy, _, ch = CURSOR
+    return cx - 40 <= x <= cx + 20 and cy <= y <= cy + ch + 60
+
+
+def box(window):
+    x, y, w, h = window
+    return (x, y, x + w, y + h)
+
+
+class WindowsOnTheScreen(unittest.TestCase):
+    """Typing through fcitx5 shows the status bar and, by the caret, the
+    composition window with its candidates (window style 2) or the
+    composition window and a separate candidate window (style 3)."""
+
+    def type_two_keys(self, style):
+        with FcitxSession(BUILD_DIR, window_style=style) as session:
+            shots = os.path.join(BUILD_DIR, "tests", "screenshots")
+            os.makedirs(shots, exist_ok=True)
+            empty = session.grab_screen(os.path.join(session.root, "empty.png"))
+            session.create_context()
+            session.wait_for_ime()
+            session.set_cursor_rect(*CURSOR)
+            self.assertTrue(all(session.type_text("wq")))
+            deadline = time.monotonic() + 5
+            windows = []
+            while time.monotonic() < deadline:
+                session.pump(0.1)
+                windows = session.mapped_windows()
+                if any(near_cursor(w) for w in windows) and any(not near_cursor(w) for w in windows):
+                    break
+            screen = session.grab_screen(os.path.join(shots, f"e2e_style{style}.png"))
+            session.tap(KEY_ESCAPE)
+            return empty, screen, windows
+
+    def assert_drawn(self, empty, screen, area, what):
+        changed = screen.changed_pixels(empty, area)
+        self.assertGreater(changed, 100, f"{what} at {area} is not drawn")
+
+    def assert_status_bar(self, empty, screen, windows):
+        # The status bar keeps to its corner, away from the caret.
+        bars = [w for w in windows if not near_cursor(w) and w[0] > screen.width // 2 and w[1] > screen.height // 2]
+        self.assertEqual(len(bars), 1, f"no status bar among {windows}")
+        self.assert_drawn(empty, screen, box(bars[0]), "the status bar")
+
+    def test_style_2_composition_window_holds_the_candidates(self):
+        empty, screen, windows = self.type_two_keys(2)
+        self.assert_status_bar(empty, screen, windows)
+        near = [w for w in windows if near_cursor(w)]
+        self.assertEqual(len(near), 1, f"one composition window by the caret, got {windows}")
+        x, y, w, h = near[0]
+        self.assertGreaterEqual(y, CURSOR[1] + CURSOR[3], "the window must not cover the caret")
+        self.assert_drawn(empty, screen, (x, y, x + w, y + h // 2), "the typed code row")
+        self.assert_drawn(empty, screen, (x, y + h // 2, x + w, y + h), "the candidate row")
+
+    def test_style_3_candidates_get_their_own_window_below(self):
+        empty, screen, windows = self.type_two_keys(3)
+        self.assert_status_bar(empty, screen, windows)
+        near = sorted((w for w in windows if near_cursor(w)), key=lambda w: w[1])
+        self.assertEqual(len(near), 2, f"composition and candidate windows by the caret, got {windows}")
+        comp, cand = near
+        self.assertGreaterEqual(comp[1], CURSOR[1] + CURSOR[3], "the window must not cover the caret")
+        self.assertGreaterEqual(cand[1], comp[1] + comp[3], "the candidates go below the composition")
+        self.assert_drawn(empty, screen, box(comp), "the composition window")
+        self.assert_drawn(empty, screen, box(cand), "the candidate window")
 
 
 if __name__ == "__main__":

@@ -34,6 +34,7 @@ SHIFT_MASK = 1
 
 # The user's settings record and the two bytes that pick the input mode.
 SETTINGS_FILE = "lmszsj43.zvd"
+SETTINGS_WINDOW_STYLE = 0
 SETTINGS_PINYIN_MODE = 25
 SETTINGS_START_IN_WUBI = 94
 
@@ -110,7 +111,8 @@ def _read_line_from_fd(fd, timeout):
 class FcitxSession:
     """One headless fcitx5 with our add-on; use as a context manager."""
 
-    def __init__(self, build_dir, log_dir=None):
+    def __init__(self, build_dir, log_dir=None, window_style=None):
+        self.window_style = window_style  # None: the shipped one
         self.build_dir = os.path.abspath(build_dir)
         self.install_dir = os.path.join(self.build_dir, "install-dir")
         self.module_dir = os.path.join(self.build_dir, "addons", "fcitx5")
@@ -236,6 +238,8 @@ class FcitxSession:
             return
         record[SETTINGS_PINYIN_MODE] = 0
         record[SETTINGS_START_IN_WUBI] = 1
+        if self.window_style is not None:
+            record[SETTINGS_WINDOW_STYLE] = self.window_style
         data_dir = os.path.join(self.home, ".vozerev")
         os.makedirs(data_dir, mode=0o700, exist_ok=True)
         with open(os.path.join(data_dir, SETTINGS_FILE), "wb") as f:
@@ -298,6 +302,32 @@ class FcitxSession:
         subprocess.run([sys.executable, "-c", SCREENSHOT_SCRIPT, path], env=self.env, check=True,
                        timeout=30)
 
+    def grab_screen(self, path):
+        """Saves the whole screen as PNG and returns it as a Screen."""
+        self.screenshot(path)
+        return Screen(path)
+
+    def mapped_windows(self):
+        """(x, y, width, height) of the viewable top-level windows."""
+        tree = subprocess.run(["xwininfo", "-root", "-children"], env=self.env, check=True, timeout=10,
+                              capture_output=True, text=True).stdout
+        found = []
+        for line in tree.splitlines():
+            line = line.strip()
+            if not line.startswith("0x"):
+                continue
+            info = subprocess.run(["xwininfo", "-id", line.split()[0]], env=self.env, timeout=10,
+                                  capture_output=True, text=True).stdout
+            fields = {}
+            for row in info.splitlines():
+                key, _, value = row.strip().partition(":")
+                fields[key] = value.strip()
+            if fields.get("Map State") != "IsViewable":
+                continue
+            found.append(tuple(int(fields[k]) for k in
+                               ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")))
+        return found
+
     # -- an application's input context ----------------------------------
 
     def create_context(self, program="divovazedu-e2e"):
@@ -311,6 +341,11 @@ class FcitxSession:
         self.controller.SetCurrentIM(IM_NAME)
         self.pump()
         return self.context
+
+    def set_cursor_rect(self, x, y, width, height):
+        """Tells fcitx5 where the application's caret is (screen pixels)."""
+        self.context.SetCursorRect(dbus.Int32(x), dbus.Int32(y), dbus.Int32(width), dbus.Int32(height))
+        self.pump(0)
 
     def _on_commit(self, text):
         self.commits.append(str(text))
@@ -349,6 +384,35 @@ class FcitxSession:
         texts = [t for t in self.commits if t]
         self.commits = []
         return texts
+
+
+class Screen:
+    """A screenshot's pixels, read with GdkPixbuf."""
+
+    def __init__(self, path):
+        import gi
+        gi.require_version("GdkPixbuf", "2.0")
+        from gi.repository import GdkPixbuf
+        pixbuf = GdkPixbuf.Pixbuf.new_from_file(path)
+        self.width = pixbuf.get_width()
+        self.height = pixbuf.get_height()
+        self._stride = pixbuf.get_rowstride()
+        self._channels = pixbuf.get_n_channels()
+        self._pixels = pixbuf.get_pixels()
+
+    def pixel(self, x, y):
+        i = y * self._stride + x * self._channels
+        return tuple(self._pixels[i:i + 3])
+
+    def changed_pixels(self, other, box):
+        """Pixels of box (x0, y0, x1, y1) that differ from `other`."""
+        x0, y0, x1, y1 = box
+        count = 0
+        for y in range(max(y0, 0), min(y1, self.height, other.height)):
+            for x in range(max(x0, 0), min(x1, self.width, other.width)):
+                if self.pixel(x, y) != other.pixel(x, y):
+                    count += 1
+        return count
 
 
 def demo(build_dir, words, screenshot=None):

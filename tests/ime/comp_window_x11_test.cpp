@@ -1,0 +1,240 @@
+// The composition window on a real X server (its own Xvfb) in the default
+// window style 2: two Wubi keys typed through the key entry on the build
+// tree's generated data, the window placed at the caret and painted, read
+// back with XGetImage. PNGs are saved to
+// <build>/tests/screenshots/comp_window_*.png for people to look at.
+#include <gtest/gtest.h>
+
+#include "support/temp_home.h"
+#include "support/xvfb.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <cairo.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "common/common.h"
+#include "ime/comp_text.h"
+#include "ime/comp_window.h"
+#include "ime/engine/composition.h"
+#include "ime/engine/key_entry.h"
+#include "ime/engine/later_engines.h"
+#include "ime/engine/system_keys.h"
+#include "ime/event_dispatch.h"
+#include "ime/images.h"
+#include "ime/screen_geometry.h"
+#include "ime/skins.h"
+#include "ime/status_layout.h"
+#include "ime/text_draw.h"
+#include "ime/x_display.h"
+
+namespace {
+
+const char kGeneratedData[] = TEST_BINARY_DIR "/../install-dir";
+const std::string kScreenshotDir = std::string(TEST_BINARY_DIR) + "/screenshots";
+
+struct ImageDeleter {
+  void operator()(XImage* image) const { XDestroyImage(image); }
+};
+using Image = std::unique_ptr<XImage, ImageDeleter>;
+
+struct Rgb {
+  int r, g, b;
+};
+Rgb pixel_at(XImage* image, int x, int y) {
+  const unsigned long p = XGetPixel(image, x, y);
+  return Rgb{static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)};
+}
+Rgb from_bgr(std::uint64_t colour) {
+  return Rgb{static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+             static_cast<int>((colour >> 16) & 0xFF)};
+}
+bool near(const Rgb& a, const Rgb& b, int tolerance) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+int ink_pixels(XImage* image, int x0, int y0, int x1, int y1, const Rgb& ink) {
+  int count = 0;
+  for (int y = std::max(y0, 0); y < std::min(y1, image->height); ++y)
+    for (int x = std::max(x0, 0); x < std::min(x1, image->width); ++x)
+      if (near(pixel_at(image, x, y), ink, 24)) ++count;
+  return count;
+}
+
+bool save_png(XImage* image, const std::string& path) {
+  const int w = image->width;
+  const int h = image->height;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < w; ++x) row[x] = static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu;
+  }
+  cairo_surface_mark_dirty(surface);
+  const bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(surface);
+  return ok;
+}
+
+class CompWindowX11 : public TempHome {
+ protected:
+  static void SetUpTestSuite() {
+    server_ = new Xvfb;
+    if (server_->start()) ::setenv("DISPLAY", server_->name().c_str(), 1);
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+
+  void SetUp() override {
+    TempHome::SetUp();
+    ASSERT_FALSE(server_->name().empty()) << "Xvfb did not start";
+    ::setenv(kInstallDirEnv, kGeneratedData, 1);
+    getlmwbdir();
+    qvckbli = 0;
+    screen_bl = 0;
+    waylandbz = 0;
+    linuxos = 0;
+    if (!display) {
+      write(user_file("qvsrffont.txt"), "CFONT=Noto Sans CJK SC&MFONT=Noto Color Emoji&SFONT=DejaVu Sans&");
+      HZinitDisplay();
+      HZinitServerFont();
+      HZinitWindows();
+      HZinitServerGC();
+      imageGC = HZServer_normalGC;
+    }
+    ASSERT_NE(display, nullptr);
+    getscreencs();
+    loadszsjFile();
+    szsj1.window_style = 2;  // the default: the box with the candidates
+    szsj1.english_mode = 0;
+    szsj1.pinyin_mode = 0;
+    szsj1.big_keyboard = 0;
+    szsj1.follow_cursor = 1;
+    readlmbmpbz = 0;
+    ASSERT_EQ(lmloadwj(), 1) << "generated data in " << kGeneratedData;
+    reset_shift_tap_clock();
+    setlumo1();
+    krset();
+    skna = 1;
+    big5bz = 0;
+    qvsrfstbz1 = 1;
+    lmstrat1 = 0;
+    ggxsbz0 = 0;
+    uicomppt = POINT{200, 150};
+  }
+  void TearDown() override {
+    krset();
+    if (display && window2) XUnmapWindow(display, window2);
+    TempHome::TearDown();
+  }
+
+  static void type(const std::string& keys) {
+    for (char c : keys) lumokey(static_cast<std::uint16_t>(c));
+  }
+  static void paint() {
+    DataBlockLock block(kCallerDispatchLast);
+    ASSERT_TRUE(block);
+    PaintCompWindow(block.get());
+    XSync(display, False);
+  }
+  static Image grab() {
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(display, window2, &a) || a.map_state != IsViewable) return nullptr;
+    return Image(XGetImage(display, window2, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                           AllPlanes, ZPixmap));
+  }
+  static void save(XImage* image, const char* name) {
+    std::filesystem::create_directories(kScreenshotDir);
+    EXPECT_TRUE(save_png(image, kScreenshotDir + "/comp_window_" + name + ".png"));
+  }
+
+  static Xvfb* server_;
+};
+Xvfb* CompWindowX11::server_ = nullptr;
+
+TEST_F(CompWindowX11, TwoKeysShowTheCodeWithItsCaretAndTheCandidatesInTheBox) {
+  type("a");
+  paint();
+  const RECT first = comprc;
+  type("a");
+  ASSERT_EQ(lumo.key_count, 2);
+  ASSERT_GT(lumo.page_count, 0);
+  uicomppt = POINT{260, 150};  // the caret moved: the window stays put
+  paint();
+  Image image = grab();
+  ASSERT_TRUE(image) << "the composition window is not shown";
+  save(image.get(), "two_keys");
+  EXPECT_EQ(comprc.left, first.left);
+  EXPECT_EQ(comprc.left, 190);
+  EXPECT_EQ(comprc.top, 150);
+  const int w = image->width;
+  const int h = image->height;
+  EXPECT_GE(w, 200);
+  // The code in the first row, the candidates in the second.
+  const Rgb code = from_bgr(lmclersj0.code_colour);
+  const Rgb cand = from_bgr(lmclersj0.candidate_colour);
+  EXPECT_GT(ink_pixels(image.get(), 0, 0, w, h / 2, code), 10) << "typed keys";
+  EXPECT_GT(ink_pixels(image.get(), 0, h / 2, w, h, cand), 10) << "candidate line";
+  // The caret: a vertical line right after the keys.
+  SIZE keys{};
+  lmsetfont(1);
+  GetTextExtentExPointA("aa", 2, &keys);
+  int caret_column = 0;
+  for (int x = 0; x < w / 2; ++x) {
+    int run = 0;
+    for (int y = 2; y < h / 2; ++y) run = near(pixel_at(image.get(), x, y), Rgb{0, 0, 0}, 40) ? run + 1 : run;
+    if (run >= hzh0 / 2) caret_column = x;
+  }
+  EXPECT_GT(caret_column, keys.cx / 2) << "caret line behind the code";
+}
+
+TEST_F(CompWindowX11, LongCandidateLineIsCutWithAnEllipsis) {
+  type("a");
+  // A line far wider than the window may grow.
+  std::string line = "1:";
+  while (line.size() < 400) line += "\xD6\xD0";
+  std::strcpy(lumo.out_text, line.c_str());
+  std::strcpy(lumo.cand_line, line.c_str());
+  lumo.page_count = 1;
+  paint();
+  Image image = grab();
+  ASSERT_TRUE(image);
+  save(image.get(), "long_text");
+  EXPECT_EQ(image->width, 1000) << "capped at the size level's width";
+  const std::string shown = fit_text(line, ckx4 - 9);
+  EXPECT_EQ(shown.substr(shown.size() - 2), "\xA1\xAD");
+  EXPECT_EQ(shown.size() % 2, 0u) << "cut between characters";
+}
+
+TEST_F(CompWindowX11, HiddenInEnglishModeAndByPointerMotion) {
+  type("a");
+  paint();
+  ASSERT_TRUE(grab());
+  XEvent motion{};
+  motion.type = MotionNotify;
+  motion.xany.window = window2;
+  {
+    DataBlockLock block(kCallerDispatchLast);
+    EXPECT_EQ(procwindow2(&motion, block.get()), 1);
+  }
+  XSync(display, False);
+  EXPECT_FALSE(grab());
+  szsj1.english_mode = 1;
+  paint();
+  EXPECT_FALSE(grab());
+  szsj1.english_mode = 0;
+  szsj1.window_style = 1;
+  paint();
+  EXPECT_FALSE(grab());
+}
+
+}  // namespace
