@@ -366,14 +366,15 @@ TEST_F(KeyServiceTest, ConnectionFromAnotherUserGetsNoReply) {
       "s=socket.socket(socket.AF_UNIX)\n"
       "s.settimeout(5)\n"
       "s.connect(sys.argv[1])\n"
-      "s.sendall(struct.pack('<III',3599,0,1).ljust(2048,b'\\0'))\n"
       "n=0\n"
       "try:\n"
+      // The server may close before the whole request is sent.
+      "  s.sendall(struct.pack('<III',3599,0,1).ljust(2048,b'\\0'))\n"
       "  while True:\n"
       "    b=s.recv(4096)\n"
       "    if not b: break\n"
       "    n+=len(b)\n"
-      "except ConnectionResetError:\n"
+      "except (ConnectionResetError, BrokenPipeError):\n"
       "  pass\n"
       "print(n)\n";
   const std::string script = home() + "/client.py";
