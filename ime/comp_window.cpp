@@ -19,6 +19,7 @@
 #include "ime/key_service_commands.h"
 #include "ime/screen_geometry.h"
 #include "ime/skins.h"
+#include "ime/status_window.h"
 #include "ime/status_layout.h"
 #include "ime/text_draw.h"
 #include "ime/window_handlers.h"
@@ -254,6 +255,12 @@ int MoveCompWindow(char* data, RECT* rect, int lift) {
   in.status_h = yStatusHi;
   in.caret = uicomppt;
   in.hover = ggxsbz0;
+  if (hover_hint(ggxsbz0)) {
+    // The hint the last status paint left for this window to show.
+    const std::string_view hint = bounded(txtbuf0, kTxtbuf0Size);
+    lmsetfont(1);
+    GetTextExtentExPointA(hint.data(), static_cast<int>(hint.size()), &in.hover_text);
+  }
   in.lift = lift;
   in.key_count = static_cast<int>(lumo.key_count);
   in.caret_at_end = pygbwz >= lumo.key_count;
@@ -462,7 +469,12 @@ int PaintCompWindow0(char* data, Drawable drawable, RECT* rect, int pass, XftDra
   xssrffk(drawable, frame_picture(data), width, height);
   lmsetfont(1);
   if (ggxsbz0 == 11 && tsrc5.bottom > tsrc5.top) hx2(drawable, tsrc5);
-  if (hover_hint(ggxsbz0)) return 1;  // the hint text is the status bar's to draw
+  if (hover_hint(ggxsbz0)) {
+    // The status bar's hover hint, in the code colour on the first row.
+    SetTextColor(static_cast<int>(lmclersj0.code_colour));
+    showyhgl0(drawable, txtbuf0, x1, style == kStyleCompLine ? y1 : h - (h - hzh0) / 2, data, draw);
+    return 1;
+  }
   const bool composing = lumo.key_count > 0;
   if (style != kStyleCompLine) {
     if (composing) {

@@ -22,6 +22,7 @@
 #include "common/common.h"
 #include "ime/comp_text.h"
 #include "ime/comp_window.h"
+#include "ime/status_window.h"
 #include "ime/engine/composition.h"
 #include "ime/engine/key_entry.h"
 #include "ime/engine/later_engines.h"
@@ -213,6 +214,20 @@ TEST_F(CompWindowX11, LongCandidateLineIsCutWithAnEllipsis) {
   const std::string shown = fit_text(line, ckx4 - 9);
   EXPECT_EQ(shown.substr(shown.size() - 2), "\xA1\xAD");
   EXPECT_EQ(shown.size() % 2, 0u) << "cut between characters";
+}
+
+TEST_F(CompWindowX11, StatusBarHoverHintIsShownInTheBox) {
+  // The status paint leaves the hint of the hovered button in txtbuf0; in the
+  // compact styles the composition window shows it in the code colour.
+  std::strcpy(txtbuf0, "\xC7\xD0\xBB\xBB\xCE\xE5\xB1\xCA");  // a GB hint text
+  ggxsbz0 = 3;
+  paint();
+  Image image = grab();
+  ASSERT_TRUE(image) << "the hint opens the composition window";
+  save(image.get(), "hover_hint");
+  EXPECT_GE(image->width, 220);
+  EXPECT_GT(ink_pixels(image.get(), 0, 0, image->width, image->height, from_bgr(lmclersj0.code_colour)), 10);
+  ggxsbz0 = 0;
 }
 
 TEST_F(CompWindowX11, HiddenInEnglishModeAndByPointerMotion) {
