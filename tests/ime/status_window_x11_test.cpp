@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "support/temp_home.h"
+#include "support/x11_pixels.h"
 #include "support/xvfb.h"
 
 #include <X11/Xlib.h>
@@ -37,31 +38,8 @@ namespace {
 const char kGeneratedData[] = TEST_BINARY_DIR "/../install-dir";
 const std::string kScreenshotDir = std::string(TEST_BINARY_DIR) + "/screenshots";
 
-struct ImageDeleter {
-  void operator()(XImage* image) const { XDestroyImage(image); }
-};
-using Image = std::unique_ptr<XImage, ImageDeleter>;
-
-struct Rgb {
-  int r, g, b;
-};
-Rgb pixel_at(XImage* image, int x, int y) {
-  const unsigned long p = XGetPixel(image, x, y);
-  return Rgb{static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)};
-}
-bool near(const Rgb& a, const Rgb& b, int tolerance) {
-  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-}
-Rgb from_bgr(std::uint64_t colour) {
-  return Rgb{static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
-             static_cast<int>((colour >> 16) & 0xFF)};
-}
 int ink_pixels(XImage* image, const RECT& r, const Rgb& ink) {
-  int count = 0;
-  for (int y = std::max(r.top, 0); y < std::min(r.bottom, image->height); ++y)
-    for (int x = std::max(r.left, 0); x < std::min(r.right, image->width); ++x)
-      if (near(pixel_at(image, x, y), ink, 40)) ++count;
-  return count;
+  return ink_pixels(image, r.left, r.top, r.right, r.bottom, ink, 40);
 }
 // Pixels of the area that differ between two pictures of the same size.
 int differing_pixels(XImage* a, XImage* b, const RECT& r) {
@@ -70,21 +48,6 @@ int differing_pixels(XImage* a, XImage* b, const RECT& r) {
     for (int x = std::max(r.left, 0); x < std::min({r.right, a->width, b->width}); ++x)
       if (XGetPixel(a, x, y) != XGetPixel(b, x, y)) ++count;
   return count;
-}
-
-bool save_png(XImage* image, const std::string& path) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, image->width, image->height);
-  cairo_surface_flush(surface);
-  unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  for (int y = 0; y < image->height; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-    for (int x = 0; x < image->width; ++x) row[x] = static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu;
-  }
-  cairo_surface_mark_dirty(surface);
-  const bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
-  cairo_surface_destroy(surface);
-  return ok;
 }
 
 enum class Mode { kEnglish, kWubi, kPinyin };
