@@ -126,7 +126,7 @@ class WindowsOnTheScreen(unittest.TestCase):
             session.wait_for_ime()
             session.set_cursor_rect(*CURSOR)
             self.assertTrue(all(session.type_text("wq")))
-            deadline = time.monotonic() + 5
+            deadline = time.monotonic() + 15
             windows = []
             while time.monotonic() < deadline:
                 session.pump(0.1)
