@@ -5,6 +5,7 @@
 // <build>/tests/screenshots/comp_window_*.png for people to look at.
 #include <gtest/gtest.h>
 
+#include "ime/process_windows_fixture.h"
 #include "support/temp_home.h"
 #include "support/x11_pixels.h"
 #include "support/xvfb.h"
@@ -38,40 +39,14 @@
 
 namespace {
 
-const char kGeneratedData[] = TEST_BINARY_DIR "/../install-dir";
 const std::string kScreenshotDir = std::string(TEST_BINARY_DIR) + "/screenshots";
 
 
-class CompWindowX11 : public TempHome {
+class CompWindowX11 : public ProcessWindowsX11 {
  protected:
-  static void SetUpTestSuite() {
-    server_ = new Xvfb;
-    if (server_->start()) ::setenv("DISPLAY", server_->name().c_str(), 1);
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-
   void SetUp() override {
-    TempHome::SetUp();
-    ASSERT_FALSE(server_->name().empty()) << "Xvfb did not start";
-    ::setenv(kInstallDirEnv, kGeneratedData, 1);
-    getlmwbdir();
-    qvckbli = 0;
-    screen_bl = 0;
-    waylandbz = 0;
-    linuxos = 0;
-    if (!display) {
-      write(user_file("qvsrffont.txt"), "CFONT=Noto Sans CJK SC&MFONT=Noto Color Emoji&SFONT=DejaVu Sans&");
-      HZinitDisplay();
-      HZinitServerFont();
-      HZinitWindows();
-      HZinitServerGC();
-      imageGC = HZServer_normalGC;
-    }
-    ASSERT_NE(display, nullptr);
-    getscreencs();
+    ProcessWindowsX11::SetUp();
+    if (HasFatalFailure()) return;
     loadszsjFile();
     szsj1.window_style = 2;  // the default: the box with the candidates
     szsj1.english_mode = 0;
@@ -116,9 +91,7 @@ class CompWindowX11 : public TempHome {
     EXPECT_TRUE(save_png(image, kScreenshotDir + "/comp_window_" + name + ".png"));
   }
 
-  static Xvfb* server_;
 };
-Xvfb* CompWindowX11::server_ = nullptr;
 
 TEST_F(CompWindowX11, TwoKeysShowTheCodeWithItsCaretAndTheCandidatesInTheBox) {
   type("a");

@@ -8,6 +8,7 @@
 // macros, which its headers do not survive.
 #include <gtest/gtest.h>
 
+#include "ime/process_windows_fixture.h"
 #include "support/temp_home.h"
 #include "support/x11_pixels.h"
 #include "support/xvfb.h"
@@ -42,7 +43,6 @@
 
 namespace {
 
-const char kGeneratedData[] = TEST_BINARY_DIR "/../install-dir";
 const std::string kScreenshotDir = std::string(TEST_BINARY_DIR) + "/screenshots";
 
 // The picture's pixel (blue, green, red, alpha; top row first).
@@ -53,37 +53,11 @@ Rgb picture_pixel(const char* picture, int x, int y) {
   return Rgb{p[2], p[1], p[0]};
 }
 
-class CandidateWindowX11 : public TempHome {
+class CandidateWindowX11 : public ProcessWindowsX11 {
  protected:
-  static void SetUpTestSuite() {
-    server_ = new Xvfb;
-    if (server_->start()) ::setenv("DISPLAY", server_->name().c_str(), 1);
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-
   void SetUp() override {
-    TempHome::SetUp();
-    ASSERT_FALSE(server_->name().empty()) << "Xvfb did not start";
-    ::setenv(kInstallDirEnv, kGeneratedData, 1);
-    getlmwbdir();
-    qvckbli = 0;
-    screen_bl = 0;
-    waylandbz = 0;
-    linuxos = 0;
-    if (!display) {
-      // A text family with Chinese glyphs (the default family has none).
-      write(user_file("qvsrffont.txt"), "CFONT=Noto Sans CJK SC&MFONT=Noto Color Emoji&SFONT=DejaVu Sans&");
-      HZinitDisplay();
-      HZinitServerFont();
-      HZinitWindows();
-      HZinitServerGC();
-      imageGC = HZServer_normalGC;
-    }
-    ASSERT_NE(display, nullptr);
-    getscreencs();
+    ProcessWindowsX11::SetUp();
+    if (HasFatalFailure()) return;
 
     loadszsjFile();
     szsj1.window_style = 3;  // the style with a separate candidate window
@@ -129,9 +103,7 @@ class CandidateWindowX11 : public TempHome {
     return image_has_magic(picture) ? picture : nullptr;
   }
 
-  static Xvfb* server_;
 };
-Xvfb* CandidateWindowX11::server_ = nullptr;
 
 // Waits up to a second for the next repaint request (an Expose naming no
 // window).

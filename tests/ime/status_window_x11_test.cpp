@@ -8,6 +8,7 @@
 // macros, which its headers do not survive.
 #include <gtest/gtest.h>
 
+#include "ime/process_windows_fixture.h"
 #include "support/temp_home.h"
 #include "support/x11_pixels.h"
 #include "support/xvfb.h"
@@ -35,7 +36,6 @@
 
 namespace {
 
-const char kGeneratedData[] = TEST_BINARY_DIR "/../install-dir";
 const std::string kScreenshotDir = std::string(TEST_BINARY_DIR) + "/screenshots";
 
 int ink_pixels(XImage* image, const RECT& r, const Rgb& ink) {
@@ -52,36 +52,11 @@ int differing_pixels(XImage* a, XImage* b, const RECT& r) {
 
 enum class Mode { kEnglish, kWubi, kPinyin };
 
-class StatusWindowX11 : public TempHome {
+class StatusWindowX11 : public ProcessWindowsX11 {
  protected:
-  static void SetUpTestSuite() {
-    server_ = new Xvfb;
-    if (server_->start()) ::setenv("DISPLAY", server_->name().c_str(), 1);
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-
   void SetUp() override {
-    TempHome::SetUp();
-    ASSERT_FALSE(server_->name().empty()) << "Xvfb did not start";
-    ::setenv(kInstallDirEnv, kGeneratedData, 1);
-    getlmwbdir();
-    qvckbli = 0;
-    screen_bl = 0;
-    waylandbz = 0;
-    linuxos = 0;
-    if (!display) {
-      write(user_file("qvsrffont.txt"), "CFONT=Noto Sans CJK SC&MFONT=Noto Color Emoji&SFONT=DejaVu Sans&");
-      HZinitDisplay();
-      HZinitServerFont();
-      HZinitWindows();
-      HZinitServerGC();
-      imageGC = HZServer_normalGC;
-    }
-    ASSERT_NE(display, nullptr);
-    getscreencs();
+    ProcessWindowsX11::SetUp();
+    if (HasFatalFailure()) return;
     loadszsjFile();
     szsj1.english_mode = 0;
     szsj1.pinyin_mode = 0;
@@ -116,9 +91,7 @@ class StatusWindowX11 : public TempHome {
                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap));
   }
 
-  static Xvfb* server_;
 };
-Xvfb* StatusWindowX11::server_ = nullptr;
 
 TEST_F(StatusWindowX11, EveryStyleHidesInEnglishAndShowsTheModeNameOtherwise) {
   std::filesystem::create_directories(kScreenshotDir);
