@@ -80,12 +80,7 @@ class CompWindowX11 : public ProcessWindowsX11 {
     PaintCompWindow(block.get());
     XSync(display, False);
   }
-  static Image grab() {
-    XWindowAttributes a{};
-    if (!XGetWindowAttributes(display, window2, &a) || a.map_state != IsViewable) return nullptr;
-    return Image(XGetImage(display, window2, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
-                           AllPlanes, ZPixmap));
-  }
+  static Image grab() { return grab_window(display, window2); }
   static void save(XImage* image, const char* name) {
     std::filesystem::create_directories(kScreenshotDir);
     EXPECT_TRUE(save_png(image, kScreenshotDir + "/comp_window_" + name + ".png"));

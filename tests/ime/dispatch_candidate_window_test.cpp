@@ -92,12 +92,7 @@ class CandidateWindowX11 : public ProcessWindowsX11 {
     PaintCandWindow(block.get());
     XSync(display, False);
   }
-  static Image grab() {
-    XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(display, window3, &attributes) || attributes.map_state != IsViewable) return nullptr;
-    return Image(XGetImage(display, window3, 0, 0, static_cast<unsigned>(attributes.width),
-                           static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap));
-  }
+  static Image grab() { return grab_window(display, window3); }
   static const char* candidate_picture() {
     const char* picture = lmmemqvsrf0.load() + lmmem0.skin_off + bmp0[6];
     return image_has_magic(picture) ? picture : nullptr;

@@ -85,10 +85,7 @@ class StatusWindowX11 : public ProcessWindowsX11 {
     ckwz = POINT{0, 0};  // off the screen: the bar goes to the corner
     PaintStatus(block.get());
     XSync(display, False);
-    XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(display, window1, &attributes) || attributes.map_state != IsViewable) return nullptr;
-    return Image(XGetImage(display, window1, 0, 0, static_cast<unsigned>(attributes.width),
-                           static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap));
+    return grab_window(display, window1);
   }
 
 };

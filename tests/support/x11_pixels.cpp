@@ -41,3 +41,11 @@ bool save_png(XImage* image, const std::string& path) {
   cairo_surface_destroy(surface);
   return ok;
 }
+
+Image grab_window(Display* display, Window window) {
+  XWindowAttributes a{};
+  if (!display || !window || !XGetWindowAttributes(display, window, &a) || a.map_state != IsViewable)
+    return nullptr;
+  return Image(XGetImage(display, window, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                         AllPlanes, ZPixmap));
+}

@@ -26,3 +26,6 @@ bool near(const Rgb& a, const Rgb& b, int tolerance = 8);
 int ink_pixels(XImage* image, int x0, int y0, int x1, int y1, const Rgb& ink, int tolerance = 24);
 // Saves the image as a PNG for people to look at.
 bool save_png(XImage* image, const std::string& path);
+
+// The contents of a window, or null when it is not shown.
+Image grab_window(Display* display, Window window);
