@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "common/common.h"
-#include "ime/key_service.h"
-#include "ime/startup.h"
+#include "ime/service/key_service.h"
+#include "ime/service/startup.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include "common/common.h"
 #include "ime/engine/candidate_list.h"  // bigkeybz
 #include "ime/engine/system_keys.h"     // big5bz
-#include "ime/event_loop.h"
-#include "ime/key_service.h"
-#include "ime/screen_geometry.h"
-#include "ime/screen_parsers.h"
-#include "ime/startup.h"
-#include "ime/x_display.h"
+#include "ime/windows/event_loop.h"
+#include "ime/service/key_service.h"
+#include "ime/display/screen_geometry.h"
+#include "ime/display/screen_parsers.h"
+#include "ime/service/startup.h"
+#include "ime/display/x_display.h"
 
 namespace {
 

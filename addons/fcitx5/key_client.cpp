@@ -8,7 +8,7 @@
 #include "addons/fcitx5/process_starter.h"
 #include "addons/fcitx5/service_socket.h"
 #include "common/debuglog.h"
-#include "ime/key_service_record.h"
+#include "ime/service/key_service_record.h"
 
 namespace addon {
 

@@ -18,7 +18,7 @@
 #include "common/debuglog.h"
 #include "common/dirs.h"
 #include "common/launch.h"
-#include "ime/key_service_record.h"
+#include "ime/service/key_service_record.h"
 
 namespace addon {
 

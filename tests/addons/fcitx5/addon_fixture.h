@@ -10,7 +10,7 @@
 #include "addons/fcitx5/key_client.h"
 #include "addons/fcitx5/process_starter.h"
 #include "common/dirs.h"
-#include "ime/key_service_record.h"
+#include "ime/service/key_service_record.h"
 #include "support/temp_home.h"
 
 class AddonTest : public TempHome {

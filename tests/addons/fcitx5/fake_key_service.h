@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "ime/key_service_record.h"
+#include "ime/service/key_service_record.h"
 
 class FakeKeyService {
  public:

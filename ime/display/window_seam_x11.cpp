@@ -1,0 +1,111 @@
+// The process's side of the engines' window seam: fonts and measuring with
+// Xft, repaint requests to the main thread, typing keys with XTest, and the
+// window facts the candidate layout reads.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include "common/common.h"
+#include "ime/engine/window_seam.h"
+#include "ime/drawing/text_draw.h"
+#include "ime/display/x_display.h"
+
+// Until the skin layout measures the status bar, the size of the bar of the
+// separate-window styles at no scaling.
+int xStatusWi = 155;
+int yStatusHi = 40;
+RECT rcResult{0, 0, 0, 0};
+RECT rchp{0, 0, 0, 0};
+int lumoskx = 420;
+int qvckbli = 0;
+
+namespace {
+
+constexpr int kCtrlC = 10000;
+constexpr useconds_t kKeyPauseMicros = 200;
+
+struct DisplayCloser {
+  void operator()(Display* d) const { XCloseDisplay(d); }
+};
+
+KeySym keysym_of(int key) {
+  switch (key) {
+    case 8: return XK_BackSpace;
+    case 9: return XK_Tab;
+    case 13: return XK_Return;
+    case 27: return XK_Escape;
+    case 32: return XK_space;
+    default: return static_cast<KeySym>(key);
+  }
+}
+
+// One press or release; a keysym without a key code types nothing.
+void rurur_key0(Display* d, KeySym keysym, bool press) {
+  const KeyCode code = XKeysymToKeycode(d, keysym);
+  if (code == 0) return;
+  XTestFakeKeyEvent(d, code, press ? True : False, CurrentTime);
+  XSync(d, False);
+  usleep(kKeyPauseMicros);
+}
+
+}  // namespace
+
+void lmsetfont(int selector) {
+  std::lock_guard<std::mutex> lock(font_mutex());
+  if (selector > 15) {
+    fontseze0 = selector;
+    reopen_font(xftfont3, 5);
+    return;
+  }
+  switch (selector) {
+    case 1: xftfont = xftfont1 ? xftfont1 : xftfont0; break;
+    case 2: reopen_font(xftfont1, 1); break;
+    case 7: reopen_font(xftfont2, 4); break;
+    case 8: xftfont = xftfont2; break;
+    case 9: reopen_font(xftfont0, 0); break;
+    default: xftfont = xftfont0; break;
+  }
+}
+
+// The candidate layout measures with the painters' own measuring, so what it
+// lays out is what they draw.
+void GetTextWH(const char* gb_text, int length, SIZE* size) { GetTextExtentExPointA(gb_text, length, size); }
+
+void windowxs() {
+  if (!windows_ready() || !display) return;  // the flag publishes display and window1
+  // The window field stays 0: that marks the Expose as a repaint request of
+  // another thread, which the dispatcher answers by repainting every window.
+  XEvent event{};
+  event.type = Expose;
+  XSendEvent(display, window1, False, ExposureMask, &event);
+  XFlush(display);
+}
+
+// The housekeeping thread does not exist yet, so there is nothing to check.
+void getpth1zt() {}
+
+void simulate_key0(int key) {
+  // A connection of its own: the caller may be any thread, and the main
+  // thread's connection is busy in XNextEvent.
+  const std::unique_ptr<Display, DisplayCloser> d(XOpenDisplay(nullptr));
+  if (!d) return;
+  if (key == kCtrlC) {
+    rurur_key0(d.get(), XK_Control_L, true);
+    rurur_key0(d.get(), XK_C, true);
+    rurur_key0(d.get(), XK_C, false);
+    rurur_key0(d.get(), XK_Control_L, false);
+    return;
+  }
+  const KeySym keysym = keysym_of(key);
+  rurur_key0(d.get(), keysym, true);
+  rurur_key0(d.get(), keysym, false);
+}
+
+long long timestamp() { return now_ms(); }

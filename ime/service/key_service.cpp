@@ -1,0 +1,289 @@
+#include "ime/service/key_service.h"
+
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "common/common.h"
+#include "ime/engine/composition.h"
+#include "ime/service/key_service_commands.h"
+#include "ime/service/startup.h"
+
+std::atomic<int> lumokeyflush{0};
+SRFXX recv_buf{};
+pthread_t qvtidp{};
+
+namespace {
+
+std::atomic<bool> data_loaded{false};
+
+// How long one connection may take to deliver its request or accept the
+// reply; a stalled client must not hold the only server thread.
+constexpr int kConnectionTimeoutSeconds = 1;
+// Pause after a failed accept, so a persistent failure (out of descriptors)
+// does not spin.
+constexpr int kAcceptRetryMicros = 10000;
+constexpr char kProbeText[] = "postsj0000";
+
+// A socket descriptor closed when the scope ends.
+class Socket {
+ public:
+  explicit Socket(int fd) : fd_(fd) {}
+  ~Socket() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Socket(const Socket&) = delete;
+  Socket& operator=(const Socket&) = delete;
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+// Reads until `size` bytes arrived, the peer stopped sending or the time-out
+// hit. Returns the bytes read.
+std::size_t read_whole(int fd, unsigned char* buffer, std::size_t size) {
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::recv(fd, buffer + got, size - got, 0);
+    if (n > 0) {
+      got += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  return got;
+}
+
+// Writes all `size` bytes; false when the peer went away or stalled. Never
+// raises SIGPIPE: a client that closed early must not end the process.
+bool write_whole(int fd, const unsigned char* buffer, std::size_t size) {
+  std::size_t sent = 0;
+  while (sent < size) {
+    const ssize_t n = ::send(fd, buffer + sent, size - sent, MSG_NOSIGNAL);
+    if (n > 0) {
+      sent += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+void set_timeouts(int fd) {
+  timeval limit{};
+  limit.tv_sec = kConnectionTimeoutSeconds;
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+}
+
+// Only the user who runs the process may drive it.
+bool peer_is_this_user(int fd) {
+  ucred peer{};
+  socklen_t length = sizeof peer;
+  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0) {
+    log_error(std::string("key service: peer credentials unreadable: ") + std::strerror(errno));
+    return false;
+  }
+  if (peer.uid != ::geteuid()) {
+    log_error("key service: connection from uid " + std::to_string(peer.uid) + " refused");
+    return false;
+  }
+  return true;
+}
+
+// The socket lives in the data dir; nobody else may reach its folder.
+void keep_folder_private(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos || slash == 0) return;
+  const std::string folder = path.substr(0, slash);
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0 || info.st_uid != ::geteuid()) return;
+  if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0) {
+    log_error("key service: cannot make " + folder + " private: " + std::strerror(errno));
+  }
+}
+
+void trace_request(std::size_t bytes) {
+  if (dbgbz != 1) return;
+  const std::string_view text = srfxx_request_text(recv_buf);
+  std::printf("\r\nsevkeyxx0000-j=%d,zt=%u,cz=%u,s=%.*s\r\n", static_cast<int>(bytes),
+              recv_buf.magic, recv_buf.command, static_cast<int>(text.size()), text.data());
+}
+
+enum class ConnectionEnd { kServed, kStopSaved, kStopNow };
+
+ConnectionEnd serve_connection(int fd) {
+  if (!peer_is_this_user(fd)) return ConnectionEnd::kServed;
+  set_timeouts(fd);
+  std::memset(&recv_buf, 0, sizeof recv_buf);
+  const std::size_t got = read_whole(fd, recv_buf.bytes(), kSrfxxSize);
+  trace_request(got);
+  if (got != kSrfxxSize) {
+    // A partial record would run a command on zeros the client never sent.
+    if (got > 0) {
+      log_error("key service: short request of " + std::to_string(got) + " bytes dropped");
+    }
+    return ConnectionEnd::kServed;
+  }
+  inkeybz = 0;
+  if (recv_buf.magic == kStopMagic) return ConnectionEnd::kStopNow;
+  if (recv_buf.magic == kRequestMagic) {
+    switch (handle_request(recv_buf)) {
+      case RequestOutcome::kStop:
+        return ConnectionEnd::kStopSaved;
+      case RequestOutcome::kNoReply:
+        return ConnectionEnd::kServed;
+      case RequestOutcome::kReply:
+        break;
+    }
+  }
+  // Any other magic goes back unchanged; the client counts it as malformed.
+  if (!write_whole(fd, recv_buf.bytes(), kSrfxxSize)) {
+    std::perror("write");
+  }
+  return ConnectionEnd::kServed;
+}
+
+[[noreturn]] void end_process() {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  ::_exit(0);
+}
+
+}  // namespace
+
+void set_data_ready(bool ready) { data_loaded = ready; }
+bool data_ready() { return data_loaded; }
+
+std::string key_service_socket_path() { return data_path(kServiceSocketName); }
+
+int lock_key_service(const std::string& path) {
+  const std::string lock_path = path + ".lock";
+  const int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    log_error("key service: cannot open " + lock_path + ": " + std::strerror(errno));
+    return -1;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK) {
+      log_error("key service: cannot lock " + lock_path + ": " + std::strerror(errno));
+    }
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+int post(const std::string& path) {
+  sockaddr_un address{};
+  socklen_t length = 0;
+  if (!make_service_address(path, address, length)) return 1;
+  Socket s(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!s.valid()) {
+    std::perror("cannot create communication socket");
+    return 1;
+  }
+  if (::connect(s.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+    std::perror("cannot connect to the server");
+    return 1;
+  }
+  set_timeouts(s.get());
+  SRFXX probe{};
+  probe.magic = kRequestMagic;
+  probe.command = kCmdProbe;
+  std::memcpy(probe.text, kProbeText, sizeof kProbeText);
+  if (write_whole(s.get(), probe.bytes(), kSrfxxSize)) {
+    read_whole(s.get(), probe.bytes(), kSrfxxSize);
+  }
+  return 0;
+}
+
+ServerEnd sevkeyxx0(const std::string& path) {
+  sockaddr_un address{};
+  socklen_t length = 0;
+  if (!make_service_address(path, address, length)) {
+    log_error("key service: socket path too long or empty: " + path);
+    return ServerEnd::kFailed;
+  }
+  Socket listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!listener.valid()) {
+    std::perror("cannot create communication socket");
+    return ServerEnd::kFailed;
+  }
+  keep_folder_private(path);
+  ::unlink(path.c_str());
+  if (::bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+    std::perror("cannot bind server socket");
+    ::unlink(path.c_str());
+    return ServerEnd::kFailed;
+  }
+  if (::chmod(path.c_str(), 0600) != 0 || ::listen(listener.get(), 1) != 0) {
+    std::perror("cannot listen the client connect request");
+    ::unlink(path.c_str());
+    return ServerEnd::kFailed;
+  }
+
+  ServerEnd end = ServerEnd::kStopNow;
+  for (;;) {
+    const int fd = ::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) {
+      if (errno != EINTR) {
+        std::perror("cannot accept client connect request");
+        ::usleep(kAcceptRetryMicros);
+      }
+      continue;
+    }
+    Socket connection(fd);
+    const ConnectionEnd result = serve_connection(fd);
+    if (result == ConnectionEnd::kStopSaved) {
+      end = ServerEnd::kStopSaved;
+      break;
+    }
+    if (result == ConnectionEnd::kStopNow) {
+      end = ServerEnd::kStopNow;
+      break;
+    }
+  }
+  ::unlink(path.c_str());
+  return end;
+}
+
+void* sevkeyxx(void* /*arg*/) {
+  const std::string path = key_service_socket_path();
+  // The lock decides between two processes started at the same moment; the
+  // probe also finds a server that runs without it.
+  // The lock's descriptor stays open (and the lock held) until the process
+  // ends.
+  if (lock_key_service(path) < 0) {
+    std::printf("qvsrfz: another input-method process is serving; exiting\r\n");
+    end_process();
+  }
+  if (post(path) == 0) {
+    std::printf("qvsrfz: another input-method process answered; exiting\r\n");
+    end_process();
+  }
+  sevkeyxx0(path);
+  end_process();
+}
+
+pthread_t creatqvxckey() {
+  XInitThreads();
+  if (pthread_create(&qvtidp, nullptr, sevkeyxx, nullptr) != 0) {
+    log_error("key service: cannot start its thread");
+  }
+  return qvtidp;
+}

@@ -1,0 +1,66 @@
+// The key service: the socket server through which the engine add-ons send
+// keys and window commands to the input-method process. One thread accepts
+// one connection per request and answers it with one SRFXX record.
+#pragma once
+
+#include <pthread.h>
+
+#include <atomic>
+#include <string>
+
+#include "ime/service/key_service_record.h"
+
+// Busy flag shared with the repaint: 0 idle, 1 the key entry runs (key-service
+// thread), 2 a repaint runs (main thread). Each side waits for the other at
+// most kBusyWaitPolls × 1 µs; the key entry then runs anyway, the repaint
+// skips.
+extern std::atomic<int> lumokeyflush;
+inline constexpr int kBusyWaitPolls = 100;
+
+// The request being served. The caret resolution (getckwz) reads the caret
+// fields of the current request from here; only the key-service thread
+// writes it.
+extern SRFXX recv_buf;
+
+// Handle of the key-service thread, set by creatqvxckey.
+extern pthread_t qvtidp;
+
+// Set by the start-up once the data load (rururCreate) has finished,
+// successfully or not. Until then requests that need the engines or the
+// settings wait for it (at most kDataWaitMillis, then they are dropped
+// unanswered); a ping is answered at once. Tests clear it with false.
+void set_data_ready(bool ready = true);
+bool data_ready();
+inline constexpr int kDataWaitMillis = 900;
+
+// Enables Xlib's thread support and starts the key-service thread
+// (sevkeyxx). Returns the thread handle (also kept in qvtidp).
+pthread_t creatqvxckey();
+
+// The key-service thread: single-instance check, then the server, then the
+// end of the process with status 0 (through _exit: static destructors must
+// not run under the main thread's feet). Never returns.
+void* sevkeyxx(void* arg);
+
+// How the server loop ended.
+enum class ServerEnd {
+  kStopSaved,    // command 6 "6": the user data was saved
+  kStopNow,      // magic 9999: ended without saving
+  kFailed,       // the socket could not be set up
+};
+// The server loop on the socket at `path`: creates, binds (mode 0600) and
+// listens, serves requests until told to stop, then closes the socket and
+// removes its file.
+ServerEnd sevkeyxx0(const std::string& path);
+
+// The start probe: 0 when a server at `path` answered a probe request, 1 when
+// no connection could be made.
+int post(const std::string& path);
+
+// "<data dir>/RURUR_SERVICE_XZWB".
+std::string key_service_socket_path();
+
+// The single-instance lock: an exclusive flock on "<path>.lock", held for the
+// life of the process. Returns the descriptor, or -1 when another process
+// holds the lock (or it cannot be made: logged).
+int lock_key_service(const std::string& path);

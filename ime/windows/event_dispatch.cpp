@@ -1,0 +1,320 @@
+#include "ime/windows/event_dispatch.h"
+
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <system_error>
+#include <thread>
+
+#include "common/common.h"
+#include "ime/windows/candidate_window.h"
+#include "ime/engine/candidate_list.h"  // bigkeybz
+#include "ime/engine/composition.h"
+#include "ime/engine/later_engines.h"   // ggxsbz0
+#include "ime/engine/selection.h"       // outbz
+#include "ime/service/key_service.h"            // lumokeyflush
+#include "ime/service/key_service_commands.h"   // qvsrfstbz, disconfigbz, flag_menu0/1
+#include "ime/display/screen_geometry.h"        // ibuswz, ckwz
+#include "ime/windows/skins.h"                  // tpxsbuf
+#include "ime/service/startup.h"                // dbgbz
+#include "ime/windows/window_handlers.h"
+#include "ime/display/x_display.h"
+
+std::atomic<int> noshowbz0{0};
+std::atomic<int> qvsrfstbz0{0};
+POINT uicomppt{0, 0};
+
+namespace {
+
+constexpr int kCallerStatusWindow = 102;
+constexpr int kCallerCompWindow = 103;
+constexpr int kCallerCandWindow = 104;
+constexpr int kCallerPanelWindow = 105;
+constexpr int kCallerRepaint = 106;
+static_assert(kCallerStatusWindow == kCallerDispatchFirst && kCallerRepaint == kCallerDispatchLast);
+
+constexpr int kTimeStamps = 3;
+constexpr long kNegativeGapMs = 10000;
+// A dropped repaint is asked for again after this pause: long enough for
+// the key entry that held the windows back to finish.
+constexpr auto kRepaintRetryDelay = std::chrono::milliseconds(5);
+
+std::atomic<int> g_repaint_passes{0};
+long qvt0[kTimeStamps] = {0, 0, 0};
+
+void unmap_window(Window window) {
+  if (display && window) XUnmapWindow(display, window);
+}
+
+WindowActions& actions() {
+  static WindowActions a = default_window_actions();
+  return a;
+}
+
+int key_or_button(const XEvent& event) {
+  switch (event.type) {
+    case KeyPress:
+    case KeyRelease:
+      return static_cast<int>(event.xkey.keycode);
+    case ButtonPress:
+    case ButtonRelease:
+      return static_cast<int>(event.xbutton.button);
+    default:
+      return 0;
+  }
+}
+
+// At most one retry is pending at a time: the retry's own repaint request
+// covers every repaint dropped before it runs. The request goes out on a
+// short-lived connection of the retry thread, so the main thread's
+// connection is never used from a thread that may outlive it.
+std::atomic<bool> g_retry_pending{false};
+std::atomic<int> g_retries{0};
+
+void send_repaint_request(Window status_window) {
+  Display* own = XOpenDisplay(nullptr);
+  if (!own) return;
+  XEvent event{};
+  event.type = Expose;  // the window field stays 0: a repaint request
+  XSendEvent(own, status_window, False, ExposureMask, &event);
+  XFlush(own);
+  XCloseDisplay(own);
+}
+
+void schedule_repaint_retry() {
+  if (!windows_ready() || window1 == 0) return;
+  bool expected = false;
+  if (!g_retry_pending.compare_exchange_strong(expected, true)) return;
+  g_retries.fetch_add(1);
+  const Window status_window = window1;
+  try {
+    std::thread([status_window] {
+      std::this_thread::sleep_for(kRepaintRetryDelay);
+      g_retry_pending = false;
+      send_repaint_request(status_window);
+    }).detach();
+  } catch (const std::system_error&) {
+    g_retry_pending = false;
+    log_error("repaint retry: no thread could be started");
+  }
+}
+
+// Takes the data block without waiting and runs the handler with it; a busy
+// block skips the handler as if it had not taken the event.
+int with_block(int caller_id, int (*handler)(XEvent*, char*), XEvent* event) {
+  DataBlockLock block(caller_id);
+  if (!block) return 0;
+  return handler(event, block.get());
+}
+
+// Hands the event to the handler of its window; nonzero when it was taken.
+int dispatch_to_window(XEvent* event) {
+  const Window window = event->xany.window;
+  if (window == 0) return 0;  // a repaint request names no window
+  const WindowActions& a = actions();
+  if (window == window1) {
+    if (szsj1.big_keyboard == 1) return 0;
+    inkeybz = 0;
+    return with_block(kCallerStatusWindow, a.procwindow1, event);
+  }
+  if (window == window2) return with_block(kCallerCompWindow, a.procwindow2, event);
+  if (window == window3) {
+    return with_block(kCallerCandWindow, flag_menu1 != 0 ? a.menu1window3 : a.procwindow3, event);
+  }
+  if (window == window4) return with_block(kCallerPanelWindow, a.procwindow4, event);
+  if (window == window5) {
+    inkeybz = 0;
+    return a.procwindow5(event);
+  }
+  return 0;
+}
+
+}  // namespace
+
+WindowActions default_window_actions() {
+  return WindowActions{procwindow1,     procwindow2,     procwindow3,    procwindow4,
+                       procwindow5,     menu1window3,    PaintStatus,    PaintCompWindow,
+                       PaintCandWindow, PaintSKWindow,   unmap_window};
+}
+
+WindowActions set_window_actions(const WindowActions& replacement) {
+  const WindowActions previous = actions();
+  actions() = replacement;
+  return previous;
+}
+
+int repaint_passes() { return g_repaint_passes.load(); }
+
+int repaint_retries() { return g_retries.load(); }
+
+void showqvck(XEvent* event) {
+  if (!event) return;
+  if (dbgbz == 1) {
+    const bool status_window = window1 != 0 && event->xany.window == window1;
+    std::printf("showqvck--sss=%s--keycode=%d \r\n", status_window ? "win1--" : "", key_or_button(*event));
+  }
+  if (event->type == ButtonPress && (event->xbutton.button == Button4 || event->xbutton.button == Button5)) return;
+
+  const WindowActions& a = actions();
+  if (noshowbz0 == kHideAtNextEvent) {
+    noshowbz0 = 0;
+    a.unmap(window2);
+    a.unmap(window3);
+    return;
+  }
+  const int state = qvsrfstbz;
+  if (state == 2 || state == 3) {
+    flag_menu0 = 0;
+    flag_menu1 = 0;
+    a.unmap(window3);
+    a.unmap(window4);
+    qvsrfstbz = 1;
+  } else if (state == 4) {
+    a.unmap(window2);
+    a.unmap(window3);
+    qvsrfstbz0 = 0;
+    qvsrfstbz = 1;
+    return;
+  }
+  if (disconfigbz == 9 && (window4 == 0 || event->xany.window != window4)) return;
+
+  if (dispatch_to_window(event) != 0) return;
+  if (event->type != Expose) return;
+
+  if (dbgbz == 1) std::printf("showqvck--Expose-----keycode=%d \r\n", key_or_button(*event));
+  g_repaint_passes.fetch_add(1);
+  DataBlockLock block(kCallerRepaint);
+  if (!block) {
+    // Another thread holds the block (the key entry, whose own repaint
+    // request this may have been): ask again so the windows catch up. A
+    // block that is not laid out yet has nothing to paint.
+    if (memj.load() != 0) schedule_repaint_retry();
+    return;
+  }
+  flushwindow(block.get());
+}
+
+bool flushwindow(char* data) {
+  for (int i = 0; i < kBusyWaitPolls && lumokeyflush != 0; ++i) ::usleep(1);
+  int idle = 0;
+  if (!lumokeyflush.compare_exchange_strong(idle, 2)) {
+    schedule_repaint_retry();
+    return false;
+  }
+  tpxsbuf = data ? data + lmmem0.skin_off + bmp0[7] + kPictureWorkOffset : nullptr;
+  xslmxzwb(0, data);
+  if (outbz == 1) xslmxzwb(1, data);
+  // Only the repaint's own mark is cleared: a key entry that went ahead
+  // meanwhile keeps its 1.
+  int painting = 2;
+  lumokeyflush.compare_exchange_strong(painting, 0);
+  return true;
+}
+
+void unmap_all_windows() {
+  const WindowActions& a = actions();
+  a.unmap(window5);
+  a.unmap(window1);
+  a.unmap(window2);
+  a.unmap(window3);
+  a.unmap(window4);
+  if (display) XFlush(display);
+  skbz0 = 0;
+}
+
+void xslmxzwb(int pass, char* data) {
+  const WindowActions& a = actions();
+  if (szsj1.big_keyboard == 1) {
+    bigkeybz = 1;
+    a.unmap(window1);
+    a.unmap(window2);
+    a.unmap(window3);
+    a.PaintSKWindow(data);
+    return;
+  }
+  // The engines' closewindow asks for a repaint; this is where the windows
+  // actually go away, so English mode never loops on repaint requests.
+  if (szsj1.english_mode == 1) {
+    unmap_all_windows();
+    return;
+  }
+  a.PaintStatus(data);
+
+  const bool layout_keyboard = szsj1.double_pinyin_keyboard == 1 && szsj1.pinyin_mode == 1 && szsj1.double_pinyin == 1;
+  if (skbz != 0 || layout_keyboard) {
+    if (skbz0 != 1) a.PaintSKWindow(data);
+    skbz0 = 1;
+  } else {
+    a.unmap(window5);
+    skbz0 = 0;
+  }
+  if (skbz == 1) {
+    a.unmap(window2);
+    a.unmap(window3);
+    return;
+  }
+  if (szsj1.follow_cursor != 0) uicomppt = ibuswz;
+
+  const bool composing = lumo.key_count != 0;
+  const bool hint_pending = lumo.hint[0] != '\0' || lumo.pred_tail[0] != '\0';
+  const int style = szsj1.window_style;
+  if (pass == 0) {
+    if (style <= 1) {
+      if (dw1 > 1) {
+        a.PaintCandWindow(data);
+      } else {
+        a.unmap(window3);
+      }
+      if (!composing) a.unmap(window3);
+    } else {
+      a.PaintCompWindow(data);
+      if (sfhbz == 1) a.PaintCandWindow(data);
+      if (!composing) {
+        a.unmap(window3);
+      } else if (gbkbz == 1 && dw1 <= 1) {
+        if (dww1 > 0) {
+          a.PaintCandWindow(data);
+        } else {
+          a.unmap(window3);
+        }
+      } else {
+        a.PaintCandWindow(data);
+      }
+    }
+    if (!composing && !hint_pending && ggxsbz0 == 0) {
+      a.unmap(window2);
+      a.unmap(window3);
+    }
+    return;
+  }
+  if (composing && style >= 2) return;
+  if (!hint_pending) a.unmap(window2);
+  a.unmap(window3);
+}
+
+long cycle_timestamp() {
+  timeval now{};
+  gettimeofday(&now, nullptr);
+  return static_cast<long>(now.tv_sec % 1000000) * 1000 + static_cast<long>(now.tv_usec / 1000);
+}
+
+int isqvtime_at(int type, int index, int ms, long now) {
+  if (index < 0 || index >= kTimeStamps) return 0;
+  if (type == 1) {
+    qvt0[index] = now;
+    return 0;
+  }
+  const long gap = now - qvt0[index];
+  if (type == 2) return gap < 0 ? static_cast<int>(kNegativeGapMs) : static_cast<int>(gap);
+  if (gap < ms && ms > 0) ::usleep(static_cast<useconds_t>(ms / 2));
+  qvt0[index] = now;
+  return 0;
+}
+
+int isqvtime(int type, int index, int ms) { return isqvtime_at(type, index, ms, cycle_timestamp()); }
+
+bool isinwin1(int x, int y) {
+  return ckwz.x < x && x < ckwz.x + xStatusWi && ckwz.y < y && y < ckwz.y + yStatusHi;
+}

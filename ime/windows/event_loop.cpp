@@ -1,0 +1,22 @@
+#include "ime/windows/event_loop.h"
+
+#include <unistd.h>
+
+#include "ime/display/x_display.h"
+
+void run_event_loop() {
+  if (!display) {
+    for (;;) pause();
+  }
+  for (;;) {
+    XEvent event;
+    XNextEvent(display, &event);
+    try {
+      XEvent copy = event;
+      showqvck(&copy);
+    } catch (...) {
+      // One bad event must not end the process; the next one is handled as
+      // usual.
+    }
+  }
+}
