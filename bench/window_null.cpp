@@ -16,6 +16,7 @@ void GetTextWH(const char*, int length, SIZE* size) {
   if (size) *size = SIZE{length * 8, 16};
 }
 void windowxs() {}
+void hide_windows() {}
 void getpth1zt() {}
 void simulate_key0(int) {}
 long long timestamp() { return now_ms(); }

@@ -48,7 +48,6 @@ int main(int argc, char** argv) {
   creatqvxckey();
   qvckbli = window_size_level(screen_w);
   rururCreate();
-  set_data_ready();
   initczwj();
   getdockwz();
   std::setlocale(LC_ALL, kGbLocale);  // the X font sets are made for GB text
@@ -62,6 +61,8 @@ int main(int argc, char** argv) {
   big5bz = szsj1.traditional_output == 1 ? 1 : 0;
   if (szsj1.big_keyboard == 1) bigkeybz = 1;
   imageGC = HZServer_normalGC;
+  // Only now can a key be served in full: its repaint needs the windows.
+  set_data_ready();
   getpth1zt();  // the housekeeping thread
   // The UKUI thread joins here, under fcitx5 on a UKUI Wayland session.
   write_start_line();

@@ -181,7 +181,8 @@ Liveness probe_service() {
   if (result.status == ExchangeStatus::TimedOut) return Liveness::Hung;
   const bool good = result.status == ExchangeStatus::Answered && result.received == sizeof record &&
                     record.magic == kReplyMagic;
-  return good ? Liveness::Answers : Liveness::Absent;
+  if (!good) return Liveness::Absent;
+  return srfxx_reply_text(record) == kPingReply ? Liveness::Answers : Liveness::Starting;
 }
 
 bool ping_service() { return probe_service() == Liveness::Answers; }

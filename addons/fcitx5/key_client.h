@@ -41,15 +41,16 @@ void simulate_key0(std::uint16_t key);  // type the key through the process: com
 bool iscapslock();                      // the process reports Caps Lock on
 
 // Plain exchanges outside the accounting, for starting and stopping the
-// process: true when a server answered a ping with a good reply, and true when
+// process: true when a server answered a ping as ready to serve keys, and true when
 // the stop command was taken (the server closed without a reply).
 bool ping_service();
 bool closeqvsrf();
 
-// What a ping found: a process that answers, none at all, or one that took
-// the request and did not answer in time (hung: it will not take the stop
-// command either).
-enum class Liveness { Answers, Absent, Hung };
+// What a ping found: a process that answers and can serve keys, one that
+// answers but is still starting (loading its data, opening its windows),
+// none at all, or one that took the request and did not answer in time
+// (hung: it will not take the stop command either).
+enum class Liveness { Answers, Starting, Absent, Hung };
 Liveness probe_service();
 
 }  // namespace addon

@@ -178,8 +178,9 @@ void end_processes(const std::vector<Target>& targets) {
   wait_for_end(targets, kStopGrace);
 }
 
-// Waits until the service answers a ping, the started process died, or the
-// deadline passed. True when it answers.
+// Waits until the service answers a ping as ready to serve keys (its data
+// loaded and its windows up), the started process died, or the deadline
+// passed. True when it is ready.
 bool wait_until_ready(Clock::time_point deadline) {
   const Started& s = started();
   for (;;) {
@@ -237,7 +238,9 @@ void qvrunsrf() {
 
 void restart_after_failure() {
   const Liveness liveness = probe_service();
-  if (liveness == Liveness::Answers) return;
+  // A process that answers is alive, ready or not: a failed exchange is no
+  // reason to end it.
+  if (liveness == Liveness::Answers || liveness == Liveness::Starting) return;
   const Started& s = started();
   if (runs(s.pid, s.exe) && Clock::now() - s.at < kLoadingWindow) {
     // Still loading: give it the rest of its window instead of killing it.

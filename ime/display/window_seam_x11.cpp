@@ -16,6 +16,7 @@
 #include "ime/engine/window_seam.h"
 #include "ime/drawing/text_draw.h"
 #include "ime/display/x_display.h"
+#include "ime/windows/event_dispatch.h"
 
 // Until the skin layout measures the status bar, the size of the bar of the
 // separate-window styles at no scaling.
@@ -86,6 +87,12 @@ void windowxs() {
   event.type = Expose;
   XSendEvent(display, window1, False, ExposureMask, &event);
   XFlush(display);
+}
+
+void hide_windows() {
+  if (!windows_ready() || !display) return;
+  request_hide_all_windows();
+  windowxs();  // the event that carries the request to the main thread
 }
 
 // The housekeeping thread does not exist yet, so there is nothing to check.

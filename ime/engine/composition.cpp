@@ -31,6 +31,8 @@ std::uint8_t szsj22 = 0;
 std::int32_t lmstrat1 = 0;
 std::int32_t qvsrfstbz1 = 0;
 std::atomic<int> inkeybz{0};
+std::atomic<std::uint32_t> composition_serial{0};
+
 std::int64_t kkey3 = 0;
 
 std::uint8_t skbz = 0;
@@ -40,3 +42,7 @@ std::int32_t skdown = 0;
 std::int32_t bigkeysh = 0;
 std::int32_t keyskeybz = 0;
 std::int32_t keymousczbz = 0;
+
+void note_composition(std::int64_t keys_before) {
+  if (lumo.key_count > 0 && (keys_before == 0 || lumo.out_text[0] != '\0')) composition_serial.fetch_add(1);
+}

@@ -51,6 +51,12 @@ extern std::uint8_t szsj22;    // copy of word_choice for this key
 extern std::int32_t lmstrat1;  // settings loaded by the key entry
 extern std::int32_t qvsrfstbz1;  // 0 until the first key after start-up
 extern std::atomic<int> inkeybz;  // a key reached the engines in this request
+// Counts compositions, so the windows place the composition window once for
+// each, however many keys arrived before its first paint.
+extern std::atomic<std::uint32_t> composition_serial;
+// After a key: a composition that began with it (from nothing, or after a
+// commit that left keys composing) gets the next serial.
+void note_composition(std::int64_t keys_before);
 extern std::int64_t kkey3;     // repaint owed
 
 // Soft-keyboard state the key entry reads and writes (owned by the soft

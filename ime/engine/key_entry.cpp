@@ -132,7 +132,9 @@ bool run_locked(std::uint16_t key, std::uint16_t code) {
   if (code != 0) {
     outstrbuf0[0] = '\0';
     inkeybz = 1;
+    const std::int64_t keys_before = lumo.key_count;
     lumokey0(code, block);
+    note_composition(keys_before);
     if (lumo.out_text[0] != '\0') make_reply_text(block);
   }
   sokey = kSysNone;

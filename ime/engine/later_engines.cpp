@@ -26,9 +26,11 @@ std::int32_t fzbz1 = 0;
 
 int lmpy1(char*, LMMEM*, std::uint16_t) { return 0; }
 int lmpy2(char*, LMMEM*, std::uint16_t) { return 0; }
+int getouthzbmkey(const char*, char*, char*, char*, std::uint16_t) { return 0; }
 
 int fywbjs(char*, LMMEM*, std::uint16_t) { return 0; }
 int fywbzjso(char*, LMMEM*, int) { return 0; }
+int fywbyjxzcl(char*, LMMEM*) { return 0; }
 void addwbcz23(const char*, char*, int) {}
 void addynhz(char*, LMMEM*, const char*) {}
 
@@ -51,6 +53,7 @@ int autozc1(char*, LMMEM*, char*, const char*, std::uint32_t, int) { return 0; }
 void addpydhz(char*, LMMEM*, const char*) {}
 void lmtsxx(char*, LMMEM*) {}
 void addtjsj(int, std::uint8_t, char*) {}
+void qvyjadd(char*) {}
 
 void adddelfuhym(int) {}
 int getbqfhstr(int, int, char* out, char*) {

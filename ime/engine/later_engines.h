@@ -48,11 +48,18 @@ extern std::int32_t fzbz1;      // status flag set by the quick add
 
 int lmpy1(char* block, LMMEM* layout, std::uint16_t key);
 int lmpy2(char* block, LMMEM* layout, std::uint16_t key);
+// Partial commit of a chosen Pinyin text: drops the keys it covered and
+// searches the rest; the number of candidates, 0 when no keys remain. The
+// parse areas lie at pyinbuf_off and pyinbuf_off + pyinbuf_len.
+int getouthzbmkey(const char* text, char* data, char* pyinbuf, char* pyinback, std::uint16_t key);
 
 // ---- Free-form Wubi -------------------------------------------------------------
 
 int fywbjs(char* block, LMMEM* layout, std::uint16_t key);
 int fywbzjso(char* block, LMMEM* layout, int count);
+// Partial commit of a free-form sentence: the number of candidates for the
+// keys that remain, 0 when the composition ends.
+int fywbyjxzcl(char* block, LMMEM* layout);
 void addwbcz23(const char* phrase, char* list, int mode);
 void addynhz(char* block, LMMEM* layout, const char* character);
 
@@ -83,6 +90,8 @@ int autozc1(char* block, LMMEM* layout, char* list, const char* phrase, std::uin
 void addpydhz(char* block, LMMEM* layout, const char* text);
 void lmtsxx(char* block, LMMEM* layout);
 void addtjsj(int count, std::uint8_t kind, char* block);
+// Commit learning after a sentence output that keeps composing.
+void qvyjadd(char* block);
 
 // ---- Services of the frame (soft keyboard, short texts, data manager) ----------------
 

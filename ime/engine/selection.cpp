@@ -45,14 +45,6 @@ constexpr std::int64_t kExtensionAMax = 51;
 constexpr std::size_t kShortTextMax = 1000;
 constexpr std::size_t kShortTextOffset = 200;
 
-// The free-form sentence composer and the Pinyin partial-commit parser
-// decide whether keys remain after a selection. Neither engine exists in
-// this build (their candidate searches report nothing, so no Pinyin or
-// free-form candidate can be selected); until they do, a selection ends the
-// composition.
-int free_form_sentence_continues(char* /*block*/) { return 0; }
-int pinyin_keys_remain(const char* /*chosen*/, char* /*block*/, std::uint16_t /*key*/) { return 0; }
-
 bool pinyin_mode() { return szsj1.pinyin_mode != 0; }
 bool free_form() { return fywbbz.load() == 1; }
 bool english_mode() { return szsj1.english_mode == 1; }
@@ -287,7 +279,7 @@ int select_candidate(int key, char* block) {
   if (pinyin_mode()) sdxcbz = 1;
   if (!semicolon_state()) sdxcbz = typed_key_is_universal() ? 0 : 1;
   selecthz(key, block);
-  if (syyjbz > 0 && free_form_sentence_continues(block) != 0) return kKeyHandled;
+  if (syyjbz > 0 && fywbyjxzcl(block, &lmmem0) != 0) return kKeyHandled;
   candidate_full_reset();
   return kKeyHandled;
 }
@@ -573,13 +565,16 @@ unsigned outyjcl(char* block, std::uint16_t key) {
   const std::string chosen(lumo.out_text, strnlen(lumo.out_text, sizeof lumo.out_text));
   unsigned remaining = 0;
   if (syyjbz > 0) {
-    remaining = static_cast<unsigned>(free_form_sentence_continues(block));
+    remaining = static_cast<unsigned>(fywbyjxzcl(block, &lmmem0));
   } else {
-    remaining = static_cast<unsigned>(pinyin_keys_remain(lumo.out_text, block, key));
+    char* parse = block + lmmem0.pyinbuf_off;
+    remaining = static_cast<unsigned>(getouthzbmkey(lumo.out_text, block, parse, parse + lmmem0.pyinbuf_len, key));
   }
   if (remaining != 0) {
+    // The keys that remain go on composing; what was chosen is committed.
     set_out_text(chosen);
     addtjsj(static_cast<int>(chosen.size() / 2), 2, block);
+    qvyjadd(block);
     lumo.pred_tail[0] = '\0';
     lumo.pred_text[0] = '\0';
   } else {

@@ -363,7 +363,7 @@ void setlumo1() {
 
 void closewindow() {
   skbz0 = 0;
-  windowxs();
+  hide_windows();
 }
 
 void closewindow0() {

@@ -96,7 +96,7 @@ bool settings_profile_in_range(const std::uint8_t* image, std::size_t length,
 void krset();
 void setlumo1();
 
-// Hides the windows (asks for a repaint with nothing to show).
+// Hides the five windows (the main thread unmaps them).
 void closewindow();
 // Saves the user data when anything was committed since the last save.
 void closewindow0();

@@ -28,6 +28,9 @@ void lmsetfont(int selector);
 void GetTextWH(const char* gb_text, int length, SIZE* size);
 // Asks the main thread to repaint every window after this key.
 void windowxs();
+// Asks the main thread to hide all five windows at once, in order with the
+// repaints asked for before and after (focus-out, English mode, full screen).
+void hide_windows();
 // Restarts the housekeeping thread when it is gone.
 void getpth1zt();
 // Types one key into the focused application (10000 = Ctrl+C; 8, 9, 13,

@@ -25,10 +25,12 @@ extern SRFXX recv_buf;
 // Handle of the key-service thread, set by creatqvxckey.
 extern pthread_t qvtidp;
 
-// Set by the start-up once the data load (rururCreate) has finished,
-// successfully or not. Until then requests that need the engines or the
-// settings wait for it (at most kDataWaitMillis, then they are dropped
-// unanswered); a ping is answered at once. Tests clear it with false.
+// Set by the start-up once the process can serve a key in full: the data
+// load (rururCreate) has finished, successfully or not, and the windows are
+// up (or there is no display). Until then requests that need the engines or
+// the settings wait for it (at most kDataWaitMillis, then they are dropped
+// unanswered); a ping is answered at once, with "R" only when ready. Tests
+// clear it with false.
 void set_data_ready(bool ready = true);
 bool data_ready();
 inline constexpr int kDataWaitMillis = 900;

@@ -184,7 +184,7 @@ RequestOutcome handle_request(SRFXX& record) {
   } else {
     switch (command) {
       case kCmdPing:
-        set_srfxx_reply_text(record, kPingReply);
+        set_srfxx_reply_text(record, data_ready() ? kPingReply : "");
         break;
       case kCmdWindow:
         window_command(record, text);
@@ -259,7 +259,9 @@ int iscapslock(int mode) {
 void disconfig() {
   fzglbz = 31;
   flag_szsj = 1;
-  disconfigbz = 9;
+  // While the panel is up the dispatcher serves only its window
+  // (disconfigbz 9). No panel window is painted yet, so nothing would ever
+  // end that state but the next command: leave the windows working.
   windowxs();
 }
 

@@ -35,7 +35,9 @@ enum KeyServiceCommand : std::uint32_t {
 
 // The reply text of an unknown command.
 inline constexpr char kUnknownCommandReply[] = "xy";
-// The reply text of a ping.
+// The reply text of a ping from a process that can serve keys (data loaded,
+// windows up). While it is still starting a ping is answered at once with an
+// empty text, so a client can tell "alive" from "ready".
 inline constexpr char kPingReply[] = "R";
 // Text of the stop command.
 inline constexpr char kStopText[] = "6";

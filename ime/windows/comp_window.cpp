@@ -48,6 +48,9 @@ constexpr int kWhite = 0xFFFFFF;
 
 Pixmap buffer2 = 0;
 int last_w2 = 0, last_h2 = 0;
+// What carries over between placements, and whether the last one was fresh.
+CompPlaceState g_place;
+bool g_fresh = false;
 
 bool hover_hint(int hover) { return hover >= 1 && hover <= 7; }
 
@@ -198,8 +201,11 @@ CompPlacement place_comp_window(const CompPlaceInput& in, CompPlaceState& st) {
         w = std::min(w, cap);
         if (in.size_level > 0) w = std::min(w, 4 * U);
       }
-      if (in.key_count <= 1) {
+      out.fresh = !composing || !st.placed || st.placed_for != in.composition;
+      if (out.fresh) {
         st.gbx2 = x;
+        st.placed = composing;
+        st.placed_for = in.composition;
       } else {
         x = st.gbx2;
       }
@@ -223,10 +229,10 @@ CompPlacement place_comp_window(const CompPlaceInput& in, CompPlaceState& st) {
   return out;
 }
 
-CompSize comp_window_size(int style, int hover, int key_count, int w, int h, std::int32_t& kept_w,
+CompSize comp_window_size(int style, int hover, bool fresh, int w, int h, std::int32_t& kept_w,
                           std::int32_t& kept_h) {
   if (style != kStyleCompLine && !hover_hint(hover)) h *= 2;
-  if (key_count <= 1) kept_w = kept_h = 0;
+  if (fresh) kept_w = kept_h = 0;
   if (w > kept_w || h > kept_h) {
     kept_w = std::max(kept_w, w);
     kept_h = std::max(kept_h, h);
@@ -263,6 +269,7 @@ int MoveCompWindow(char* data, RECT* rect, int lift) {
   }
   in.lift = lift;
   in.key_count = static_cast<int>(lumo.key_count);
+  in.composition = composition_serial.load();
   in.caret_at_end = pygbwz >= lumo.key_count;
   in.page_count = static_cast<int>(lumo.page_count);
   in.symbol_page = sfhbz == 1;
@@ -284,11 +291,14 @@ int MoveCompWindow(char* data, RECT* rect, int lift) {
     in.spell_w = text_width(bounded(spqpyxs, sizeof spqpyxs));
   }
   (void)data;
-  CompPlaceState st{gbx1, gby1, gbx2};
-  const CompPlacement placed = place_comp_window(in, st);
-  gbx1 = st.gbx1;
-  gby1 = st.gby1;
-  gbx2 = st.gbx2;
+  g_place.gbx1 = gbx1;
+  g_place.gby1 = gby1;
+  g_place.gbx2 = gbx2;
+  const CompPlacement placed = place_comp_window(in, g_place);
+  gbx1 = g_place.gbx1;
+  gby1 = g_place.gby1;
+  gbx2 = g_place.gbx2;
+  g_fresh = placed.fresh;
   if (!placed.shown) return 0;
   compcandbz = placed.compcandbz;
   if (placed.box_width > 0) ckx4 = placed.box_width;
@@ -437,11 +447,11 @@ int PaintCompWindow0(char* data, Drawable drawable, RECT* rect, int pass, XftDra
     const int lift = image_height(box_picture(data)) - getckbli(1);
     RECT placed{};
     if (!MoveCompWindow(data, &placed, lift)) return 0;
-    const CompSize size = comp_window_size(style, ggxsbz0, static_cast<int>(lumo.key_count),
-                                           placed.right - placed.left, placed.bottom - placed.top, ckw0, ckh0);
+    const CompSize size = comp_window_size(style, ggxsbz0, g_fresh, placed.right - placed.left,
+                                           placed.bottom - placed.top, ckw0, ckh0);
     if (display && window2) {
       XMapRaised(display, window2);
-      if (lumo.key_count <= 1) XMoveWindow(display, window2, placed.left, placed.top);
+      if (g_fresh) XMoveWindow(display, window2, placed.left, placed.top);
       XResizeWindow(display, window2, static_cast<unsigned>(std::max(size.w, 1)),
                     static_cast<unsigned>(std::max(size.h, 1)));
       XRaiseWindow(display, window2);

@@ -24,7 +24,7 @@ extern std::int32_t ckw0, ckh0;  // grow-only size during one composition
 extern std::int32_t ckx4;        // inner width (paint) / box width (style-2 placement)
 extern std::int32_t hzh0;        // height of "说" in the text font: the row unit
 extern std::int32_t gbx1, gby1;  // last known caret (x, y + 5)
-extern std::int32_t gbx2;        // x at the first key of the composition
+extern std::int32_t gbx2;        // x where this composition's first paint put it
 
 // ---- Placement as a pure function ---------------------------------------------------
 
@@ -45,6 +45,7 @@ struct CompPlaceInput {
   SIZE hover_text{0, 0};
   int lift = 0;
   int key_count = 0;
+  std::uint32_t composition = 0;  // composition_serial: which composition this is
   bool caret_at_end = true;  // pygbwz >= key_count
   int page_count = 0;
   bool symbol_page = false;  // sfhbz == 1
@@ -55,9 +56,14 @@ struct CompPlaceInput {
   SIZE sample{16, 16};  // "说"
   int keys_w = 0, tail_w = 0, out_w = 0, hint_w = 0, cand_w = 0, spell_w = 0;
 };
-// The state that carries over between placements.
+// The state that carries over between placements. The window is placed by
+// the first paint of every composition, whatever its key count is by then
+// (keys may arrive faster than the repaints); later paints of the same
+// composition keep its x.
 struct CompPlaceState {
   int gbx1 = 0, gby1 = 0, gbx2 = 0;
+  bool placed = false;          // a composition has been placed
+  std::uint32_t placed_for = 0;  // ... and this is its serial
 };
 struct CompPlacement {
   bool shown = false;
@@ -65,6 +71,7 @@ struct CompPlacement {
   int compcandbz = 0;
   int box_width = 0;      // ckx4 of style 2; 0 in style 3
   bool symbol_hint = false;  // the hint becomes "所有符号，翻页选取。"
+  bool fresh = true;         // placed anew: the window moves, its kept size starts again
 };
 CompPlacement place_comp_window(const CompPlaceInput& in, CompPlaceState& state);
 
@@ -75,11 +82,11 @@ int gettswz(int x, int width);
 
 // The placement pass's size: styles other than 3 get two rows unless a
 // hover hint 1..7 shows; the size grows (never shrinks) while the
-// composition runs and is reset at its first key.
+// composition runs and starts again with a fresh placement.
 struct CompSize {
   int w, h;
 };
-CompSize comp_window_size(int style, int hover, int key_count, int w, int h, std::int32_t& kept_w,
+CompSize comp_window_size(int style, int hover, bool fresh, int w, int h, std::int32_t& kept_w,
                           std::int32_t& kept_h);
 
 // ---- The window --------------------------------------------------------------------

@@ -71,6 +71,8 @@ int key_or_button(const XEvent& event) {
 // short-lived connection of the retry thread, so the main thread's
 // connection is never used from a thread that may outlive it.
 std::atomic<bool> g_retry_pending{false};
+// A hide of all windows asked for by another thread.
+std::atomic<bool> g_hide_all{false};
 std::atomic<int> g_retries{0};
 
 void send_repaint_request(Window status_window) {
@@ -149,6 +151,8 @@ int repaint_passes() { return g_repaint_passes.load(); }
 
 int repaint_retries() { return g_retries.load(); }
 
+void request_hide_all_windows() { g_hide_all = true; }
+
 void showqvck(XEvent* event) {
   if (!event) return;
   if (dbgbz == 1) {
@@ -158,6 +162,10 @@ void showqvck(XEvent* event) {
   if (event->type == ButtonPress && (event->xbutton.button == Button4 || event->xbutton.button == Button5)) return;
 
   const WindowActions& a = actions();
+  if (g_hide_all.exchange(false)) {
+    unmap_all_windows();
+    return;
+  }
   if (noshowbz0 == kHideAtNextEvent) {
     noshowbz0 = 0;
     a.unmap(window2);

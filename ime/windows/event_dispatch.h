@@ -30,6 +30,10 @@ inline constexpr int kPictureWorkOffset = 65280;
 // The candidate window pauses when it paints again within this many ms.
 inline constexpr int kCandidatePaintGapMs = 200;
 
+// Set by any thread: the next event hides all five windows and is then not
+// dispatched (the engines' closewindow; the caller also sends the event).
+void request_hide_all_windows();
+
 // ---- Dispatch and repaint (main thread) ------------------------------------------
 
 // Dispatches one X event (a copy of the event as received).

@@ -25,6 +25,7 @@ void GetTextWH(const char* /*gb_text*/, int length, SIZE* size) {
 }
 
 void windowxs() { ++window_double().repaints; }
+void hide_windows() { ++window_double().hides; }
 void getpth1zt() { ++window_double().housekeeping_checks; }
 void simulate_key0(int key) { window_double().typed_keys.push_back(key); }
 long long timestamp() { return window_double().now_ms; }

@@ -9,6 +9,7 @@ struct WindowDouble {
   int pixels_per_byte = 8;
   int line_height = 16;
   int repaints = 0;
+  int hides = 0;
   int housekeeping_checks = 0;
   int font = 0;
   std::vector<int> typed_keys;

@@ -168,6 +168,24 @@ class WindowsOnTheScreen(unittest.TestCase):
         self.assert_drawn(empty, screen, box(comp), "the composition window")
         self.assert_drawn(empty, screen, box(cand), "the candidate window")
 
+    def test_focus_out_hides_every_window(self):
+        with FcitxSession(BUILD_DIR, window_style=2) as session:
+            session.create_context()
+            session.wait_for_ime()
+            session.set_cursor_rect(*CURSOR)
+            self.assertTrue(all(session.type_text("wq")))
+            deadline = time.monotonic() + 15
+            while time.monotonic() < deadline and not any(near_cursor(w) for w in session.mapped_windows()):
+                session.pump(0.1)
+            self.assertTrue(session.mapped_windows(), "nothing shown while typing")
+            session.context.FocusOut()
+            deadline = time.monotonic() + 15
+            windows = session.mapped_windows()
+            while time.monotonic() < deadline and windows:
+                session.pump(0.1)
+                windows = session.mapped_windows()
+            self.assertEqual(windows, [], "windows left on the screen after focus-out")
+
 
 if __name__ == "__main__":
     parser = argparse.ArgumentParser()

@@ -66,6 +66,9 @@ class FakeKeyService {
     std::lock_guard<std::mutex> lock(mutex_);
     text_ = std::move(text);
   }
+  // A process still starting answers pings, but not as ready.
+  void ready(bool is_ready) { ready_ = is_ready; }
+  int ready_pings() const { return ready_pings_; }
   void state(std::size_t index, std::uint8_t value) {
     std::lock_guard<std::mutex> lock(mutex_);
     state_[index] = value;
@@ -142,7 +145,9 @@ class FakeKeyService {
       std::memcpy(record.state, state_bytes.data(), state_bytes.size());
     }
     if (command == kCmdPing) {
-      set_srfxx_reply_text(record, kPingReply);
+      const bool is_ready = ready_;
+      set_srfxx_reply_text(record, is_ready ? kPingReply : "");
+      if (is_ready) ++ready_pings_;
     } else if (command != kCmdState && command != kCmdTypeKey) {
       const std::size_t n = std::min(text.size(), sizeof record - kTextOffset);
       std::memset(record.bytes() + kTextOffset, 0, sizeof record - kTextOffset);
@@ -164,6 +169,8 @@ class FakeKeyService {
   int listener_ = -1;
   std::thread thread_;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> ready_{true};
+  std::atomic<int> ready_pings_{0};
   std::mutex mutex_;
   Answer answer_ = Answer::Good;
   std::string text_;

@@ -64,6 +64,29 @@ TEST_F(StartedProcessTest, FailureWhileLoadingWaitsInsteadOfRestarting) {
   ::kill(pid, SIGKILL);
 }
 
+// A start lets fcitx go on only when the process can serve keys: a process
+// that answers pings while it still loads its data and opens its windows is
+// waited for, and a failure meanwhile does not restart it.
+TEST_F(StartedProcessTest, StartWaitsUntilTheProcessIsReadyNotJustAnswering) {
+  FakeKeyService service(addon::SERVICE_XZWB);
+  ASSERT_TRUE(service.listening());
+  service.ready(false);
+  std::thread ready_later([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    service.ready(true);
+  });
+  addon::qvrunsrf();
+  const int ready_seen = service.ready_pings();
+  ready_later.join();
+  EXPECT_GE(ready_seen, 1) << "the start returned before the process was ready";
+  EXPECT_GE(service.requests_of(kCmdPing).size(), 2u);
+
+  service.ready(false);
+  addon::restart_after_failure();
+  EXPECT_EQ(started_.size(), 1u) << "an answering process is not restarted";
+  ::kill(addon::started_process(), SIGKILL);
+}
+
 // Before a start, processes that still serve this user's socket (same
 // user, same HOME, a program of the install dir) are ended; another
 // session's process of the same program is left alone.

@@ -315,7 +315,12 @@ TEST_F(KeyServiceTest, ClientClosingBeforeTheReplyLeavesTheServerRunning) {
 
 TEST_F(KeyServiceTest, RequestsNeedingDataWaitForTheLoadButPingDoesNot) {
   set_data_ready(false);
-  expect_serving();
+  // A ping is answered at once, but says "not ready" until the process can
+  // serve keys (data loaded, windows up).
+  const Reply starting = ask(request(kCmdPing));
+  EXPECT_EQ(starting.bytes, kSrfxxSize);
+  EXPECT_EQ(starting.record.magic, kReplyMagic);
+  EXPECT_EQ(srfxx_reply_text(starting.record), "");
   // Still loading after the wait: dropped without a reply.
   EXPECT_EQ(ask(request(kCmdState, "1")).bytes, 0u);
   // Loading ends while the request waits: it is answered.
@@ -327,6 +332,14 @@ TEST_F(KeyServiceTest, RequestsNeedingDataWaitForTheLoadButPingDoesNot) {
   loader.join();
   EXPECT_EQ(late.bytes, kSrfxxSize);
   EXPECT_EQ(late.record.magic, kReplyMagic);
+  expect_serving();
+}
+
+TEST_F(KeyServiceTest, SettingsCommandLeavesTheWindowsWorking) {
+  // No settings panel is painted yet: nothing may wait for it to close.
+  const Reply reply = ask(request(kCmdSettings, ""));
+  EXPECT_EQ(reply.bytes, kSrfxxSize);
+  EXPECT_EQ(disconfigbz.load(), 0);
 }
 
 TEST_F(KeyServiceTest, SocketIsPrivateToTheUser) {

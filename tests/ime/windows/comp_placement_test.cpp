@@ -55,8 +55,12 @@ TEST(CompPlacement, RightEdgeAndSecondKeyDoesNotMoveSideways) {
   CompPlacement next = place_comp_window(second, st);
   EXPECT_EQ(next.rect.left, first.rect.left) << "the window stays where the first key put it";
   EXPECT_EQ(next.rect.top, 320);
-  // A new composition follows the caret again.
+  // A new composition follows the caret again, whatever its key count.
+  second.composition += 1;
+  EXPECT_EQ(place_comp_window(second, st).rect.left, 590);
+  // Going back to one key in the same composition does not move it.
   second.key_count = 1;
+  second.caret = POINT{900, 320};
   EXPECT_EQ(place_comp_window(second, st).rect.left, 590);
 }
 
@@ -114,19 +118,21 @@ TEST(CompPlacement, HiddenCasesAndCaps) {
 TEST(CompPlacement, SizeOnlyGrowsDuringOneComposition) {
   std::int32_t w = 0, h = 0;
   const struct {
-    int style, hover, keys, w, h, want_w, want_h;
+    int style, hover;
+    bool fresh;
+    int w, h, want_w, want_h;
   } steps[] = {
-      {2, 0, 1, 300, 36, 300, 72},  // two rows in the box style
-      {2, 0, 2, 400, 36, 400, 72},  // wider line widens it
-      {2, 0, 3, 250, 30, 400, 72},  // narrower one does not shrink it
-      {2, 0, 1, 250, 36, 250, 72},  // a new composition starts afresh
-      {3, 0, 1, 100, 36, 100, 36},  // one row in style 3
-      {2, 3, 1, 220, 40, 220, 40},  // a hover hint keeps one row
+      {2, 0, true, 300, 36, 300, 72},   // two rows in the box style
+      {2, 0, false, 400, 36, 400, 72},  // wider line widens it
+      {2, 0, false, 250, 30, 400, 72},  // narrower one does not shrink it
+      {2, 0, true, 250, 36, 250, 72},   // a new composition starts afresh
+      {3, 0, true, 100, 36, 100, 36},   // one row in style 3
+      {2, 3, true, 220, 40, 220, 40},   // a hover hint keeps one row
   };
   for (const auto& s : steps) {
-    const CompSize size = comp_window_size(s.style, s.hover, s.keys, s.w, s.h, w, h);
-    EXPECT_EQ(size.w, s.want_w) << s.keys << " " << s.w;
-    EXPECT_EQ(size.h, s.want_h) << s.keys << " " << s.w;
+    const CompSize size = comp_window_size(s.style, s.hover, s.fresh, s.w, s.h, w, h);
+    EXPECT_EQ(size.w, s.want_w) << s.fresh << " " << s.w;
+    EXPECT_EQ(size.h, s.want_h) << s.fresh << " " << s.w;
   }
 }
 

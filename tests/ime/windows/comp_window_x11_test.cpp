@@ -124,6 +124,43 @@ TEST_F(CompWindowX11, TwoKeysShowTheCodeWithItsCaretAndTheCandidatesInTheBox) {
   EXPECT_GT(caret_column, keys.cx / 2) << "caret line behind the code";
 }
 
+// Where the X server has the window: its top-left corner on the root.
+POINT on_screen(Window window) {
+  XSync(display, False);
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+  return POINT{x, y};
+}
+
+// Keys can arrive faster than the repaints: the first paint of a
+// composition may come at any key count, and it must still place the
+// window at the caret; the next composition is placed afresh.
+TEST_F(CompWindowX11, FirstPaintPlacesTheWindowWhateverTheKeyCount) {
+  uicomppt = POINT{640, 300};
+  type("aa");  // no paint in between
+  ASSERT_EQ(lumo.key_count, 2);
+  paint();
+  POINT at = on_screen(window2);
+  EXPECT_EQ(at.x, 630) << "caret x - 10";
+  EXPECT_EQ(at.y, 300) << "caret y + 5 - 5";
+
+  uicomppt = POINT{700, 300};  // the caret moves while the same composition goes on
+  type("a");
+  paint();
+  at = on_screen(window2);
+  EXPECT_EQ(at.x, 630) << "the window does not wander while typing";
+
+  krset();
+  uicomppt = POINT{400, 500};
+  type("gg");  // a new composition, first painted at key count 2 again
+  ASSERT_EQ(lumo.key_count, 2);
+  paint();
+  at = on_screen(window2);
+  EXPECT_EQ(at.x, 390);
+  EXPECT_EQ(at.y, 500);
+}
+
 TEST_F(CompWindowX11, LongCandidateLineIsCutWithAnEllipsis) {
   type("a");
   // A line far wider than the window may grow.
