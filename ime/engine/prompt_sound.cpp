@@ -201,11 +201,15 @@ class SoundWorker {
 
 }  // namespace
 
-void playwav(const char* path, char* buffer) {
-  if (!path || !buffer) return;
+PlayResult playwav(const char* path, char* buffer) {
+  if (!path || !buffer) return PlayResult::kNoSound;
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
-  if (!file) return;
-  if (std::fseek(file.get(), kSoundDataOffset, SEEK_SET) != 0) return;
+  if (!file) return PlayResult::kNoSound;
+  // A file that ends inside its header has nothing to play.
+  if (std::fseek(file.get(), 0, SEEK_END) != 0 || std::ftell(file.get()) < kSoundDataOffset + 2 ||
+      std::fseek(file.get(), kSoundDataOffset, SEEK_SET) != 0) {
+    return PlayResult::kNoSound;
+  }
 
   silence_alsa_library();
   // Opened without blocking, so a device held by another program fails at
@@ -214,20 +218,21 @@ void playwav(const char* path, char* buffer) {
   int err = snd_pcm_open(&raw, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
   if (err < 0) {
     report("snd_pcm_open", err);
-    return;
+    return PlayResult::kNoDevice;
   }
   PcmHandle pcm(raw);
   snd_pcm_nonblock(raw, 0);
 
   snd_pcm_uframes_t period = 0;
-  if (!set_up_device(raw, period)) return;
+  if (!set_up_device(raw, period)) return PlayResult::kNoDevice;
   const std::size_t chunk = std::min<std::size_t>(period * 2, kPlayBufferSize);
   for (;;) {
     const std::size_t got = std::fread(buffer, 1, chunk, file.get());
     if (got < 2) break;
-    if (!write_frames(raw, buffer, got / 2)) break;
+    if (!write_frames(raw, buffer, got / 2)) return PlayResult::kDeviceError;
   }
   snd_pcm_drain(raw);
+  return PlayResult::kPlayed;
 }
 
 void lmbeep(int count, char* /*block*/) {

@@ -24,12 +24,20 @@ inline constexpr std::size_t kPlayBufferSize = 0x10000;
 // released long before the sound ends.
 void lmbeep(int count, char* block);
 
+// What became of one playing.
+enum class PlayResult {
+  kPlayed,       // every sample went to the device
+  kNoSound,      // no file, or nothing behind its header: the device is not touched
+  kNoDevice,     // the device could not be opened or set up
+  kDeviceError,  // the device failed while playing
+};
+
 // Plays a sound file through ALSA's "default" device: signed 16-bit
 // little-endian mono samples at 16 kHz from byte kSoundDataOffset on. Blocks
 // until the sound has been played; returns early when the file cannot be
 // opened or the device cannot be used (the ALSA call that failed is printed
 // on standard error). `buffer` holds kPlayBufferSize bytes.
-void playwav(const char* path, char* buffer);
+PlayResult playwav(const char* path, char* buffer);
 
 // What the worker calls for one playing of a file; playwav unless replaced.
 using PromptSoundPlayer = void (*)(const std::string& path);

@@ -12,6 +12,7 @@
 #include "common/common.h"
 #include "ime/engine/composition.h"
 #include "ime/display/screen_geometry.h"
+#include "ime/windows/status_layout.h"  // double_pinyin_keyboard_margin
 
 int dbgbz = 0;
 int runbz = 0;
@@ -20,7 +21,6 @@ namespace {
 
 // The soft keyboard's scaling of 320 pixels (x 1.2) and a 2-pixel gap: the
 // width the double-Pinyin layout keyboard takes left of the status bar.
-constexpr int kDoublePinyinKeyboardMargin = 320 * 12 / 10 + 2;
 
 }  // namespace
 
@@ -97,11 +97,6 @@ POINT status_bar_position(const StatusPlacement& p) {
   if (p.screenzs <= 1) return {p.screen_w - right_room, p.screen_h - p.bar_h - vertical};
   if (p.primary0 == 2) return {p.screenx1 + p.screenx2 - right_room, p.screeny2 - p.bar_h - vertical};
   return {p.screenx1 - right_room, p.screeny1 - p.bar_h - vertical};
-}
-
-int double_pinyin_keyboard_margin() {
-  const bool shown = szsj1.pinyin_mode == 1 && szsj1.double_pinyin == 1 && szsj1.double_pinyin_keyboard == 1;
-  return shown ? kDoublePinyinKeyboardMargin : 0;
 }
 
 void place_status_bar() {

@@ -45,9 +45,6 @@ struct StatusPlacement {
 // corner of monitor 1 (of monitor 2 when that one is primary), clear of the
 // dock and of the double-Pinyin keyboard.
 POINT status_bar_position(const StatusPlacement& placement);
-// 386 when the double-Pinyin layout keyboard stands left of the bar
-// (pinyin_mode, double_pinyin and double_pinyin_keyboard all 1), else 0.
-int double_pinyin_keyboard_margin();
 // Start-up placement of the status bar into ckwz (with its two trace lines);
 // with one monitor, monitor 1 becomes the whole screen.
 void place_status_bar();

@@ -64,6 +64,11 @@ RECT square_at(const POINT* points, int i) {
 
 }  // namespace
 
+namespace {
+// Width of the small soft keyboard before its scale.
+constexpr int kSmallKeyboardWidth = 320;
+}  // namespace
+
 int getckbli(int v) {
   const int zoom = szsj1.window_zoom;
   if (zoom > kMaxZoom) return v;
@@ -71,6 +76,13 @@ int getckbli(int v) {
   double f = zoom + 10 + 10.0 * qvckbli;
   if (compact_style() && f > kMaxCompactFactor) f = kMaxCompactFactor;
   return static_cast<int>(v * f / 10);
+}
+
+int getckbli0(int n) { return static_cast<int>(n * 12.0 / 10.0); }
+
+int double_pinyin_keyboard_margin() {
+  const bool shown = szsj1.pinyin_mode == 1 && szsj1.double_pinyin == 1 && szsj1.double_pinyin_keyboard == 1;
+  return shown ? getckbli0(kSmallKeyboardWidth) + 2 : 0;
 }
 
 int getqvckW() { return getckbli(compact_style() ? kStatusWidthCompact : kStatusWidthWide); }

@@ -33,6 +33,13 @@ extern int ckx1;           // first estimate of the candidate line's right limit
 // above 1; v itself when the zoom is above 9. A level outside 0..4 is reset
 // to 0.
 int getckbli(int v);
+// The soft keyboard's own scale: n x 1.2, truncated; it does not follow the
+// window zoom (320 gives 384).
+int getckbli0(int n);
+// Room the double-Pinyin layout keyboard takes beside the status bar when
+// Pinyin mode, double Pinyin and its keyboard are all on: the small
+// keyboard's width and 2 more; else 0.
+int double_pinyin_keyboard_margin();
 // Width of the status bar: getckbli(155) for window styles above 1, else
 // getckbli(600).
 int getqvckW();

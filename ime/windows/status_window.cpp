@@ -211,9 +211,11 @@ void draw_buttons(Drawable drawable, char* skin) {
   draw_icon(drawable, skin, rc4, kIconScreenKeyboard);
 }
 
+// The long bar from its picture: everything right of the left cap (columns
+// 15..99 of the 100-wide picture) repeated across, then the two caps.
 void draw_three_slice(Drawable drawable, const char* bar, int width, int height) {
   const int pw = image_width(bar);
-  const int middle = pw - 30;
+  const int middle = pw - 15;
   if (middle < 1) return;
   for (int x = 0; x < width; x += middle) lmxsbmp(drawable, imageGC, 0, x, 0, bar, 15, 0, middle, height);
   lmxsbmp(drawable, imageGC, 0, 0, 0, bar, 0, 0, 15, height);
@@ -332,10 +334,8 @@ POINT status_position(POINT current, int w, int h, const StatusScreen& s) {
 void PaintStatus(char* data) {
   if (!data || disconfigbz == 9) return;
   StatusScreen screen{screen_w, screen_h, winmode0, winrwlw0, winrwlw1, 0};
-  if (szsj1.pinyin_mode == 1 && szsj1.double_pinyin == 1 && szsj1.double_pinyin_keyboard == 1) {
-    // The small soft keyboard of double Pinyin stands right of the bar.
-    screen.reserve = getckbli(320) + 2;
-  }
+  // The double-Pinyin layout keyboard stands beside the bar.
+  screen.reserve = double_pinyin_keyboard_margin();
   ckwz = status_position(ckwz, xStatusWi, yStatusHi, screen);
 
   if (szsj1.skin_valid == 0 || istpbmppng(skin_region(data)) != 0) {

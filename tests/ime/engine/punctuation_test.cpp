@@ -521,17 +521,25 @@ TEST_F(PromptSoundTest, TheKeyDoesNotWaitForTheSoundAndExtraRequestsAreDropped) 
   EXPECT_EQ(plays.size(), 4u);
 }
 
-TEST_F(PromptSoundTest, AlsaPlaybackWithoutADeviceOrFileReturns) {
+TEST_F(PromptSoundTest, AlsaPlaybackReportsWhatBecameOfTheSound) {
   set_prompt_sound_player(nullptr);  // the real ALSA player
+  std::vector<char> buffer(kPlayBufferSize);
+  // Nothing to play never reaches the device.
+  EXPECT_EQ(playwav(install_file("missing.wav").c_str(), buffer.data()), PlayResult::kNoSound);
+  const std::string header_only = install_file("short.wav");
+  write(header_only, std::string(kSoundDataOffset, 'R'));
+  EXPECT_EQ(playwav(header_only.c_str(), buffer.data()), PlayResult::kNoSound);
+  // A real sound is played, or the machine has no device for it: either
+  // way the call comes back.
   const std::string sound = install_file("lumo1.wav");
   write_sound(sound);
-  std::vector<char> buffer(kPlayBufferSize);
-  playwav(install_file("missing.wav").c_str(), buffer.data());
-  playwav(sound.c_str(), buffer.data());
+  const PlayResult played = playwav(sound.c_str(), buffer.data());
+  EXPECT_TRUE(played == PlayResult::kPlayed || played == PlayResult::kNoDevice)
+      << "result " << static_cast<int>(played);
+  // Through the worker: the key's call returns and the worker finishes.
   szsj1.prompt_sound = 1;
   lmbeep(3, nullptr);
   wait_for_prompt_sounds();
-  SUCCEED();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "common/launch.h"
 #include "common/settings.h"
+#include "ime/windows/status_layout.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -109,6 +110,15 @@ TEST(StatusBarPosition, DoublePinyinKeyboardMargin) {
   szsj1.double_pinyin = 1;
   szsj1.double_pinyin_keyboard = 1;
   EXPECT_EQ(double_pinyin_keyboard_margin(), 386);
+  // The keyboard's own scale, not the window zoom: the bar at start-up and
+  // the bar's repaint leave the same room.
+  for (const int zoom : {0, 5, 9}) {
+    szsj1.window_zoom = static_cast<std::uint8_t>(zoom);
+    EXPECT_EQ(double_pinyin_keyboard_margin(), 386) << "zoom " << zoom;
+  }
+  EXPECT_EQ(getckbli0(320), 384);
+  EXPECT_EQ(getckbli0(180), 216);
+  EXPECT_EQ(getckbli0(420), 504);
   szsj1.double_pinyin = 0;
   EXPECT_EQ(double_pinyin_keyboard_margin(), 0);
   szsj1.double_pinyin = 1;
