@@ -211,15 +211,10 @@ void draw_buttons(Drawable drawable, char* skin) {
   draw_icon(drawable, skin, rc4, kIconScreenKeyboard);
 }
 
-// The long bar from its picture: everything right of the left cap (columns
-// 15..99 of the 100-wide picture) repeated across, then the two caps.
 void draw_three_slice(Drawable drawable, const char* bar, int width, int height) {
-  const int pw = image_width(bar);
-  const int middle = pw - 15;
-  if (middle < 1) return;
-  for (int x = 0; x < width; x += middle) lmxsbmp(drawable, imageGC, 0, x, 0, bar, 15, 0, middle, height);
-  lmxsbmp(drawable, imageGC, 0, 0, 0, bar, 0, 0, 15, height);
-  lmxsbmp(drawable, imageGC, 0, width - 15, 0, bar, pw - 15, 0, 15, height);
+  for (const BarSlice& s : long_bar_slices(width, image_width(bar))) {
+    lmxsbmp(drawable, imageGC, 0, s.dst_x, 0, bar, s.src_x, 0, s.width, height);
+  }
 }
 
 void draw_compact_background(Drawable drawable, const char* bar, int width, int height) {
@@ -327,6 +322,17 @@ POINT status_position(POINT current, int w, int h, const StatusScreen& s) {
     y_margin = s.dock_size;
   }
   return POINT{s.screen_w - w - x_margin - s.reserve, s.screen_h - h - y_margin};
+}
+
+std::vector<BarSlice> long_bar_slices(int bar_width, int picture_width) {
+  constexpr int kCap = 15;
+  std::vector<BarSlice> slices;
+  const int middle = picture_width - kCap;
+  if (middle <= kCap || bar_width < 1) return slices;
+  for (int x = 0; x < bar_width; x += middle) slices.push_back({x, kCap, middle});
+  slices.push_back({0, 0, kCap});
+  slices.push_back({bar_width - kCap, picture_width - kCap, kCap});
+  return slices;
 }
 
 // ---- Painting ------------------------------------------------------------------------

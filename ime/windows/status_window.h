@@ -9,6 +9,8 @@
 // Painting runs on the main thread only.
 #pragma once
 
+#include <vector>
+
 #include <X11/Xft/Xft.h>
 #include <X11/Xlib.h>
 
@@ -61,6 +63,17 @@ struct StatusScreen {
 // screen (x and y at least 1), else the bottom-right corner clear of the
 // dock and the reserve.
 POINT status_position(POINT current, int w, int h, const StatusScreen& screen);
+
+// One copy of picture columns into the bar: `width` columns from `src_x`
+// of the picture to `dst_x` of the bar, at the full height.
+struct BarSlice {
+  int dst_x, src_x, width;
+};
+// The long bars (styles 0 and 1) from their picture: the columns right of
+// the 15-column left cap repeated across the bar, then the left cap at 0 and
+// the right cap (the last 15 columns) at the bar's end. Nothing for a
+// picture too narrow for its caps.
+std::vector<BarSlice> long_bar_slices(int bar_width, int picture_width);
 
 // ---- Painting ------------------------------------------------------------------------
 

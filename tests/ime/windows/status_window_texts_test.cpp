@@ -167,3 +167,28 @@ TEST(StatusSkinCheck, TestsThePicturesTheLoaderKeepsInEveryMode) {
 }
 
 }  // namespace
+
+namespace {
+
+// The long bars repeat the picture's columns right of the left cap (15..99
+// of a 100-wide picture) every 85 pixels, then lay the two caps on top.
+TEST(LongStatusBar, PictureColumnsAreTiledThenCapped) {
+  const std::vector<BarSlice> slices = long_bar_slices(600, 100);
+  ASSERT_EQ(slices.size(), 10u);  // 8 tiles (0, 85, ..., 595) and 2 caps
+  for (std::size_t i = 0; i < 8; ++i) {
+    EXPECT_EQ(slices[i].dst_x, static_cast<int>(85 * i));
+    EXPECT_EQ(slices[i].src_x, 15);
+    EXPECT_EQ(slices[i].width, 85);
+  }
+  EXPECT_EQ(slices[8].dst_x, 0);
+  EXPECT_EQ(slices[8].src_x, 0);
+  EXPECT_EQ(slices[8].width, 15);
+  EXPECT_EQ(slices[9].dst_x, 585);
+  EXPECT_EQ(slices[9].src_x, 85);
+  EXPECT_EQ(slices[9].width, 15);
+  // A picture too narrow for its two caps draws nothing.
+  EXPECT_TRUE(long_bar_slices(600, 30).empty());
+  EXPECT_TRUE(long_bar_slices(0, 100).empty());
+}
+
+}  // namespace
