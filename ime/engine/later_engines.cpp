@@ -32,9 +32,6 @@ int fywbzjso(char*, LMMEM*, int) { return 0; }
 void addwbcz23(const char*, char*, int) {}
 void addynhz(char*, LMMEM*, const char*) {}
 
-int szbuf(char*, LMMEM*) { return 0; }
-int szbuf5(char*) { return 0; }
-
 int lmzlrk1(std::uint16_t, char*, LMMEM*) { return 0; }
 void delyj(const char*, char*) {}
 void yjtj(const char*, char*, std::uint8_t, char*) {}
@@ -57,5 +54,4 @@ int getbqfhstr(int, int, char* out, char*) {
   if (out) out[0] = '\0';
   return 0;
 }
-int lmgbk3(std::uint16_t, int, char*) { return 0; }
 void adddelcz(char*, int, const char*) {}
