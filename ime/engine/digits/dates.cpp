@@ -6,7 +6,8 @@
 #include "common/settings.h"
 #include "ime/engine/candidate_list.h"
 #include "ime/engine/composition.h"
-#include "ime/engine/digits/numeral_tables.h"
+#include "ime/engine/digits/character_tables.h"
+#include "ime/engine/digits/digit_keys.h"
 
 using digits::is_digit;
 

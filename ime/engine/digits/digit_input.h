@@ -38,6 +38,11 @@ int szwbhso(char* block, LMMEM* layout, PYINBUF* pyinbuf);
 // keys: stores the key and converts; an unreadable amount is offered as the
 // typed keys themselves.
 int pyxsdout(std::uint16_t key, char* block, LMMEM* layout);
+// The semicolon state of Pinyin mode: the characters whose strokes the keys
+// spell as stroke letters (h s p d z; u n l v; o for no further stroke) or
+// whose Wubi code begins with the one or two keys, appended after what the
+// buffer holds.
+int dhzpybh0(char* block, LMMEM* layout);
 // 1 when the common character `code` (a GB character as a number, lead byte
 // low) has strokes that begin with the stroke digits `strokes`; `table` is
 // the stroke code table.

@@ -12,12 +12,13 @@
 #include "ime/engine/composition.h"
 #include "ime/engine/digits/dates.h"
 #include "ime/engine/digits/digit_input.h"
-#include "ime/engine/digits/numeral_tables.h"
+#include "ime/engine/digits/digit_keys.h"
 #include "ime/engine/digits/numerals.h"
 #include "ime/engine/digits/strokes.h"
 #include "ime/engine/later_engines.h"
 
 using digits::is_digit;
+using digits::typed_keys;
 
 namespace {
 
@@ -35,11 +36,6 @@ enum KeyClass {
 constexpr std::size_t kAmountTail = 3;
 // Digit keys the Pinyin driver hands to the digit input.
 constexpr std::size_t kPinyinDigitKeysMax = 13;
-
-std::string_view typed_keys() {
-  const auto count = static_cast<std::size_t>(std::clamp<std::int64_t>(lumo.key_count, 0, kDigitKeysMax));
-  return std::string_view(lumo.keys, strnlen(lumo.keys, count));
-}
 
 int szbuf0(std::string_view keys) {
   if (keys.empty()) return kNotNumber;

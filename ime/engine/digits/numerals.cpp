@@ -3,7 +3,8 @@
 #include <string>
 
 #include "ime/engine/candidate_list.h"
-#include "ime/engine/digits/numeral_tables.h"
+#include "ime/engine/digits/character_tables.h"
+#include "ime/engine/digits/digit_keys.h"
 
 using digits::CharacterTable;
 

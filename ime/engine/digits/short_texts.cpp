@@ -13,6 +13,7 @@
 #include "ime/engine/candidate_list.h"
 #include "ime/engine/composition.h"
 #include "ime/engine/digits/digit_input.h"
+#include "ime/engine/digits/digit_keys.h"
 #include "ime/engine/later_engines.h"
 
 namespace {
@@ -100,8 +101,7 @@ int short_text_by_code(std::uint16_t key, std::string_view table) {
     lumo.keys[kc] = '\0';
   }
   pygbwz = static_cast<std::int32_t>(kc);
-  const auto held = static_cast<std::size_t>(std::min<std::int64_t>(kc, kDigitKeysMax));
-  const std::string_view typed(lumo.keys, strnlen(lumo.keys, held));
+  const std::string_view typed = digits::typed_keys();
   std::size_t at = 0;
   ShortText entry;
   while (next_short_text(table, at, entry)) {

@@ -5,7 +5,7 @@
 #include "common/datablock_layout.h"
 #include "common/gbindex.h"
 #include "ime/engine/digits/digit_input.h"
-#include "ime/engine/digits/numeral_tables.h"
+#include "ime/engine/digits/digit_keys.h"
 #include "ime/engine/selection.h"
 
 namespace {

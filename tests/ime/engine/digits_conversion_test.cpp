@@ -2,6 +2,7 @@
 // as candidates, with the clock fixed at 15 December 2026.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -244,6 +245,44 @@ TEST_F(DigitsTest, StrokeDigitsListTheCharactersTheySpell) {
     EXPECT_EQ(strokes_of(not_strokes), Texts{}) << not_strokes;
   }
   EXPECT_EQ(wbhbz, 0);
+}
+
+TEST_F(DigitsTest, StrokeLettersAndCodeLettersInThePinyinSemicolonState) {
+  DataBlockLock block(kCallerKeyEntry);
+  ASSERT_TRUE(block);
+  const char* strokes = block.get() + lmmem0.gbkbh_off;
+  auto two_letters = [&](const std::string& character) {
+    const std::string c = utf8_to_gb(character);
+    const int index = gbk_index(static_cast<unsigned char>(c[0]), static_cast<unsigned char>(c[1]));
+    const char* entry = block.get() + lmmem0.twocode_off + 2 * index;
+    return std::string{static_cast<char>(entry[0] + 0x40), static_cast<char>(entry[1] + 0x40)};
+  };
+  auto search = [&](const std::string& keys, const Texts& before) {
+    set_keys(keys);
+    clear_candidates();
+    for (const std::string& t : before) add_candidate(utf8_to_gb(t));
+    const int n = dhzpybh0(block.get(), &lmmem0);
+    Texts found = candidates();
+    EXPECT_EQ(found.size(), before.size() + static_cast<std::size_t>(n)) << keys;
+    return found;
+  };
+
+  // "hs" spells horizontal, vertical; it is also a code beginning.
+  const Texts hs = search("hs", {"十"});
+  ASSERT_GT(hs.size(), 1u);
+  EXPECT_EQ(std::count(hs.begin(), hs.end(), "十"), 1) << "a shown character is not offered again";
+  for (std::size_t i = 1; i < hs.size(); ++i) {
+    const std::string c = utf8_to_gb(hs[i]);
+    const std::uint16_t code = gb_code(static_cast<unsigned char>(c[0]), static_cast<unsigned char>(c[1]));
+    EXPECT_TRUE(dhzwbh(code, "12", strokes) || two_letters(hs[i]) == "hs") << hs[i];
+  }
+
+  // 'g' is no stroke letter: only the code letters count. 王 is gggg.
+  const Texts gg = search("gg", {});
+  EXPECT_NE(std::find(gg.begin(), gg.end(), "王"), gg.end());
+  for (const std::string& c : gg) EXPECT_EQ(two_letters(c), "gg") << c;
+  EXPECT_EQ(search("ggg", {}), Texts{}) << "a code beginning has at most two letters";
+  EXPECT_EQ(search("", {}), Texts{});
 }
 
 // ---- Pinyin mode ----------------------------------------------------------------

@@ -1,17 +1,9 @@
-#include "ime/engine/digits/numeral_tables.h"
+#include "ime/engine/digits/character_tables.h"
 
 #include "common/encoding.h"
-#include "ime/engine/candidate_list.h"
 
 namespace digits {
 
-namespace {
-
-// Digit candidates are few (at most about 210 items); the Pinyin mark keeps
-// room for what the caller may have put into the buffer before them.
-constexpr std::size_t kDigitFillMark = kPinyinFillMark;
-
-}  // namespace
 
 CharacterTable::CharacterTable(std::string_view utf8) : gb_(utf8_to_gb(utf8)) {}
 
@@ -45,14 +37,6 @@ const CharacterTable& money_words() {
 const CharacterTable& date_words() {
   static const CharacterTable table("○一二三四五六七八九年月日十");
   return table;
-}
-
-bool add_digit_candidate(std::string_view gb_text) { return add_candidate(gb_text, {}, kDigitFillMark); }
-
-std::size_t leading_digits(std::string_view keys) {
-  std::size_t i = 0;
-  while (i < keys.size() && is_digit(keys[i])) ++i;
-  return i;
 }
 
 }  // namespace digits

@@ -1,5 +1,4 @@
-// The character tables of the digit input, in GB, and the one way its
-// candidates enter the candidate buffer.
+// The character tables of the digit input, in GB.
 #pragma once
 
 #include <cstddef>
@@ -35,13 +34,5 @@ enum DateWord : std::size_t { kYear = 10, kMonth = 11, kDay = 12, kTen = 13 };
 
 // The longest number the unit tables cover: twelve units above the last digit.
 inline constexpr std::size_t kMaxNumberDigits = 13;
-
-// Appends "0" + text + blank to the candidate buffer; false when the
-// buffer refused it.
-bool add_digit_candidate(std::string_view gb_text);
-
-inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
-// Number of leading digit keys.
-std::size_t leading_digits(std::string_view keys);
 
 }  // namespace digits
