@@ -10,6 +10,7 @@
 #include "ime/engine/candidate_list.h"
 #include "ime/engine/candidate_paging.h"
 #include "ime/engine/composition.h"
+#include "ime/engine/digits/digit_input.h"
 #include "ime/engine/fullwidth.h"
 #include "ime/engine/later_engines.h"
 #include "ime/engine/prompt_sound.h"

@@ -34,9 +34,6 @@ int fywbyjxzcl(char*, LMMEM*) { return 0; }
 void addwbcz23(const char*, char*, int) {}
 void addynhz(char*, LMMEM*, const char*) {}
 
-int szbuf(char*, LMMEM*) { return 0; }
-int szbuf5(char*) { return 0; }
-
 int lmzlrk1(std::uint16_t, char*, LMMEM*) { return 0; }
 void delyj(const char*, char*) {}
 void yjtj(const char*, char*, std::uint8_t, char*) {}
@@ -60,5 +57,4 @@ int getbqfhstr(int, int, char* out, char*) {
   if (out) out[0] = '\0';
   return 0;
 }
-int lmgbk3(std::uint16_t, int, char*) { return 0; }
 void adddelcz(char*, int, const char*) {}

@@ -1,7 +1,7 @@
 // Entry points of the engines and window services that the key dispatcher
-// hands keys to but that are not built yet: Pinyin, free-form Wubi, digit
-// input, sentence memory and prediction, learning, hints and statistics,
-// and the frame's soft-keyboard and phrase-store services.
+// hands keys to but that are not built yet: Pinyin, free-form Wubi,
+// sentence memory and prediction, learning, hints and statistics, and the
+// frame's soft-keyboard and phrase-store services.
 //
 // Each one is safe to call: it changes nothing and reports "nothing found"
 // (0 candidates, not handled), so a key routed to it commits nothing and
@@ -63,11 +63,6 @@ int fywbyjxzcl(char* block, LMMEM* layout);
 void addwbcz23(const char* phrase, char* list, int mode);
 void addynhz(char* block, LMMEM* layout, const char* character);
 
-// ---- Digits, dates and short texts ------------------------------------------------
-
-int szbuf(char* block, LMMEM* layout);
-int szbuf5(char* block);
-
 // ---- Sentence memory and prediction -------------------------------------------------
 
 int lmzlrk1(std::uint16_t key, char* block, LMMEM* layout);
@@ -93,11 +88,10 @@ void addtjsj(int count, std::uint8_t kind, char* block);
 // Commit learning after a sentence output that keeps composing.
 void qvyjadd(char* block);
 
-// ---- Services of the frame (soft keyboard, short texts, data manager) ----------------
+// ---- Services of the frame (soft keyboard, data manager) ----------------------------
 
 void adddelfuhym(int direction);
 int getbqfhstr(int page, int index, char* out, char* block);
-int lmgbk3(std::uint16_t key, int count, char* block);
 void adddelcz(char* block, int op, const char* text);
 // Places and paints the status bar; the process defines it with its windows.
 void PaintStatus(char* block);

@@ -203,7 +203,9 @@ std::uint16_t issyskey(std::uint16_t key) {
         sokey = kSysNavigation;
         return enginekey::kPageDown;
       }
-      if (key == '-') {
+      // After digits '-' separates a date (2026-12-15): the candidate keys
+      // leave it to the composition instead of paging.
+      if (key == '-' && !(lumo.keys[0] >= '0' && lumo.keys[0] <= '9')) {
         sokey = kSysNavigation;
         return enginekey::kPageUp;
       }
