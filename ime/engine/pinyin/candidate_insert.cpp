@@ -16,7 +16,6 @@ namespace {
 constexpr std::size_t kLookupScan = 5900;
 constexpr char kItemDigit = '0';
 
-bool is_separator(unsigned char c) { return c <= 0x20; }
 bool is_gb_byte(unsigned char c) { return c >= 0x80; }
 // Bytes that end an item and the digit that starts one; '&' and '#' begin
 // the numeric references of characters outside GBK.
@@ -40,46 +39,6 @@ void erase(char* buffer, std::size_t from, std::size_t to) {
   to = std::min(to, length);
   if (from >= to) return;
   std::memmove(buffer + from, buffer + to, length - to + 1);
-}
-
-// One item found by the walk that zccmcl and zccmcl1 make: number, where
-// its scan began, where its text starts and where it ends.
-struct FoundItem {
-  int number = 0;
-  std::size_t scan_begin = 0;
-  std::size_t end = 0;
-};
-
-// Walks the items of buffer[0, length) and finds the one whose text (from
-// its first GB byte) equals text character by character.
-bool find_item(const char* buffer, std::size_t length, const char* text, FoundItem& found) {
-  const auto* b = reinterpret_cast<const unsigned char*>(buffer);
-  const auto* t = reinterpret_cast<const unsigned char*>(text);
-  std::size_t i = 0;
-  int number = 0;
-  while (i < length) {
-    const std::size_t scan_begin = i;
-    while (i < length && is_separator(b[i])) ++i;
-    if (i >= length) break;
-    ++number;
-    std::size_t item_end = i;
-    while (item_end < length && !is_separator(b[item_end])) ++item_end;
-    std::size_t p = i;
-    while (p < item_end && !is_gb_byte(b[p])) ++p;
-    std::size_t q = 0;
-    int matched = 0;
-    while (p + 1 < item_end && is_gb_byte(b[p]) && is_gb_byte(t[q]) && b[p] == t[q] && b[p + 1] == t[q + 1]) {
-      p += 2;
-      q += 2;
-      ++matched;
-    }
-    if (matched > 0 && (p >= length || !is_gb_byte(b[p])) && !is_gb_byte(t[q])) {
-      found = FoundItem{number, scan_begin, item_end};
-      return true;
-    }
-    i = item_end;
-  }
-  return false;
 }
 
 // Offset of the text of item i (1-based) as the insertion counts items, or
@@ -179,8 +138,8 @@ int pyczaddout0(char* buffer, const char* text, std::uint16_t a) {
     if (found != 0) {
       const int number = static_cast<int>(found >> 16);
       if (priority_count() > kMaxPriorities || number <= pydzczout + returnhzcs) return 0;
-      FoundItem item;
-      if (find_item(buffer, std::min(buffer_length(buffer), kLookupScan), text, item)) {
+      CandidateTextMatch item;
+      if (find_candidate_text(buffer, std::min(buffer_length(buffer), kLookupScan), text, false, item)) {
         erase(buffer, item.scan_begin, item.end);
         remove_priority(item.number);
       }
@@ -199,8 +158,8 @@ void pyczplclea(int n) {
 
 std::uint32_t zccmcl1(const char* buffer, const char* text) {
   if (!buffer || !text) return 0;
-  FoundItem item;
-  if (!find_item(buffer, std::min(buffer_length(buffer), kLookupScan), text, item)) return 0;
+  CandidateTextMatch item;
+  if (!find_candidate_text(buffer, std::min(buffer_length(buffer), kLookupScan), text, false, item)) return 0;
   return (static_cast<std::uint32_t>(item.number) << 16) | static_cast<std::uint32_t>(item.scan_begin & 0xFFFF);
 }
 

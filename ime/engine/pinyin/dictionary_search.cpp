@@ -32,7 +32,6 @@ constexpr std::uint16_t kRecentSeparatorWeight = 8251;  // "; " read as a weight
 constexpr int kRecentPass = 9;
 constexpr std::uint32_t kSentenceSpanWithArticles = 0x30000;
 constexpr std::uint32_t kSentenceSpanAlone = 0xFFF8;
-constexpr std::size_t kReadingBytes = 4;
 
 bool is_gb_pair(const unsigned char* p, std::size_t available) {
   return available >= 2 && p[0] > 0x80 && p[1] > 0x3F;
@@ -137,15 +136,23 @@ void setpyczlong(char* table, int k, std::uint32_t value) {
 }
 
 int pycom_sp(const char* phrase, std::size_t available, int n, const char* codes, const char* table, int type,
-             char* block) {
+             char* block, FirstCodeMemo* first) {
   if (!phrase || !codes) return 0;
   const auto* p = reinterpret_cast<const unsigned char*>(phrase);
   int i = 0;
   while (2 * i < n && i < kMaxPhraseChars) {
     const std::size_t at = 2 * static_cast<std::size_t>(i);
     if (!is_gb_pair(p + at, available - std::min(at, available))) break;
-    pycode1(gb_code(p[at], p[at + 1]), table);
-    if (!dzcom1(codes + at, pybm1, block)) break;
+    if (i == 0 && first) {
+      if (!first->matches(p[0], p[1])) break;
+    } else {
+      // Most characters fail on their initial: a look at the reading table
+      // settles them without building the record.
+      const int k = gbk_index(p[at], p[at + 1]);
+      if (k >= 0 && table && !InitialFilter(codes + at).may_match(table + 4 * static_cast<std::size_t>(k))) break;
+      pycode1(gb_code(p[at], p[at + 1]), table);
+      if (!dzcom1(codes + at, pybm1, block)) break;
+    }
     ++i;
   }
   if (type == 3) return i;
@@ -156,7 +163,7 @@ int pycom_sp(const char* phrase, std::size_t available, int n, const char* codes
 
 int pyczjs3_sp(const char* text, const char* table, int length, char* block, int kind) {
   if (!text || !table || length <= 0) return 0;
-  const InitialFilter filter(inbuf1);
+  FirstCodeMemo first(inbuf1, table, block);
   if (hzcbuf) {
     const std::size_t used = candidate_text_length();
     if (used > 0 && hzcbuf[used - 1] != ' ') append_candidate_text(" ", kCandidateBufferSize);
@@ -180,9 +187,7 @@ int pyczjs3_sp(const char* text, const char* table, int length, char* block, int
       ++j;  // a lone byte above 0x80 starts nothing
       continue;
     }
-    const int k = gbk_index(bytes[j], bytes[j + 1]);
-    const bool may = k >= 0 && filter.may_match(table + static_cast<std::size_t>(k) * kReadingBytes);
-    const int m = may ? pycom_sp(text + j, end - j, inkey1, inbuf1, table, 0, block) : 0;
+    const int m = pycom_sp(text + j, end - j, inkey1, inbuf1, table, 0, block, &first);
     const bool counted = yjjsbz == 2 ? m == typed_syllables : m > 1;
     if (counted) {
       const std::size_t chars = std::min((entry_end - j) / 2, kCollectedChars);

@@ -27,8 +27,11 @@ void setpyczlong(char* table, int k, std::uint32_t value);
 // first typed syllables of codes (n code bytes at most). Type 3: that
 // number; type 1: only when all n code bytes were used, else 0; type 0:
 // only when the phrase has no further character, else 0.
+// A memo of codes' first syllable may be passed to answer the first
+// character.
+class FirstCodeMemo;
 int pycom_sp(const char* phrase, std::size_t available, int n, const char* codes, const char* table, int type,
-             char* block);
+             char* block, FirstCodeMemo* first = nullptr);
 
 // Scans one phrase text (a dictionary section, or the recent-phrase list)
 // for the typed codes in inbuf1/inkey1. kind 0 dictionary, 1 recent-phrase

@@ -1,6 +1,10 @@
 #include "ime/engine/pinyin/fuzzy_match.h"
 
+#include <array>
 #include <cstring>
+#include <vector>
+
+#include "common/gbindex.h"
 
 #include "common/pinyin_tables.h"
 #include "common/settings.h"
@@ -108,9 +112,13 @@ Partners initial_partners(const char* typed) {
 }  // namespace
 
 int fuzzy_slot(char final_id) {
-  if (final_id == 0) return -1;
-  const char* at = std::strchr(kFuzzyFinals, final_id);
-  return at ? static_cast<int>(at - kFuzzyFinals) : -1;
+  static const auto kSlots = [] {
+    std::array<signed char, 256> slots{};
+    slots.fill(-1);
+    for (int i = 0; i < kFuzzyFinalSlots; ++i) slots[static_cast<unsigned char>(kFuzzyFinals[i])] = static_cast<signed char>(i);
+    return slots;
+  }();
+  return kSlots[static_cast<unsigned char>(final_id)];
 }
 
 bool fuzzy_on(unsigned char setting) { return setting == 1; }
@@ -191,4 +199,44 @@ void InitialFilter::add(char c) {
   const auto u = static_cast<unsigned char>(c);
   if (u == 0 || u >= 128) return;
   bits_[u >> 6] |= std::uint64_t{1} << (u & 63);
+}
+
+// Per character: the epoch of its last answer, and that answer.
+struct MemoStore {
+  std::vector<std::uint32_t> epochs = std::vector<std::uint32_t>(kGbkIndexCount, 0);
+  std::vector<std::uint8_t> answers = std::vector<std::uint8_t>(kGbkIndexCount, 0);
+  std::uint32_t epoch = 0;
+};
+
+namespace {
+thread_local MemoStore memo_store;
+}  // namespace
+
+FirstCodeMemo::FirstCodeMemo(const char* typed, const char* table, char* block)
+    : typed_{typed[0], typed[1]}, table_(table), block_(block), filter_(typed), store_(&memo_store) {
+  MemoStore& store = *store_;
+  if (++store.epoch == 0) {
+    std::fill(store.epochs.begin(), store.epochs.end(), 0);
+    store.epoch = 1;
+  }
+  epoch_ = store.epoch;
+}
+
+bool FirstCodeMemo::matches(unsigned char lead, unsigned char trail) {
+  const int k = gbk_index(lead, trail);
+  if (k < 0) {
+    pycode1(gb_code(lead, trail), table_);
+    return dzcom1(typed_, pybm1, block_) != 0;
+  }
+  MemoStore& store = *store_;
+  const auto at = static_cast<std::size_t>(k);
+  if (store.epochs[at] == epoch_) return store.answers[at] != 0;
+  bool answer = false;
+  if (filter_.may_match(table_ + at * 4)) {
+    pycode1(gb_code(lead, trail), table_);
+    answer = dzcom1(typed_, pybm1, block_) != 0;
+  }
+  store.epochs[at] = epoch_;
+  store.answers[at] = answer ? 1 : 0;
+  return answer;
 }

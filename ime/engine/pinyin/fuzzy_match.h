@@ -48,6 +48,7 @@ unsigned char dzcom1(const char* typed, const char* record, char* block);
 // that dzcom1 would accept.
 class InitialFilter {
  public:
+  InitialFilter() : any_(true) {}
   explicit InitialFilter(const char* typed);
   // reading: the character's 4 bytes in the reading table.
   bool may_match(const char* reading) const {
@@ -64,4 +65,23 @@ class InitialFilter {
   std::uint64_t bits_[2] = {0, 0};
   bool any_ = false;
   bool marks_ = false;
+};
+
+// dzcom1 of one typed code against characters, remembered per character
+// for the life of the object: a scan meets the same first characters again
+// and again. The record (pybm1) is left as pycode1 leaves it only when the
+// character was not remembered.
+struct MemoStore;
+class FirstCodeMemo {
+ public:
+  FirstCodeMemo(const char* typed, const char* table, char* block);
+  bool matches(unsigned char lead, unsigned char trail);
+
+ private:
+  char typed_[2];
+  const char* table_;
+  char* block_;
+  InitialFilter filter_;
+  std::uint32_t epoch_;
+  MemoStore* store_;
 };

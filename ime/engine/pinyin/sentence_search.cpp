@@ -27,7 +27,6 @@ constexpr int kEndEntry = 26;
 constexpr std::size_t kMatchTextMax = 58;
 constexpr int kInsertStop = 5449;
 constexpr std::size_t kSegment = 0x10000;
-constexpr std::size_t kReadingBytes = 4;
 
 bool is_gb_pair(const unsigned char* p, std::size_t available) {
   return available >= 2 && p[0] > 0x80 && p[1] > 0x3F;
@@ -116,7 +115,7 @@ int spyjkpyczjs1(int n, const char* codes, const char* text, const char* table, 
   const std::size_t scan = kind == 0 ? std::min(available, static_cast<std::size_t>(std::max(getyjkjscd(1), 0)))
                                      : available;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-  const InitialFilter filter(codes);
+  FirstCodeMemo first(codes, table, block);
   int count = 0;
   int e = 0;
   std::size_t p = 0;
@@ -129,10 +128,7 @@ int spyjkpyczjs1(int n, const char* codes, const char* text, const char* table, 
         else if (p > 0x10200 && p < 2 * kSegment) p = 2 * kSegment;
       }
     } else {
-      const int k = gbk_index(bytes[p], bytes[p + 1]);
-      int m = 0;
-      if (k >= 0 && filter.may_match(table + static_cast<std::size_t>(k) * kReadingBytes))
-        m = pycom_sp(text + p, available - p, n, codes, table, 3, block);
+      int m = pycom_sp(text + p, available - p, n, codes, table, 3, block, &first);
       if (m > 3 && m != ms && yjsoms != 1) {
         const int q = std::min(ms <= 4 ? 3 * m + 100 : 100 * (m + 1), 1000);
         take_match_text(bytes + p, available - p);
