@@ -11,9 +11,6 @@ std::int32_t pyxgkey2 = 0;
 std::int32_t pygbt1 = 0;
 std::int32_t xgccd1 = 0;
 std::int32_t lxhzzs = 0;
-std::uint8_t inbuft[kInbuftSize] = {};
-char inbuf1[kInbuf1Size] = {};
-std::int32_t inkey1 = 0;
 
 char yjtjq[kYjtjqSize] = {};
 std::int32_t yjdhbz1 = 0;
@@ -38,6 +35,8 @@ int lmzlrk1(std::uint16_t, char*, LMMEM*) { return 0; }
 void delyj(const char*, char*) {}
 void yjtj(const char*, char*, std::uint8_t, char*) {}
 
+std::int32_t zlxc[kZlxcSize] = {};
+
 void zlxcfx1(char*) {}
 void lmsdxc(char*) {}
 void lmcxtz1(char*) {}
@@ -47,7 +46,6 @@ int ywzfcktz(char*, const char*, int) { return 0; }
 int addpycz23(const char*, char*, int) { return 0; }
 void autozc(char*) {}
 int autozc1(char*, LMMEM*, char*, const char*, std::uint32_t, int) { return 0; }
-void addpydhz(char*, LMMEM*, const char*) {}
 void lmtsxx(char*, LMMEM*) {}
 void addtjsj(int, std::uint8_t, char*) {}
 void qvyjadd(char*) {}

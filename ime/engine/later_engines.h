@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "common/datablock_layout.h"
+#include "ime/engine/pinyin/parse_alternatives.h"
 
 // ---- State of the Pinyin and free-form engines --------------------------------
 
@@ -25,11 +26,8 @@ extern std::int32_t pyxgkey2;  // Pinyin edit: caret inside the keys
 extern std::int32_t pygbt1;    // Pinyin edit: saved caret
 extern std::int32_t xgccd1;    // Pinyin edit counter
 extern std::int32_t lxhzzs;    // big keyboard's next-character count
-inline constexpr std::size_t kInbuftSize = 100;
-extern std::uint8_t inbuft[kInbuftSize];  // keys consumed by the first k syllables
-inline constexpr std::size_t kInbuf1Size = 280;
-extern char inbuf1[kInbuf1Size];  // parser work string; byte 270 is scratch
-extern std::int32_t inkey1;       // bytes in inbuf1
+// The Pinyin parser's work state (inbuf1, inkey1, inbuft) lives with the
+// parser; the resets and the dispatcher reach it through this header.
 
 // ---- Sentence memory, hints and frame state -------------------------------------
 
@@ -71,6 +69,11 @@ void yjtj(const char* text, char* out, std::uint8_t predict, char* block);
 
 // ---- Learning, ordering, hints and statistics ----------------------------------------
 
+// Scores of the duplicate-code ordering, one per candidate; the Pinyin
+// search keeps the longest phrase it found in the last entry.
+inline constexpr std::size_t kZlxcSize = 100;
+extern std::int32_t zlxc[kZlxcSize];
+
 void zlxcfx1(char* block);
 void lmsdxc(char* block);
 void lmcxtz1(char* block);
@@ -82,7 +85,6 @@ int addpycz23(const char* phrase, char* list, int remove);
 void autozc(char* block);
 int autozc1(char* block, LMMEM* layout, char* list, const char* phrase, std::uint32_t list_length,
             int mode);
-void addpydhz(char* block, LMMEM* layout, const char* text);
 void lmtsxx(char* block, LMMEM* layout);
 void addtjsj(int count, std::uint8_t kind, char* block);
 // Commit learning after a sentence output that keeps composing.

@@ -75,35 +75,50 @@ int pyjm1(const char* list, int mode) {
   return count;
 }
 
+bool find_candidate_text(const char* buffer, std::size_t length, const char* text, bool prefix,
+                         CandidateTextMatch& found) {
+  if (!buffer || !text) return false;
+  const auto* b = reinterpret_cast<const unsigned char*>(buffer);
+  const auto* t = reinterpret_cast<const unsigned char*>(text);
+  // The GB run of text: characters while their first byte is a GB byte.
+  std::size_t run = 0;
+  while (is_gb_byte(t[run]) && t[run + 1] != 0) run += 2;
+  if (run == 0) return false;
+  // An item must at least begin with text's first character; the search
+  // for those two bytes skips most of the buffer at memchr speed.
+  const std::string_view all(buffer, length);
+  const std::string_view needle(text, prefix ? 2 : run);
+  for (std::size_t pos = all.find(needle); pos != std::string_view::npos; pos = all.find(needle, pos + 1)) {
+    std::size_t start = pos;
+    while (start > 0 && !is_separator(b[start - 1])) --start;
+    std::size_t first_gb = start;
+    while (first_gb < pos && !is_gb_byte(b[first_gb])) ++first_gb;
+    if (first_gb != pos) continue;  // not where the item's text begins
+    std::size_t item_end = pos;
+    while (item_end < length && !is_separator(b[item_end])) ++item_end;
+    std::size_t p = pos;
+    std::size_t q = 0;
+    while (p + 1 < item_end && is_gb_byte(b[p]) && is_gb_byte(t[q]) && b[p] == t[q] && b[p + 1] == t[q + 1]) {
+      p += 2;
+      q += 2;
+    }
+    const bool item_ends = p >= length || !is_gb_byte(b[p]);
+    if (q == 0 || !item_ends || (!prefix && is_gb_byte(t[q]))) continue;
+    std::size_t scan_begin = start;
+    while (scan_begin > 0 && is_separator(b[scan_begin - 1])) --scan_begin;
+    int number = 0;
+    for (std::size_t i = 0; i <= start; ++i)
+      if (!is_separator(b[i]) && (i == 0 || is_separator(b[i - 1]))) ++number;
+    found = CandidateTextMatch{number, scan_begin, item_end};
+    return true;
+  }
+  return false;
+}
+
 int zccmcl(const char* buffer, const char* text, int mode) {
   const int absent = mode == 2 ? 0 : 1;
   if (!buffer || !text) return absent;
-  const unsigned char* b = reinterpret_cast<const unsigned char*>(buffer);
-  const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
-  const std::size_t length = strnlen(buffer, kCandidateBufferSize);
-  std::size_t i = 0;
-  int number = 0;
-  while (i < length) {
-    while (i < length && is_separator(b[i])) ++i;
-    if (i >= length) break;
-    ++number;
-    std::size_t item_end = i;
-    while (item_end < length && !is_separator(b[item_end])) ++item_end;
-    // The item's text starts at its first GB byte (after digit and hints).
-    std::size_t p = i;
-    while (p < item_end && !is_gb_byte(b[p])) ++p;
-    std::size_t q = 0;
-    int matched = 0;
-    while (p + 1 < item_end && is_gb_byte(b[p]) && is_gb_byte(t[q]) && b[p] == t[q] &&
-           b[p + 1] == t[q + 1]) {
-      p += 2;
-      q += 2;
-      ++matched;
-    }
-    const bool item_ends = p >= length || !is_gb_byte(b[p]);
-    const bool text_ends = !is_gb_byte(t[q]);
-    if (matched > 0 && item_ends && (mode == 0 || text_ends)) return mode == 2 ? number : 0;
-    i = item_end;
-  }
-  return absent;
+  CandidateTextMatch found;
+  if (!find_candidate_text(buffer, strnlen(buffer, kCandidateBufferSize), text, mode == 0, found)) return absent;
+  return mode == 2 ? found.number : 0;
 }

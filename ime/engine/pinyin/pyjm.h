@@ -36,3 +36,17 @@ int pyjm1(const char* list, int mode);
 // of the matching item or 0; modes 0 and 1 return 0 when a matching item
 // exists and 1 otherwise.
 int zccmcl(const char* buffer, const char* text, int mode);
+
+// An item of a candidate text found by its GB text: its 1-based number,
+// where the scan for it began (the end of the item before it), and where
+// it ends.
+struct CandidateTextMatch {
+  int number = 0;
+  std::size_t scan_begin = 0;
+  std::size_t end = 0;
+};
+// Finds in buffer[0, length) the first item whose text (from its first GB
+// byte) equals the GB text at `text` as zccmcl compares it (prefix: the
+// item only has to equal the beginning of text). False when none.
+bool find_candidate_text(const char* buffer, std::size_t length, const char* text, bool prefix,
+                         CandidateTextMatch& found);

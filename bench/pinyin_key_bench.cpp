@@ -1,0 +1,142 @@
+// Per-key engine time of Pinyin typing on the real generated data: words
+// and phrases of one to six syllables typed one key at a time; at every key
+// the keys are parsed and each parse alternative is searched (dictionary,
+// recent phrases, sentence memory, extended phrase file), as the candidate
+// driver does. Reported as median and 99th percentile, back to back and with
+// the caches made cold between keys.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/common.h"
+#include "ime/engine/candidate_list.h"
+#include "ime/engine/composition.h"
+#include "ime/engine/pinyin/candidate_insert.h"
+#include "ime/engine/pinyin/dictionary_search.h"
+#include "ime/engine/pinyin/parse_alternatives.h"
+#include "ime/engine/pinyin/pinyin_state.h"
+
+namespace {
+
+// Everyday words and phrases, one to six syllables.
+constexpr const char* kMixed[] = {
+    "wo",          "de",           "shi",          "women",         "nihao",        "zhongguo",
+    "shenghuo",    "gongzuo",      "xuexi",        "pengyou",       "shijian",      "wenti",
+    "jintian",     "tianqi",       "gongyuan",     "duanlian",      "shenti",       "lishi",
+    "wenhua",      "chuantong",    "ziran",        "fengguang",     "jingji",       "fazhan",
+    "zhongguoren", "kexuejishu",   "jiaoyu",       "guojia",        "rencai",       "ziyuan",
+    "beijing",     "huiyi",        "xiwang",       "nenggou",       "laopengyou",   "renzhenduidai",
+    "xuyaorenzhen", "shijianguode", "manyidejieguo", "jintiantianqi", "wohepengyou", "yiqiqugongyuan",
+    "woshizhongguoren", "jintiantianqihenhao", "jingjifazhanhenkuai", "shehuijinbulibukai",
+};
+
+// Six syllables each, the longest strings the target is set for.
+constexpr const char* kSixSyllables[] = {
+    "jintiantianqihenhao", "womenyiqiqugongyuan", "jingjifazhanhenkuai", "shehuijinbulibukai",
+    "zhongguolishiyoujiu", "tamingtianqubeijing", "xuexiaodejiaoyugongzuo", "kexuejishudezhichi",
+};
+
+bool loaded = false;
+
+void load_real_data() {
+  if (loaded) return;
+  const std::string home = (std::filesystem::temp_directory_path() / "pinyin_key_bench_home").string();
+  std::filesystem::create_directories(home);
+  ::setenv("HOME", home.c_str(), 1);
+  ::setenv("DIVOVAZEDU_INSTALL_DIR", BENCH_INSTALL_DIR, 1);
+  getlmwbdir();
+  loadszsjFile();
+  szsj1.pinyin_mode = 1;
+  szsj1.english_mode = 0;
+  szsj1.double_pinyin = 0;
+  loaded = lmloadwj() == 1;
+  qvsrfstbz1 = 1;
+}
+
+// One key of a composition: the parse of the keys held and the search of
+// every alternative, with the search in full-Pinyin mode.
+void pinyin_key(char* block, PYINBUF* records, std::size_t held) {
+  lumo.key_count = static_cast<std::int64_t>(held);
+  setpyszsj();
+  clear_candidates();
+  spykey_sp(records, lumo.keys, static_cast<int>(held), 0, block, records);
+  if (held < 2) return;
+  const std::uint8_t mode = pyszsj[2];
+  pyszsj[2] = 2;
+  pydzczout = 0;
+  pyczplclea(0);
+  for (int i = 0; i < sppys; ++i) {
+    dzbz2 = i;
+    returnhzcs = soyjs = soyjs0 = 0;
+    lmpyqpy2(records[i], 2, block);
+    records[i].grade = returnhzcs;
+    records[i].memory_hits = soyjs != 0 ? soyjs : soyjs0;
+    pydzczout += returnhzcs;
+  }
+  pyszsj[2] = mode;
+}
+
+// Touches 128 MiB so the next key starts with cold caches, as after the
+// pause between a person's keystrokes.
+void sweep_caches() {
+  static std::vector<char> area(128u << 20);
+  static char value = 0;
+  ++value;
+  for (std::size_t i = 0; i < area.size(); i += 64) area[i] = value;
+  benchmark::ClobberMemory();
+}
+
+template <std::size_t N>
+void run(benchmark::State& state, const char* const (&words)[N], bool cold) {
+  load_real_data();
+  if (!loaded) {
+    state.SkipWithError("real data not loaded; build the data first");
+    return;
+  }
+  std::vector<double> micros;
+  for (auto _ : state) {
+    double total = 0;
+    DataBlockLock lock(kCallerKeyEntry);
+    char* block = lock.get();
+    PYINBUF* records = parse_records(block);
+    for (const char* word : words) {
+      lumo = LUMO{};
+      const std::size_t length = std::strlen(word);
+      for (std::size_t n = 1; n <= length; ++n) {
+        lumo.keys[n - 1] = word[n - 1];
+        if (cold) sweep_caches();
+        const auto t0 = std::chrono::steady_clock::now();
+        pinyin_key(block, records, n);
+        const auto t1 = std::chrono::steady_clock::now();
+        const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
+        micros.push_back(us);
+        total += us;
+      }
+    }
+    state.SetIterationTime(total / 1e6);
+  }
+  std::sort(micros.begin(), micros.end());
+  const auto at = [&](double q) { return micros[static_cast<std::size_t>(q * (micros.size() - 1))]; };
+  state.counters["keys"] = static_cast<double>(micros.size());
+  state.counters["median_us"] = at(0.5);
+  state.counters["p99_us"] = at(0.99);
+  state.counters["max_us"] = micros.back();
+}
+
+void BM_PinyinKeyBackToBack(benchmark::State& state) { run(state, kMixed, false); }
+void BM_PinyinKeyColdCaches(benchmark::State& state) { run(state, kMixed, true); }
+void BM_PinyinSixSyllablesBackToBack(benchmark::State& state) { run(state, kSixSyllables, false); }
+void BM_PinyinSixSyllablesColdCaches(benchmark::State& state) { run(state, kSixSyllables, true); }
+
+BENCHMARK(BM_PinyinKeyBackToBack)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PinyinKeyColdCaches)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PinyinSixSyllablesBackToBack)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PinyinSixSyllablesColdCaches)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

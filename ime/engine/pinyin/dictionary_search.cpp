@@ -1,0 +1,296 @@
+#include "ime/engine/pinyin/dictionary_search.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/datablock.h"
+#include "common/encoding.h"
+#include "common/gbindex.h"
+#include "ime/engine/candidate_list.h"
+#include "ime/engine/composition.h"
+#include "ime/engine/later_engines.h"
+#include "ime/engine/pinyin/candidate_insert.h"
+#include "ime/engine/pinyin/fuzzy_match.h"
+#include "ime/engine/pinyin/phrase_grade.h"
+#include "ime/engine/pinyin/pinyin_state.h"
+#include "ime/engine/pinyin/pyjm.h"
+#include "ime/engine/pinyin/sentence_search.h"
+#include "ime/engine/pinyin/single_characters.h"
+#include "ime/engine/pinyin/syllable_codes.h"
+#include "ime/engine/pinyin/syllable_text.h"
+
+namespace {
+
+constexpr std::uint32_t kOffsetMask = 0x8FFFFFFF;
+constexpr int kLetters = 26;
+constexpr int kMaxPhraseChars = 25;
+constexpr std::size_t kCollectedChars = 24;
+// A scan stops inserting once an insertion reports a longer buffer text.
+constexpr int kScanStopLength = 3450;
+constexpr int kRecentPassInsertions = 2;
+constexpr std::uint16_t kRecentSeparatorWeight = 8251;  // "; " read as a weight
+constexpr int kRecentPass = 9;
+constexpr std::uint32_t kSentenceSpanWithArticles = 0x30000;
+constexpr std::uint32_t kSentenceSpanAlone = 0xFFF8;
+
+bool is_gb_pair(const unsigned char* p, std::size_t available) {
+  return available >= 2 && p[0] > 0x80 && p[1] > 0x3F;
+}
+
+std::uint32_t read_u32(const char* at) {
+  const auto* b = reinterpret_cast<const unsigned char*>(at);
+  return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+}
+
+// Bytes of the dictionary area that hold the dictionary.
+std::size_t dictionary_extent() {
+  std::size_t extent = lmmem0.pydict_len;
+  if (lmmem0.work_off > lmmem0.dict_off) extent = std::min<std::size_t>(extent, lmmem0.work_off - lmmem0.dict_off);
+  return extent;
+}
+
+// A stretch of a letter block: [begin, end) from the dictionary start.
+struct Stretch {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+
+// The part of letter block `letter` that a search in `mode` scans, for
+// typed codes of up to `syllables` syllables. Phrases of more characters
+// than syllables can never match, so their sections are left out.
+bool block_stretch(const char* dictionary, std::size_t extent, int letter, int mode, int syllables, Stretch& out) {
+  const char* header = dictionary + 2;
+  const std::uint32_t start = getpyczlong(header, letter);
+  const std::uint32_t end = letter + 1 < kLetters ? getpyczlong(header, letter + 1) : getpyczlong(header, kLetters);
+  if (start < kDictHeaderSize || end <= start || end > extent || end - start < kLetterBlockHeader) return false;
+  const std::size_t length = end - start;
+  std::uint32_t section[5];
+  bool sound = true;
+  for (int i = 0; i < 5; ++i) {
+    section[i] = getpyczlong(dictionary + start + 2, i);
+    sound = sound && section[i] >= kLetterBlockHeader && section[i] <= length && (i == 0 || section[i] >= section[i - 1]);
+  }
+  if (!sound) {
+    // A damaged section table: only a normal search scans the whole block.
+    if (mode != 0) return false;
+    out = Stretch{start + kLetterBlockHeader, end};
+    return true;
+  }
+  std::size_t from = section[0];
+  std::size_t to = section[4];
+  if (mode == 2) {
+    from = section[3];
+  } else if (mode == 3) {
+    from = section[2];
+    to = section[3];
+  } else if (syllables >= 2 && syllables <= 4) {
+    to = section[syllables - 1];
+  }
+  out = Stretch{start + from, start + to};
+  return to > from;
+}
+
+void copy_phrase(char* out, std::size_t size, const char* text, std::size_t chars) {
+  const std::size_t n = std::min(2 * chars, size - 1);
+  std::memcpy(out, text, n);
+  out[n] = '\0';
+}
+
+// The letters under which the phrases of the typed first code are filed:
+// its initial, its fuzzy partner, the vowel of a double-Pinyin zero-initial
+// key, and for a syllable without initial both 'o' and the first letter of
+// its text (the shipped dictionary files such phrases under 'o', the user's
+// learning under the first letter).
+int bucket_letters(char* block, char letters[5]) {
+  int count = 0;
+  const auto add = [&](char c) {
+    if (c < 'a' || c > 'z') return;
+    for (int i = 0; i < count; ++i)
+      if (letters[i] == c) return;
+    letters[count++] = c;
+  };
+  const char initial = inbuf1[0];
+  add(initial);
+  add(static_cast<char>(getczpysm(inbuf1) >> 8));
+  // Only the double-Pinyin matching reads a zero-initial key as a vowel.
+  if (zero_initial_keys_on() && in_double_pinyin()) add(getspysm(block, initial, 1));
+  if (initial == 'o' && inbuf1[1] != kWildcard) {
+    const std::string_view text = syllable_text_of(pinyin_region(block), inbuf1, true);
+    if (!text.empty()) add(text[0]);
+  }
+  if (initial == 'a' || initial == 'e') add('o');
+  return count;
+}
+
+}  // namespace
+
+std::uint32_t getpyczlong(const char* table, int k) {
+  if (!table || k < 0) return 0;
+  const std::uint32_t value = read_u32(table + 4 * k) & kOffsetMask;
+  return value > lmmem0.pydict_len ? 0 : value;
+}
+
+void setpyczlong(char* table, int k, std::uint32_t value) {
+  if (!table || k < 0) return;
+  for (int i = 0; i < 4; ++i) table[4 * k + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+int pycom_sp(const char* phrase, std::size_t available, int n, const char* codes, const char* table, int type,
+             char* block, FirstCodeMemo* first) {
+  if (!phrase || !codes) return 0;
+  const auto* p = reinterpret_cast<const unsigned char*>(phrase);
+  int i = 0;
+  while (2 * i < n && i < kMaxPhraseChars) {
+    const std::size_t at = 2 * static_cast<std::size_t>(i);
+    if (!is_gb_pair(p + at, available - std::min(at, available))) break;
+    if (i == 0 && first) {
+      if (!first->matches(p[0], p[1])) break;
+    } else {
+      // Most characters fail on their initial: a look at the reading table
+      // settles them without building the record.
+      const int k = gbk_index(p[at], p[at + 1]);
+      if (k >= 0 && table && !InitialFilter(codes + at).may_match(table + 4 * static_cast<std::size_t>(k))) break;
+      pycode1(gb_code(p[at], p[at + 1]), table);
+      if (!dzcom1(codes + at, pybm1, block)) break;
+    }
+    ++i;
+  }
+  if (type == 3) return i;
+  if (type == 1) return 2 * i >= n ? i : 0;
+  const std::size_t next = 2 * static_cast<std::size_t>(i);
+  return is_gb_pair(p + next, available - std::min(next, available)) ? 0 : i;
+}
+
+int pyczjs3_sp(const char* text, const char* table, int length, char* block, int kind) {
+  if (!text || !table || length <= 0) return 0;
+  FirstCodeMemo first(inbuf1, table, block);
+  if (hzcbuf) {
+    const std::size_t used = candidate_text_length();
+    if (used > 0 && hzcbuf[used - 1] != ' ') append_candidate_text(" ", kCandidateBufferSize);
+  }
+  if (kind == 2) gbks1[0] = '\0';
+  oxgb = 0;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  const std::size_t end = static_cast<std::size_t>(length);
+  const int typed_syllables = (inkey1 + 1) / 2;
+  int b = 0;
+  int added = 0;
+  int recent_inserted = 0;
+  std::size_t j = 0;
+  while (j < end) {
+    while (j < end && bytes[j] <= 0x80) ++j;
+    if (j >= end) break;
+    // The entry's characters; a trail byte below 0x80 belongs to them.
+    std::size_t entry_end = j;
+    while (is_gb_pair(bytes + entry_end, end - entry_end)) entry_end += 2;
+    if (entry_end == j) {
+      ++j;  // a lone byte above 0x80 starts nothing
+      continue;
+    }
+    const int m = pycom_sp(text + j, end - j, inkey1, inbuf1, table, 0, block, &first);
+    const bool counted = yjjsbz == 2 ? m == typed_syllables : m > 1;
+    if (counted) {
+      const std::size_t chars = std::min((entry_end - j) / 2, kCollectedChars);
+      copy_phrase(pyczout, sizeof pyczout, text + j, chars);
+      std::uint16_t w = 0;
+      if (entry_end + 1 < end) w = static_cast<std::uint16_t>(bytes[entry_end] | (bytes[entry_end + 1] << 8));
+      else if (kind == 1) w = kRecentSeparatorWeight;
+      if (w == 0) w = 1;
+      const int n = getsypycd(inbuf1, 2 * m);
+      const std::uint16_t g = getczdj(n, m, m, w, kind);
+      oxgb = std::max(oxgb, m);
+      if (kind == 2) {
+        const std::size_t have = strnlen(gbks1, sizeof gbks1);
+        const std::size_t size = std::strlen(pyczout);
+        if (have + size + 2 <= sizeof gbks1) {
+          std::memcpy(gbks1 + have, pyczout, size);
+          gbks1[have + size] = ' ';
+          gbks1[have + size + 1] = '\0';
+        }
+      } else if (dzbz2 == kRecentPass) {
+        if (n == typed_syllables && m == spczcd) {
+          const int r = pyczaddout(hzcbuf, pyczout, g, 1);
+          if (r != 0 && r != kInsertRefused) {
+            ++added;
+            if (++recent_inserted >= kRecentPassInsertions) break;
+          }
+        }
+      } else if (b <= kScanStopLength - 1 && (lumo.key_count > 1 || dzbz2 == 0)) {
+        b = pyczaddout0(hzcbuf, pyczout, g);
+        if (g > qpyczdj0) {
+          qpyczdj0 = g;
+          bounded_copy(pywbbuf, sizeof pywbbuf, pyczout);
+        }
+        if (b != 0 && b != kInsertRefused) {
+          ++added;
+          if (m == spczcd) ++returnhzcs;
+        }
+        if (b > kScanStopLength) break;
+      }
+    }
+    j = entry_end;
+  }
+  return added;
+}
+
+int pyczjs1_sp(char* dictionary, const char* table, int, char* block) {
+  const int asked = yjjsbz;
+  if (yjjsbz == 3) yjjsbz = 2;
+  if (!dictionary || !block || std::memcmp(dictionary, "PY", 2) != 0) return 0;
+  int total = 0;
+  if (inkey1 <= 6 && lmmem0.memo_off >= kHeaderSize) {
+    const char* recent = block + lmmem0.memo_off + kRecentPhraseListAt;
+    const std::size_t length = strnlen(recent, kRecentPhraseScanned);
+    total += pyczjs3_sp(recent, table, static_cast<int>(length), block, 1);
+  }
+  const std::size_t extent = dictionary_extent();
+  if (extent < kDictHeaderSize) return total;
+  char letters[5];
+  const int count = bucket_letters(block, letters);
+  const int search_mode = asked == 3 ? 3 : asked == 2 ? 2 : 0;
+  const int syllables = (inkey1 + 1) / 2;
+  int longest = 0;
+  for (int i = 0; i < count; ++i) {
+    Stretch stretch;
+    if (!block_stretch(dictionary, extent, letters[i] - 'a', search_mode, syllables, stretch)) continue;
+    total += pyczjs3_sp(dictionary + stretch.begin, table, static_cast<int>(stretch.end - stretch.begin), block, 0);
+    longest = std::max(longest, oxgb);
+  }
+  oxgb = longest;
+  return total;
+}
+
+int lmpyqpy2(PYINBUF& alternative, int mode, char* block) {
+  if (!block) return 0;
+  if (mode == 2 && !in_double_pinyin() && alternative.grade <= 0 && alternative.memory_hits <= 0) return 0;
+  qpyczdj0 = 0;
+  alternative.best_phrase[0] = '\0';
+  const std::size_t length = code_length(alternative);
+  std::memcpy(inbuf1, alternative.codes, length);
+  inbuf1[length] = '\0';
+  int code_len = std::clamp<int>(alternative.code_len, 0, static_cast<int>(length));
+  if (code_len % 2 == 1) ++code_len;
+  inkey1 = std::min<int>(code_len, static_cast<int>(length));
+  spczcd = alternative.syllable_count;
+  if (spczcd >= 5 && spczcd < lumo.key_count) return 0;
+  if (spczcd <= 1) {
+    if (spczcd == 0) return 0;
+    const int listed = pydzk(block, &lmmem0, 0, nullptr);
+    returnhzcs = listed;
+    pyczplclea(listed);
+    return listed;
+  }
+  const char* table = reading_table(block);
+  int result = pyczjs1_sp(block + lmmem0.dict_off, table, 0, block);
+  zlxc[kLongestPhraseSlot] = std::max(zlxc[kLongestPhraseSlot], oxgb);
+  const std::uint32_t span = lmmem0.article_len != 0 ? kSentenceSpanWithArticles : kSentenceSpanAlone;
+  const int hits = spyjkpyczjs2(inkey1, inbuf1, block + lmmem0.sentmem_off, table,
+                                static_cast<int>(std::min<std::uint32_t>(span, lmmem0.sentmem_len)), block, 0);
+  soyjs = hits;
+  if (hits > 0) {
+    result += hits;
+    aazcbz1 = 2;
+  }
+  if (result > 0 && spczcd > 1) bounded_copy(alternative.best_phrase, sizeof alternative.best_phrase, pywbbuf);
+  return result;
+}

@@ -1,0 +1,242 @@
+#include "ime/engine/pinyin/fuzzy_match.h"
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "common/gbindex.h"
+
+#include "common/pinyin_tables.h"
+#include "common/settings.h"
+#include "ime/engine/pinyin/pinyin_state.h"
+#include "ime/engine/pinyin/syllable_codes.h"
+
+namespace {
+
+constexpr std::size_t kFirstLetterAt = 9;
+constexpr char kZeroInitial = 'o';
+
+bool is_jqx(char c) { return c == 'j' || c == 'q' || c == 'x'; }
+
+bool pair_matches(const char* typed, char initial, char final_id) {
+  return (typed[0] == kWildcard || typed[0] == initial) && (typed[1] == kWildcard || typed[1] == final_id);
+}
+
+// The fuzzy partner of the typed final, 0 when it has none.
+char final_partner(char initial, char final_id) {
+  const auto pair = [final_id](char a, char b) -> char {
+    if (final_id == a) return b;
+    if (final_id == b) return a;
+    return 0;
+  };
+  char partner = 0;
+  if (fuzzy_on(szsj1.fuzzy_in_ing)) partner = pair('7', 'n');
+  if (partner == 0 && fuzzy_on(szsj1.fuzzy_en_eng)) partner = pair('g', 'f');
+  if (partner == 0 && fuzzy_on(szsj1.fuzzy_an_ang)) {
+    partner = pair('h', 'j');
+    if (partner == 0) partner = pair(kFuzzyFinals[kSlotIan], kFuzzyFinals[kSlotIang]);
+    if (partner == 0) partner = pair(kFuzzyFinals[kSlotUang], kFuzzyFinals[kSlotUan]);
+  }
+  // The Microsoft layout types nü and lü with the u key.
+  if (partner == 0 && in_double_pinyin() && szsj1.double_pinyin_layout == 3 && final_id == 'u' &&
+      (initial == 'n' || initial == 'l'))
+    partner = '5';
+  return partner;
+}
+
+// Up to four partner codes of a typed code for the fuzzy initials, in the
+// order they are tried.
+struct Partners {
+  char codes[4][2];
+  int count = 0;
+  void add(char initial, char final_id) {
+    if (count < 4 && initial != 0) {
+      codes[count][0] = initial;
+      codes[count][1] = final_id;
+      ++count;
+    }
+  }
+};
+
+void retroflex_partners(const char* typed, char plain, char retroflex, unsigned char setting, Partners& out) {
+  if (retroflex == 0) return;
+  if (typed[0] == retroflex && fuzzy_on(setting)) out.add(plain, typed[1]);
+  if (typed[0] == plain && (fuzzy_on(setting) || (!in_double_pinyin() && typed[1] == kWildcard)))
+    out.add(retroflex, typed[1]);
+}
+
+Partners initial_partners(const char* typed) {
+  Partners out;
+  const char initial = typed[0];
+  const char final_id = typed[1];
+  retroflex_partners(typed, 'c', smb[0], szsj1.fuzzy_c_ch, out);
+  retroflex_partners(typed, 's', smb[1], szsj1.fuzzy_s_sh, out);
+  retroflex_partners(typed, 'z', smb[2], szsj1.fuzzy_z_zh, out);
+  const int slot = fuzzy_slot(final_id);
+  const bool plain_final = slot >= 0 && slot < 16;  // the f/hu pairs
+  switch (initial) {
+    case 'h':
+      if (fuzzy_on(szsj1.fuzzy_h_f)) out.add('f', final_id);
+      if (fuzzy_on(szsj1.fuzzy_wang_huang) && slot == kSlotUang) out.add('w', kFuzzyFinals[kSlotAng]);
+      if (fuzzy_on(szsj1.fuzzy_f_hu) && plain_final && slot % 2 == 1) out.add('f', kFuzzyFinals[slot - 1]);
+      break;
+    case 'f':
+      if (fuzzy_on(szsj1.fuzzy_h_f)) out.add('h', final_id);
+      if (fuzzy_on(szsj1.fuzzy_f_hu) && plain_final && slot % 2 == 0) out.add('h', kFuzzyFinals[slot + 1]);
+      break;
+    case 'l':
+      if (fuzzy_on(szsj1.fuzzy_l_n)) out.add('n', final_id);
+      if (fuzzy_on(szsj1.fuzzy_l_r)) out.add('r', final_id);
+      break;
+    case 'n':
+      if (fuzzy_on(szsj1.fuzzy_l_n)) out.add('l', final_id);
+      break;
+    case 'r':
+      if (fuzzy_on(szsj1.fuzzy_l_r)) out.add('l', final_id);
+      break;
+    case 'k':
+      if (fuzzy_on(szsj1.fuzzy_k_g)) out.add('g', final_id);
+      break;
+    case 'g':
+      if (fuzzy_on(szsj1.fuzzy_k_g)) out.add('k', final_id);
+      break;
+    case 'w':
+      if (fuzzy_on(szsj1.fuzzy_wang_huang) && slot == kSlotAng) out.add('h', kFuzzyFinals[kSlotUang]);
+      break;
+    default:
+      break;
+  }
+  return out;
+}
+
+}  // namespace
+
+int fuzzy_slot(char final_id) {
+  static const auto kSlots = [] {
+    std::array<signed char, 256> slots{};
+    slots.fill(-1);
+    for (int i = 0; i < kFuzzyFinalSlots; ++i) slots[static_cast<unsigned char>(kFuzzyFinals[i])] = static_cast<signed char>(i);
+    return slots;
+  }();
+  return kSlots[static_cast<unsigned char>(final_id)];
+}
+
+bool fuzzy_on(unsigned char setting) { return setting == 1; }
+
+unsigned char dzcom2(const char* typed, const char* record) {
+  if (pair_matches(typed, record[0], record[1])) return 1;
+  if (record[2] != 0 && pair_matches(typed, record[2], record[3])) return 1;
+  return typed[0] == kZeroInitial && record[0] == kZeroInitial &&
+         (typed[1] == kWildcard || typed[1] == record[kFirstLetterAt]);
+}
+
+unsigned char dzcom12(const char* typed, const char* record) {
+  if (dzcom2(typed, record)) return 1;
+  const char partner = final_partner(typed[0], typed[1]);
+  if (partner == 0) return 0;
+  const char retry[2] = {typed[0], partner};
+  return dzcom2(retry, record);
+}
+
+unsigned char dzcom11(const char* typed, const char* record) {
+  if (dzcom12(typed, record)) return 1;
+  const Partners partners = initial_partners(typed);
+  for (int i = 0; i < partners.count; ++i)
+    if (dzcom12(partners.codes[i], record)) return 1;
+  return 0;
+}
+
+unsigned char dzcom1(const char* typed, const char* record, char* block) {
+  if (record[0] == 0 || (record[0] == kNoReading[0] && record[1] == kNoReading[1])) return 0;
+  if (dzcom11(typed, record)) return 1;
+  char retry[2] = {kZeroInitial, typed[1]};
+  bool first_letter_must_match = false;
+  if (is_jqx(typed[0]) && typed[1] == 'v') {
+    if (vym == 'u') return 0;
+    retry[0] = typed[0];
+    retry[1] = 'u';
+  } else if (typed[0] == 'a' || typed[0] == 'e') {
+    // A vowel typed alone finds only the syllables that begin with it.
+    first_letter_must_match = typed[1] == kWildcard;
+  } else if (in_double_pinyin() && zero_initial_keys_on() && typed[1] == kWildcard) {
+    const char final_id = getspysm(block, typed[0], 0);
+    if (final_id == 0) return 0;
+    retry[1] = final_id;
+  } else {
+    return 0;
+  }
+  if (!dzcom11(retry, record)) return 0;
+  if (first_letter_must_match && record[0] == kZeroInitial) return record[kFirstLetterAt] == typed[0];
+  return 1;
+}
+
+InitialFilter::InitialFilter(const char* typed) {
+  const char initial = typed[0];
+  if (initial == kWildcard || static_cast<unsigned char>(initial) >= 0x80) {
+    any_ = true;
+    return;
+  }
+  marks_ = initial == '&';
+  add(initial);
+  // Every initial that a fuzzy pair, a retroflex code or a retry can reach,
+  // whatever the settings: the filter may let too much through, never too
+  // little.
+  static constexpr const char* kGroups[] = {"ci", "su", "zv", "hfw", "lnr", "kg", "oae"};
+  for (const char* group : kGroups)
+    if (std::strchr(group, initial))
+      for (const char* c = group; *c; ++c) add(*c);
+  for (int k = 0; k < 3; ++k)
+    if (smb[k] == initial || "csz"[k] == initial) {
+      add(smb[k]);
+      add("csz"[k]);
+    }
+  add('o');
+  add('a');
+  add('e');
+}
+
+void InitialFilter::add(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  if (u == 0 || u >= 128) return;
+  bits_[u >> 6] |= std::uint64_t{1} << (u & 63);
+}
+
+// Per character: the epoch of its last answer, and that answer.
+struct MemoStore {
+  std::vector<std::uint32_t> epochs = std::vector<std::uint32_t>(kGbkIndexCount, 0);
+  std::vector<std::uint8_t> answers = std::vector<std::uint8_t>(kGbkIndexCount, 0);
+  std::uint32_t epoch = 0;
+};
+
+namespace {
+thread_local MemoStore memo_store;
+}  // namespace
+
+FirstCodeMemo::FirstCodeMemo(const char* typed, const char* table, char* block)
+    : typed_{typed[0], typed[1]}, table_(table), block_(block), filter_(typed), store_(&memo_store) {
+  MemoStore& store = *store_;
+  if (++store.epoch == 0) {
+    std::fill(store.epochs.begin(), store.epochs.end(), 0);
+    store.epoch = 1;
+  }
+  epoch_ = store.epoch;
+}
+
+bool FirstCodeMemo::matches(unsigned char lead, unsigned char trail) {
+  const int k = gbk_index(lead, trail);
+  if (k < 0) {
+    pycode1(gb_code(lead, trail), table_);
+    return dzcom1(typed_, pybm1, block_) != 0;
+  }
+  MemoStore& store = *store_;
+  const auto at = static_cast<std::size_t>(k);
+  if (store.epochs[at] == epoch_) return store.answers[at] != 0;
+  bool answer = false;
+  if (filter_.may_match(table_ + at * 4)) {
+    pycode1(gb_code(lead, trail), table_);
+    answer = dzcom1(typed_, pybm1, block_) != 0;
+  }
+  store.epochs[at] = epoch_;
+  store.answers[at] = answer ? 1 : 0;
+  return answer;
+}

@@ -1,0 +1,87 @@
+// Matching a typed syllable code against a character record (pybm1), with
+// the user's fuzzy-pronunciation settings. Every search of the Pinyin
+// engine asks dzcom1 once per character it compares.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The finals that the fuzzy settings pair, slot by slot: ang, uang, an,
+// uan, a, ua, ai, uai, o, uo, ei, ui, en, un, eng, ong, ian, iang. The
+// pairs are (0, 1), (2, 3), ... (16, 17).
+//
+// The matching compares final ids, in full and in double Pinyin alike:
+// typed codes carry final ids in both modes (the double-Pinyin parser turns
+// key pairs into final ids through the scheme), so the key table that the
+// soft keyboard uses (mhymb, which holds layout keys in double Pinyin and
+// leaves ian/iang out in full Pinyin) cannot serve here.
+inline constexpr char kFuzzyFinals[] = "h1j3a6lyo2zvfpg4md";
+inline constexpr int kFuzzyFinalSlots = 18;
+enum FuzzySlot : int {
+  kSlotAng = 0, kSlotUang = 1, kSlotAn = 2, kSlotUan = 3, kSlotAi = 6, kSlotUai = 7,
+  kSlotEn = 12, kSlotIan = 16, kSlotIang = 17,
+};
+
+// The slot of a final id among kFuzzyFinals, or -1.
+int fuzzy_slot(char final_id);
+
+// Whether a fuzzy switch of the settings is on (only the value 1 is on).
+bool fuzzy_on(unsigned char setting);
+
+// Plain match: the typed code equals the record's first or second reading
+// ('?' on the typed side matches any letter), or both initials are 'o' and
+// the typed final is '?' or the first letter of the record's text.
+unsigned char dzcom2(const char* typed, const char* record);
+// dzcom2, then once more with the fuzzy partner of the typed final.
+unsigned char dzcom12(const char* typed, const char* record);
+// dzcom12, then with each fuzzy partner initial of the typed code.
+unsigned char dzcom11(const char* typed, const char* record);
+// The full match used by every search: the fuzzy layers and the retries for
+// j/q/x + v, a typed 'a' or 'e' initial, and double-Pinyin zero-initial
+// keys. A record without a reading never matches.
+unsigned char dzcom1(const char* typed, const char* record, char* block);
+
+// A quick test that lets a scan skip characters that cannot match a typed
+// code without building their record: a character can match only when one
+// of its readings has an initial that the typed initial, one of its fuzzy
+// partners, or the zero initial stands for. It never rejects a character
+// that dzcom1 would accept.
+class InitialFilter {
+ public:
+  InitialFilter() : any_(true) {}
+  explicit InitialFilter(const char* typed);
+  // reading: the character's 4 bytes in the reading table.
+  bool may_match(const char* reading) const {
+    if (any_) return true;
+    const unsigned char first = static_cast<unsigned char>(reading[0]) & 0x7F;
+    if (first == 0) return marks_;
+    const unsigned char second = static_cast<unsigned char>(reading[2]);
+    return has(first) || (second != 0 && has(second));
+  }
+
+ private:
+  bool has(unsigned char c) const { return (bits_[c >> 6] >> (c & 63)) & 1u; }
+  void add(char c);
+  std::uint64_t bits_[2] = {0, 0};
+  bool any_ = false;
+  bool marks_ = false;
+};
+
+// dzcom1 of one typed code against characters, remembered per character
+// for the life of the object: a scan meets the same first characters again
+// and again. The record (pybm1) is left as pycode1 leaves it only when the
+// character was not remembered.
+struct MemoStore;
+class FirstCodeMemo {
+ public:
+  FirstCodeMemo(const char* typed, const char* table, char* block);
+  bool matches(unsigned char lead, unsigned char trail);
+
+ private:
+  char typed_[2];
+  const char* table_;
+  char* block_;
+  InitialFilter filter_;
+  std::uint32_t epoch_;
+  MemoStore* store_;
+};

@@ -1,0 +1,190 @@
+#include "ime/engine/pinyin/single_characters.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cstring>
+#include <string_view>
+
+#include "common/datablock.h"
+#include "common/gbindex.h"
+#include "common/settings.h"
+#include "ime/engine/candidate_list.h"
+#include "ime/engine/pinyin/fuzzy_match.h"
+#include "ime/engine/pinyin/parse_alternatives.h"
+#include "ime/engine/pinyin/pinyin_state.h"
+#include "ime/engine/pinyin/syllable_codes.h"
+
+namespace {
+
+constexpr std::size_t kReadingBytes = 4;
+constexpr std::size_t kCodeCopyAt = 270;
+
+bool is_gb_pair(const unsigned char* p) { return p[0] > 0x80 && p[1] > 0x3F; }
+
+// The characters that stand as items of their own in hzcbuf, so that a
+// list never offers one twice.
+class ListedCharacters {
+ public:
+  ListedCharacters() {
+    const std::string_view all = candidate_text();
+    std::size_t offset = 0;
+    CandidateItem item;
+    while (next_candidate_item(all, offset, item))
+      if (item.text.size() == 2) note(item.text.data());
+  }
+  bool has(const char* c) const {
+    const int k = index(c);
+    return k >= 0 && listed_.test(static_cast<std::size_t>(k));
+  }
+  void note(const char* c) {
+    const int k = index(c);
+    if (k >= 0) listed_.set(static_cast<std::size_t>(k));
+  }
+
+ private:
+  static int index(const char* c) { return gbk_index(static_cast<unsigned char>(c[0]), static_cast<unsigned char>(c[1])); }
+  std::bitset<kGbkIndexCount> listed_;
+};
+
+// Appends "0" + character + blank below the list mark.
+bool append_character(const char* c) {
+  const char item[] = {'0', c[0], c[1], ' '};
+  return append_candidate_text(std::string_view(item, sizeof item), kCharacterListMark + 1);
+}
+
+bool list_full() { return candidate_text_length() > kCharacterListMark; }
+
+// The reading-table bytes of a character (null outside the GBK grid).
+const char* reading_of(const char* table, const unsigned char* c) {
+  const int k = gbk_index(c[0], c[1]);
+  return k < 0 ? nullptr : table + static_cast<std::size_t>(k) * kReadingBytes;
+}
+
+// Whether character c reads as the typed code.
+bool reads_as(const char* table, const InitialFilter& filter, const unsigned char* c, char* block) {
+  const char* reading = reading_of(table, c);
+  if (reading && !filter.may_match(reading)) return false;
+  pycode1(gb_code(c[0], c[1]), table);
+  return dzcom1(inbuf1, pybm1, block) != 0;
+}
+
+int list_characters(const char* list, std::size_t bytes, char* block, ListedCharacters& listed) {
+  const char* table = reading_table(block);
+  if (!list || !table) return 0;
+  const InitialFilter filter(inbuf1);
+  const auto* p = reinterpret_cast<const unsigned char*>(list);
+  int count = 0;
+  for (std::size_t i = 0; i + 1 < bytes && !list_full(); i += 2) {
+    if (!is_gb_pair(p + i) || listed.has(list + i) || !reads_as(table, filter, p + i, block)) continue;
+    if (!append_character(list + i)) break;
+    listed.note(list + i);
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+int pydzk0(char* block, const LMMEM* layout, int mode, const char* list) {
+  if (!block || !layout || !hzcbuf) return 0;
+  ListedCharacters listed;
+  if (mode > 0) return list_characters(list, static_cast<std::size_t>(mode), block, listed);
+  int count = list_characters(block + layout->gbchars_off, layout->gbchars_len, block, listed);
+  std::size_t gbk_bytes = layout->gbkchars_len;
+  if (inbuf1[1] == kWildcard) gbk_bytes = std::min(gbk_bytes, 2 * kInitialOnlyGbkChars);
+  count += list_characters(block + layout->gbkchars_off, gbk_bytes, block, listed);
+  return count;
+}
+
+int pydzk(char* block, const LMMEM* layout, int mode, const char* list) {
+  if (!block || !layout || !hzcbuf) return 0;
+  int count = 0;
+  if (!xghbh && layout->hzbs_off >= kHeaderSize) {
+    const char* records = block + layout->hzbs_off + kSyllableMruAt;
+    for (std::size_t r = 0; r < kSyllableMruRecords; ++r) {
+      const char* record = records + r * kSyllableMruRecordSize;
+      if (record[0] != inbuf1[0] || record[1] != inbuf1[1]) continue;
+      for (int slot = 0; slot < 2; ++slot) {
+        const char* c = record + 2 + 2 * slot;
+        if (!is_gb_pair(reinterpret_cast<const unsigned char*>(c))) continue;
+        if (append_character(c)) ++count;
+      }
+    }
+    count += pydzk0(block, layout, static_cast<int>(kFrequentCharsScanned), block + layout->hzbs_off + kFrequentCharsAt);
+  }
+  count += pydzk0(block, layout, mode, list);
+  if (count > 0 && strnlen(inbuf1, 3) == 2) {
+    inbuf1[kCodeCopyAt] = inbuf1[0];
+    inbuf1[kCodeCopyAt + 1] = inbuf1[1];
+    inbuf1[kCodeCopyAt + 2] = '\0';
+  }
+  return count;
+}
+
+int pydzk_sp(const char* characters, int length, char* out, std::size_t out_size, int limit, char* block) {
+  if (!characters || !out || out_size == 0 || length <= 0) return 0;
+  out[0] = '\0';
+  const char* table = reading_table(block);
+  if (!table) return 0;
+  // Text already in the candidate buffer ahead of out, when out lies in it.
+  std::size_t ahead = 0;
+  if (hzcbuf && out >= hzcbuf && out < hzcbuf + kCandidateBufferSize) ahead = static_cast<std::size_t>(out - hzcbuf);
+  ListedCharacters listed;
+  const InitialFilter filter(inbuf1);
+  const auto* p = reinterpret_cast<const unsigned char*>(characters);
+  int written = 0;
+  int extra = 0;
+  std::size_t used = 0;
+  for (std::size_t i = 0; i + 1 < static_cast<std::size_t>(length); i += 2) {
+    if (!is_gb_pair(p + i)) continue;
+    bool take = reads_as(table, filter, p + i, block);
+    if (!take && limit > 0 && extra < limit && inbuf1[1] != ';') {
+      pycode1(gb_code(p[i], p[i + 1]), table);
+      take = pybm1[0] != 0 && pybm1[0] == inbuf1[0];
+      if (take) ++extra;
+    }
+    if (!take) continue;
+    if (limit == 0) {
+      if (out_size < 4) return 0;
+      out[0] = ' ';
+      out[1] = '0';
+      out[2] = characters[i];
+      out[3] = characters[i + 1];
+      if (out_size > 4) out[4] = '\0';
+      return 1;
+    }
+    if (listed.has(characters + i)) continue;
+    if (ahead + used > kCharacterListMark || used + 5 > out_size) break;
+    out[used] = ' ';
+    out[used + 1] = '0';
+    out[used + 2] = characters[i];
+    out[used + 3] = characters[i + 1];
+    used += 4;
+    out[used] = '\0';
+    listed.note(characters + i);
+    ++written;
+  }
+  return written;
+}
+
+void addpydhz(char* block, const LMMEM* layout, const char* text) {
+  if (!block || !layout || !text || szsj1.double_pinyin != 1 || szsj1.pinyin_mode != 1) return;
+  const auto* c = reinterpret_cast<const unsigned char*>(text);
+  if (strnlen(text, 3) != 2 || !is_gb_pair(c) || layout->hzbs_off < kHeaderSize) return;
+  pycode1(gb_code(c[0], c[1]), reading_table(block));
+  if (pybm1[0] == 0) return;
+  inbuf1[kCodeCopyAt] = pybm1[0];
+  inbuf1[kCodeCopyAt + 1] = pybm1[1];
+  inbuf1[kCodeCopyAt + 2] = '\0';
+  char* records = block + layout->hzbs_off + kSyllableMruAt;
+  for (std::size_t r = 0; r < kSyllableMruRecords; ++r) {
+    char* record = records + r * kSyllableMruRecordSize;
+    if (record[0] != pybm1[0] || record[1] != pybm1[1]) continue;
+    if (record[2] == text[0] && record[3] == text[1]) return;
+    record[4] = record[2];
+    record[5] = record[3];
+    record[2] = text[0];
+    record[3] = text[1];
+    return;
+  }
+}
