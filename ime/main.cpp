@@ -15,6 +15,7 @@
 #include "ime/display/screen_parsers.h"
 #include "ime/service/startup.h"
 #include "ime/display/x_display.h"
+#include "ime/wayland/ukui_thread.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
   // Only now can a key be served in full: its repaint needs the windows.
   set_data_ready();
   getpth1zt();  // the housekeeping thread
-  // The UKUI thread joins here, under fcitx5 on a UKUI Wayland session.
+  creatqvxcUKUI();  // the UKUI thread, under fcitx5 on a UKUI Wayland session
   write_start_line();
   run_event_loop();
 }

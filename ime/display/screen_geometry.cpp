@@ -9,6 +9,7 @@
 
 #include "common/common.h"
 #include "ime/display/x_display.h"
+#include "ime/wayland/ukui_correction.h"
 
 int screen_w = 0;
 int screen_h = 0;
@@ -122,14 +123,13 @@ void qvgbjckzpm() {
 }
 
 void getckwz(int cursor_x, int cursor_y, int display_kind) {
-  // The correction of Wayland caret positions on UKUI desktops joins here
-  // together with the UKUI window tracking; until then the position is used
-  // as sent.
-  (void)display_kind;
   bool measured = false;
   for (;;) {
-    const int x = cursor_x;
-    const int y = cursor_y;
+    int x = cursor_x;
+    int y = cursor_y;
+    // On a UKUI Wayland session fcitx5 sends the caret relative to the
+    // application's window.
+    if (ukuibz == 1 && display_kind == 1) UKUIwztz(&x, &y, display_kind, 0);
     if (x > 0 && x < screen_w && y > 0 && y < screen_h) {
       ibuswz = {x, y};
       break;

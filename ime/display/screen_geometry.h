@@ -46,8 +46,9 @@ int getpmfdbl();
 // from screen_w.
 void qvgbjckzpm();
 
-// The caret position of a key request (display_kind 1 = Wayland): kept in
-// ibuswz when it lies inside the screen; the status bar follows it to its
+// The caret position of a key request (display_kind 1 = Wayland; on a UKUI
+// desktop such a position is corrected by the active window's origin and the
+// scale, UKUIwztz): kept in ibuswz when it lies inside the screen; the status bar follows it to its
 // monitor when follow_cursor is set or there are two monitors.
 void getckwz(int cursor_x, int cursor_y, int display_kind);
 // Moves the status bar to the monitor of the caret (two monitors only).
