@@ -12,6 +12,7 @@
 #include "ime/engine/composition.h"
 #include "ime/engine/fullwidth.h"
 #include "ime/engine/later_engines.h"
+#include "ime/engine/learning/learning.h"
 #include "ime/engine/prompt_sound.h"
 #include "ime/engine/punctuation.h"
 #include "ime/engine/selection.h"

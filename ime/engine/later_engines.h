@@ -1,7 +1,8 @@
 // Entry points of the engines and window services that the key dispatcher
 // hands keys to but that are not built yet: Pinyin, free-form Wubi, digit
-// input, sentence memory and prediction, learning, hints and statistics,
-// and the frame's soft-keyboard and phrase-store services.
+// input, selection memory and order learning, the Pinyin readings of
+// characters, the Pinyin dictionary's user phrases, and the frame's
+// soft-keyboard and phrase-store services.
 //
 // Each one is safe to call: it changes nothing and reports "nothing found"
 // (0 candidates, not handled), so a key routed to it commits nothing and
@@ -13,6 +14,7 @@
 #include <cstdint>
 
 #include "common/datablock_layout.h"
+#include "ime/engine/learning/learning_state.h"
 
 // ---- State of the Pinyin and free-form engines --------------------------------
 
@@ -31,15 +33,8 @@ inline constexpr std::size_t kInbuf1Size = 280;
 extern char inbuf1[kInbuf1Size];  // parser work string; byte 270 is scratch
 extern std::int32_t inkey1;       // bytes in inbuf1
 
-// ---- Sentence memory, hints and frame state -------------------------------------
+// ---- Frame state ---------------------------------------------------------------
 
-inline constexpr std::size_t kYjtjqSize = 300;
-extern char yjtjq[kYjtjqSize];  // the sentence being gathered (GB)
-extern std::int32_t yjdhbz1;    // ',' lengthened the prompt in this key
-inline constexpr std::size_t kInbufSize = 30;
-extern char inbuf[kInbufSize];  // copy of the typed code for the code hint
-extern std::int32_t inkey;      // bytes in inbuf
-extern std::uint8_t aazcbz;     // hint step's report for automatic phrases
 extern std::int32_t waylandbz;  // 1 = running in a Wayland session
 extern std::int32_t ggxsbz0;    // status-bar button under the pointer
 extern std::int32_t fzbz1;      // status flag set by the quick add
@@ -48,6 +43,19 @@ extern std::int32_t fzbz1;      // status flag set by the quick add
 
 int lmpy1(char* block, LMMEM* layout, std::uint16_t key);
 int lmpy2(char* block, LMMEM* layout, std::uint16_t key);
+// The character record of a GB character (its readings' initials at bytes
+// 0 and 2) into pybm1; here pybm1 stays empty, so no Pinyin commit is
+// learned into the letter blocks.
+extern std::uint8_t pybm1[10];
+void pycode1(std::uint16_t gb, const char* table);
+// The Pinyin text of a character's first reading into hzpy; its length.
+// Here no character has a reading, so no reading hint is shown.
+inline constexpr std::size_t kHzpySize = 16;
+extern char hzpy[kHzpySize];
+int getpy(char* block, std::uint16_t gb, LMMEM* layout, int mode);
+// Adds the user phrase in huhz to the Pinyin dictionary: 1 added or there
+// under its first letter, 2 there under its second, 0 not added.
+int addpyzcbuf(LMMEM* layout, char* block);
 
 // ---- Free-form Wubi -------------------------------------------------------------
 
@@ -61,28 +69,13 @@ void addynhz(char* block, LMMEM* layout, const char* character);
 int szbuf(char* block, LMMEM* layout);
 int szbuf5(char* block);
 
-// ---- Sentence memory and prediction -------------------------------------------------
+// ---- Selection memory and order learning ------------------------------------------
 
-int lmzlrk1(std::uint16_t key, char* block, LMMEM* layout);
-void delyj(const char* text, char* block);
-void yjtj(const char* text, char* out, std::uint8_t predict, char* block);
-
-// ---- Learning, ordering, hints and statistics ----------------------------------------
-
-void zlxcfx1(char* block);
 void lmsdxc(char* block);
 void lmcxtz1(char* block);
 void lmcxtz3(const char* text, char* dictionary, std::uint32_t length, char* gb2312_list,
              std::uint32_t count);
-void addpyjm1(char* block, LMMEM* layout, std::uint16_t character);
-int ywzfcktz(char* memory, const char* word, int mode);
-int addpycz23(const char* phrase, char* list, int remove);
-void autozc(char* block);
-int autozc1(char* block, LMMEM* layout, char* list, const char* phrase, std::uint32_t list_length,
-            int mode);
 void addpydhz(char* block, LMMEM* layout, const char* text);
-void lmtsxx(char* block, LMMEM* layout);
-void addtjsj(int count, std::uint8_t kind, char* block);
 
 // ---- Services of the frame (soft keyboard, short texts, data manager) ----------------
 

@@ -15,6 +15,7 @@
 #include "ime/engine/candidate_paging.h"
 #include "ime/engine/composition.h"
 #include "ime/engine/later_engines.h"
+#include "ime/engine/learning/learning.h"
 #include "ime/engine/prompt_sound.h"
 #include "ime/engine/fullwidth.h"
 #include "ime/engine/system_keys.h"
@@ -580,6 +581,7 @@ unsigned outyjcl(char* block, std::uint16_t key) {
   if (remaining != 0) {
     set_out_text(chosen);
     addtjsj(static_cast<int>(chosen.size() / 2), 2, block);
+    qvyjadd(block);
     lumo.pred_tail[0] = '\0';
     lumo.pred_text[0] = '\0';
   } else {
