@@ -112,7 +112,8 @@ int addzcbuf(LMMEM* layout, char* block) {
   if (std::strncmp(dict, kTagPinyin, 2) == 0) return addpyzcbuf(layout, block);
   if (!is_wubi_dictionary(block, *layout)) return 0;
   const std::string phrase(huhz, strnlen(huhz, kUserPhraseMax));
-  if (phrase.size() < 2) return 0;
+  // A single character has no phrase code: no lookup could ever offer it.
+  if (phrase.size() < 4) return 0;
   if (dictionary_has(dict, layout->dict_len, phrase)) return 0;
   if (aazcbz1 != 0 && szsj1.allow_auto_duplicates == 0 && collides(block, *layout, phrase.c_str())) return 0;
 
