@@ -226,3 +226,57 @@ TEST(RecentPhrases, FrontMovesRemovalAndCut) {
 }
 
 }  // namespace
+
+namespace {
+
+class UserCodeNumbers : public LearningFixture {};
+
+TEST_F(UserCodeNumbers, TenDigitNumberNeverWraps) {
+  set_user_codes({"% 第%号"});
+  struct Case {
+    const char* keys;
+    std::size_t variants;  // items: the text, its full-width form, its numeral form
+  } cases[] = {
+      {"7", 3},
+      {"4294967297", 2},  // 2^32 + 1: as a 32-bit number it would read 1
+      {"9999999999", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    hzcbuf[0] = '\0';
+    type(c.keys);
+    EXPECT_EQ(zdymjs(block() + lmmem0.zdym_off, static_cast<int>(lmmem0.zdym_len)), static_cast<int>(c.variants));
+    EXPECT_EQ(items().front(), std::string("|第") + c.keys + "号");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Article usage lives with the sentence memory, but saving the index needs
+// a home of the test's own.
+class ArticleUsage : public PhrasesTest {
+ protected:
+  static std::string record(const char* name, const char* body_utf8) {
+    std::string r = "ST=0   CD=00000000 FN=" + std::string(name) + " " + utf8_to_gb(body_utf8);
+    const std::string length = std::to_string(r.size());
+    r.replace(10, length.size(), length);
+    r.replace(10 + length.size(), 8 - length.size(), std::string(8 - length.size(), ' '));
+    return r;
+  }
+  char* index() { return block() + lmmem0.autocz_off + 0x10000; }
+};
+
+TEST_F(ArticleUsage, FinishedSentenceCountsAndReordersTheArticles) {
+  const std::string first = record("a", "甲乙 丙丁 ");
+  const std::string second = record("b", "今天下午 开会 ");
+  set_bytes(index(), first + second);
+  commit("我们今天下午开会。");
+  EXPECT_EQ(std::string(index(), second.size()).substr(0, 6), "ST=2  ") << "two phrases used, moved first";
+  EXPECT_EQ(std::string(index() + second.size(), first.size()), first);
+  EXPECT_EQ(Home::read(home_.data_file("cfilesy1.zvd")).size(), first.size() + second.size())
+      << "the new order is saved";
+}
+
+}  // namespace
