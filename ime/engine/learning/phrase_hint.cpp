@@ -1,11 +1,14 @@
 #include "ime/engine/learning/phrase_hint.h"
 
 #include <cstring>
+#include <unordered_set>
 
+#include "common/dataload.h"
 #include "common/encoding.h"
 #include "common/settings.h"
 #include "ime/engine/learning/gb_chars.h"
 #include "ime/engine/learning/learning_state.h"
+#include "ime/engine/wubi_index.h"
 
 std::uint16_t tshz[4] = {};
 std::uint8_t tshzs[4] = {};
@@ -67,10 +70,74 @@ std::string span_utf8(int length) {
   return gb_to_utf8(gb);
 }
 
-// The longest qualifying span found in the items, 0 when none.
-int find_span(const char* items, std::size_t count) {
+// Span characters packed into one number (up to four 16-bit characters).
+std::uint64_t pack_span(const std::uint16_t* span, int length) {
+  std::uint64_t key = 0;
+  for (int k = 0; k < length; ++k) key = key << 16 | span[k];
+  return key;
+}
+
+// The dictionary's phrases of two to four characters, as the walk of
+// holds_phrase finds them: a whole pass over a large dictionary for every
+// commit would cost far more than a key may take. Rebuilt whenever a load
+// or a writer of the Wubi data has changed the dictionary (the generations
+// that the Wubi code index follows too).
+class DictionaryPhrases {
+ public:
+  bool holds(const char* items, std::size_t count, int length) {
+    refresh(items, count);
+    return phrases_[length].count(pack_span(tshz + (4 - length), length)) != 0;
+  }
+
+ private:
+  void refresh(const char* items, std::size_t count) {
+    const std::uint64_t load = data_load_generation();
+    const std::uint64_t wubi = wubi_data_generation();
+    if (items == items_ && count == count_ && load == load_ && wubi == wubi_) return;
+    items_ = items;
+    count_ = count;
+    load_ = load;
+    wubi_ = wubi;
+    for (auto& set : phrases_) set.clear();
+    std::size_t i = 0;
+    while (i < count) {
+      if (item_at(items, i) <= kSeparatorMax) {
+        ++i;
+        continue;
+      }
+      std::size_t end = i;
+      while (end < count && item_at(items, end) > kSeparatorMax) ++end;
+      // A phrase of one to four characters counts when a separator follows;
+      // a longer run holds no span of the window as a whole phrase.
+      const std::size_t length = end - i;
+      if (length >= 2 && length <= 4) {
+        std::uint16_t span[4];
+        for (std::size_t k = 0; k < length; ++k) span[k] = item_at(items, i + k);
+        phrases_[length].insert(pack_span(span, static_cast<int>(length)));
+      }
+      i = end;
+    }
+  }
+
+  const char* items_ = nullptr;
+  std::size_t count_ = 0;
+  std::uint64_t load_ = UINT64_MAX;
+  std::uint64_t wubi_ = UINT64_MAX;
+  std::unordered_set<std::uint64_t> phrases_[5];  // by number of characters
+};
+
+DictionaryPhrases& dictionary_phrases() {
+  static DictionaryPhrases phrases;
+  return phrases;
+}
+
+// The longest qualifying span found in the items, 0 when none. The
+// dictionary is asked through its phrase set, other lists by their walk.
+int find_span(const char* items, std::size_t count, bool dictionary) {
   for (int length = 4; length >= 2; --length) {
-    if (span_qualifies(length) && holds_phrase(items, count, length)) return length;
+    if (!span_qualifies(length) || !items) continue;
+    const bool held = dictionary ? dictionary_phrases().holds(items, count, length) : holds_phrase(items, count, length);
+    if (held) return length;
   }
   return 0;
 }
@@ -82,7 +149,7 @@ std::string lmczts(const char* dictionary, const char* committed, int n, std::si
   if (szsj1.pinyin_mode == 1 || !committed) return {};
   push_commit(committed, n);
   std::string hint;
-  if (const int length = find_span(dictionary, dictionary_items)) {
+  if (const int length = find_span(dictionary, dictionary_items, true)) {
     if (aazcbz != 100) {
       hint = szsj1.window_style == 4 ? "有“" + span_utf8(length) + "”一词。"
                                      : "  系统中有“" + span_utf8(length) + "”一词，输入词组将提高速度。";
@@ -91,7 +158,7 @@ std::string lmczts(const char* dictionary, const char* committed, int n, std::si
     return hint;
   }
   if (szsj1.auto_phrase == 0 && aazcbz != 100) {
-    if (const int length = find_span(auto_candidates, kAutoCandidateItems))
+    if (const int length = find_span(auto_candidates, kAutoCandidateItems, false))
       hint = "  “" + span_utf8(length) + "”可作为词组输入。";
   }
   aazcbz = 1;

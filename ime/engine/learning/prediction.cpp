@@ -58,6 +58,18 @@ bool continuation(const char* region, std::size_t q, std::size_t end, char* out)
   return copied > 0;
 }
 
+// Bytes of zero are single-byte characters that match nothing: a run of
+// them (most of a memory that is not full yet) is passed eight at a time.
+std::size_t skip_zeros(const char* region, std::size_t p, std::size_t limit) {
+  while (p + 8 <= limit) {
+    std::uint64_t word;
+    std::memcpy(&word, region + p, 8);
+    if (word != 0) break;
+    p += 8;
+  }
+  return p;
+}
+
 void lmyj1(const char* region, std::size_t region_length, const PredictionKey& key, char* out) {
   const std::size_t span0 = static_cast<std::size_t>(getyjkjscd(0));
   const std::size_t limit = std::min(static_cast<std::size_t>(getyjkjscd(1)), region_length);
@@ -68,8 +80,15 @@ void lmyj1(const char* region, std::size_t region_length, const PredictionKey& k
       p = kSentenceMemorySize;
       continue;
     }
+    if (region[p] == 0) {
+      p = skip_zeros(region, p, std::min(limit, p < span0 ? span0 : limit));
+      if (p < limit && region[p] == 0) ++p;
+      continue;
+    }
     const std::size_t step = learning::char_len(region, p, region_length);
-    if (step == 2) {
+    // A match of any length starts with one of the key's characters.
+    const std::uint16_t here = step == 2 ? learning::pair_at(region, p) : 0;
+    if (step == 2 && (here == key.k[0] || here == key.k[1] || here == key.k[2] || here == key.k[3])) {
       std::size_t after = 0;
       if (key.n == 4 && best <= 3 && matches(region, p, region_length, key, 4, after)) {
         if (continuation(region, after, region_length, out)) best = 4;

@@ -45,6 +45,7 @@ class LearningFixture : public WubiFixture {
     gbkbz = 0;
     szsj22 = 0;
     reset_phrase_window();
+    note_wubi_data_changed();  // each test writes its own dictionary
     reset_typing_counters();
   }
 

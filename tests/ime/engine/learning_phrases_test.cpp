@@ -90,6 +90,7 @@ TEST_F(PhrasesTest, RunsEndedByDeOrShiOrTooLongAreNotOffered) {
 
 TEST_F(PhrasesTest, CharactersFormingADictionaryPhraseLeaveTheRun) {
   set_dictionary({"丙丁"});
+  note_wubi_data_changed();
   for (const char* c : {"甲", "乙", "丙", "丁"}) commit_wubi(c);
   EXPECT_STREQ(lumo.hint, "  系统中有“丙丁”一词，输入词组将提高速度。");
   EXPECT_EQ(aazcbz, 2);

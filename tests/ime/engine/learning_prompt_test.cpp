@@ -166,7 +166,9 @@ TEST_F(PromptTyping, PromptKeys) {
     std::string keys = c.keys;
     if (const auto at = keys.find('%'); at != std::string::npos) keys.replace(at, 1, letters_);
     EXPECT_EQ(type(";" + keys), c.committed);
-    if (c.shown) EXPECT_EQ(gb_to_utf8(lumo.page_texts), c.shown);
+    if (c.shown) {
+      EXPECT_EQ(gb_to_utf8(lumo.page_texts), c.shown);
+    }
     EXPECT_EQ(fhbz, c.semicolon);
   }
 }
