@@ -14,6 +14,7 @@
 #include "ime/engine/fullwidth.h"
 #include "ime/engine/later_engines.h"
 #include "ime/engine/pinyin/single_characters.h"
+#include "ime/engine/learning/learning.h"
 #include "ime/engine/prompt_sound.h"
 #include "ime/engine/punctuation.h"
 #include "ime/engine/selection.h"

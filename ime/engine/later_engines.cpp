@@ -2,6 +2,7 @@
 // nothing, so the dispatcher's routes to them are harmless until they land.
 #include "ime/engine/later_engines.h"
 
+
 std::int32_t pygbwz = 0;
 std::int32_t gbt1 = 0;
 std::int32_t pyxg1 = 0;
@@ -12,11 +13,6 @@ std::int32_t pygbt1 = 0;
 std::int32_t xgccd1 = 0;
 std::int32_t lxhzzs = 0;
 
-char yjtjq[kYjtjqSize] = {};
-std::int32_t yjdhbz1 = 0;
-char inbuf[kInbufSize] = {};
-std::int32_t inkey = 0;
-std::uint8_t aazcbz = 0;
 std::int32_t waylandbz = 0;
 std::int32_t ggxsbz0 = 0;
 std::int32_t fzbz1 = 0;
@@ -24,6 +20,7 @@ std::int32_t fzbz1 = 0;
 int lmpy1(char*, LMMEM*, std::uint16_t) { return 0; }
 int lmpy2(char*, LMMEM*, std::uint16_t) { return 0; }
 int getouthzbmkey(const char*, char*, char*, char*, std::uint16_t) { return 0; }
+int addpyzcbuf(LMMEM*, char*) { return 0; }
 
 int fywbjs(char*, LMMEM*, std::uint16_t) { return 0; }
 int fywbzjso(char*, LMMEM*, int) { return 0; }
@@ -31,24 +28,9 @@ int fywbyjxzcl(char*, LMMEM*) { return 0; }
 void addwbcz23(const char*, char*, int) {}
 void addynhz(char*, LMMEM*, const char*) {}
 
-int lmzlrk1(std::uint16_t, char*, LMMEM*) { return 0; }
-void delyj(const char*, char*) {}
-void yjtj(const char*, char*, std::uint8_t, char*) {}
-
-std::int32_t zlxc[kZlxcSize] = {};
-
-void zlxcfx1(char*) {}
 void lmsdxc(char*) {}
 void lmcxtz1(char*) {}
 void lmcxtz3(const char*, char*, std::uint32_t, char*, std::uint32_t) {}
-void addpyjm1(char*, LMMEM*, std::uint16_t) {}
-int ywzfcktz(char*, const char*, int) { return 0; }
-int addpycz23(const char*, char*, int) { return 0; }
-void autozc(char*) {}
-int autozc1(char*, LMMEM*, char*, const char*, std::uint32_t, int) { return 0; }
-void lmtsxx(char*, LMMEM*) {}
-void addtjsj(int, std::uint8_t, char*) {}
-void qvyjadd(char*) {}
 
 void adddelfuhym(int) {}
 int getbqfhstr(int, int, char* out, char*) {

@@ -1,7 +1,8 @@
 // Entry points of the engines and window services that the key dispatcher
-// hands keys to but that are not built yet: Pinyin, free-form Wubi,
-// sentence memory and prediction, learning, hints and statistics, and the
-// frame's soft-keyboard and phrase-store services.
+// hands keys to but that are not built yet: Pinyin's candidate driver and
+// partial commit, free-form Wubi, selection memory and order learning, the
+// Pinyin dictionary's user phrases, and the frame's soft-keyboard and
+// phrase-store services.
 //
 // Each one is safe to call: it changes nothing and reports "nothing found"
 // (0 candidates, not handled), so a key routed to it commits nothing and
@@ -14,6 +15,7 @@
 
 #include "common/datablock_layout.h"
 #include "ime/engine/pinyin/parse_alternatives.h"
+#include "ime/engine/learning/learning_state.h"
 
 // ---- State of the Pinyin and free-form engines --------------------------------
 
@@ -29,15 +31,8 @@ extern std::int32_t lxhzzs;    // big keyboard's next-character count
 // The Pinyin parser's work state (inbuf1, inkey1, inbuft) lives with the
 // parser; the resets and the dispatcher reach it through this header.
 
-// ---- Sentence memory, hints and frame state -------------------------------------
+// ---- Frame state ---------------------------------------------------------------
 
-inline constexpr std::size_t kYjtjqSize = 300;
-extern char yjtjq[kYjtjqSize];  // the sentence being gathered (GB)
-extern std::int32_t yjdhbz1;    // ',' lengthened the prompt in this key
-inline constexpr std::size_t kInbufSize = 30;
-extern char inbuf[kInbufSize];  // copy of the typed code for the code hint
-extern std::int32_t inkey;      // bytes in inbuf
-extern std::uint8_t aazcbz;     // hint step's report for automatic phrases
 extern std::int32_t waylandbz;  // 1 = running in a Wayland session
 extern std::int32_t ggxsbz0;    // status-bar button under the pointer
 extern std::int32_t fzbz1;      // status flag set by the quick add
@@ -50,6 +45,9 @@ int lmpy2(char* block, LMMEM* layout, std::uint16_t key);
 // searches the rest; the number of candidates, 0 when no keys remain. The
 // parse areas lie at pyinbuf_off and pyinbuf_off + pyinbuf_len.
 int getouthzbmkey(const char* text, char* data, char* pyinbuf, char* pyinback, std::uint16_t key);
+// Adds the user phrase in huhz to the Pinyin dictionary: 1 added or there
+// under its first letter, 2 there under its second, 0 not added.
+int addpyzcbuf(LMMEM* layout, char* block);
 
 // ---- Free-form Wubi -------------------------------------------------------------
 
@@ -61,34 +59,12 @@ int fywbyjxzcl(char* block, LMMEM* layout);
 void addwbcz23(const char* phrase, char* list, int mode);
 void addynhz(char* block, LMMEM* layout, const char* character);
 
-// ---- Sentence memory and prediction -------------------------------------------------
+// ---- Selection memory and order learning ------------------------------------------
 
-int lmzlrk1(std::uint16_t key, char* block, LMMEM* layout);
-void delyj(const char* text, char* block);
-void yjtj(const char* text, char* out, std::uint8_t predict, char* block);
-
-// ---- Learning, ordering, hints and statistics ----------------------------------------
-
-// Scores of the duplicate-code ordering, one per candidate; the Pinyin
-// search keeps the longest phrase it found in the last entry.
-inline constexpr std::size_t kZlxcSize = 100;
-extern std::int32_t zlxc[kZlxcSize];
-
-void zlxcfx1(char* block);
 void lmsdxc(char* block);
 void lmcxtz1(char* block);
 void lmcxtz3(const char* text, char* dictionary, std::uint32_t length, char* gb2312_list,
              std::uint32_t count);
-void addpyjm1(char* block, LMMEM* layout, std::uint16_t character);
-int ywzfcktz(char* memory, const char* word, int mode);
-int addpycz23(const char* phrase, char* list, int remove);
-void autozc(char* block);
-int autozc1(char* block, LMMEM* layout, char* list, const char* phrase, std::uint32_t list_length,
-            int mode);
-void lmtsxx(char* block, LMMEM* layout);
-void addtjsj(int count, std::uint8_t kind, char* block);
-// Commit learning after a sentence output that keeps composing.
-void qvyjadd(char* block);
 
 // ---- Services of the frame (soft keyboard, data manager) ----------------------------
 

@@ -15,6 +15,7 @@
 #include "ime/engine/candidate_paging.h"
 #include "ime/engine/composition.h"
 #include "ime/engine/later_engines.h"
+#include "ime/engine/learning/learning.h"
 #include "ime/engine/prompt_sound.h"
 #include "ime/engine/fullwidth.h"
 #include "ime/engine/system_keys.h"

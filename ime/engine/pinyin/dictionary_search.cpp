@@ -124,6 +124,8 @@ int bucket_letters(char* block, char letters[5]) {
 
 }  // namespace
 
+std::int32_t longest_pinyin_phrase = 0;
+
 std::uint32_t getpyczlong(const char* table, int k) {
   if (!table || k < 0) return 0;
   const std::uint32_t value = read_u32(table + 4 * k) & kOffsetMask;
@@ -282,7 +284,7 @@ int lmpyqpy2(PYINBUF& alternative, int mode, char* block) {
   }
   const char* table = reading_table(block);
   int result = pyczjs1_sp(block + lmmem0.dict_off, table, 0, block);
-  zlxc[kLongestPhraseSlot] = std::max(zlxc[kLongestPhraseSlot], oxgb);
+  longest_pinyin_phrase = std::max(longest_pinyin_phrase, oxgb);
   const std::uint32_t span = lmmem0.article_len != 0 ? kSentenceSpanWithArticles : kSentenceSpanAlone;
   const int hits = spyjkpyczjs2(inkey1, inbuf1, block + lmmem0.sentmem_off, table,
                                 static_cast<int>(std::min<std::uint32_t>(span, lmmem0.sentmem_len)), block, 0);

@@ -47,6 +47,7 @@ int pyczjs1_sp(char* dictionary, const char* table, int unused, char* block);
 // the dictionary pass. Returns the candidates added.
 int lmpyqpy2(PYINBUF& alternative, int mode, char* block);
 
-// Longest phrase found in the current search (entry 99; the rest of the
-// array belongs to the duplicate-code ordering).
-inline constexpr int kLongestPhraseSlot = 99;
+// Longest phrase found in the current search. It has a place of its own
+// rather than the last entry of the duplicate-code ordering's score list,
+// which that ordering sizes to its candidates.
+extern std::int32_t longest_pinyin_phrase;

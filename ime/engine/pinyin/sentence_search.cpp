@@ -14,7 +14,7 @@
 #include "ime/engine/pinyin/fuzzy_match.h"
 #include "ime/engine/pinyin/pinyin_state.h"
 #include "ime/engine/pinyin/punctuation_sets.h"
-#include "ime/engine/pinyin/sentence_spans.h"
+#include "ime/engine/learning/sentence_memory.h"  // getyjkjscd
 #include "ime/engine/pinyin/syllable_codes.h"
 
 namespace {

@@ -1,0 +1,171 @@
+#include "ime/engine/learning/phrase_hint.h"
+
+#include <cstring>
+#include <unordered_set>
+
+#include "common/dataload.h"
+#include "common/encoding.h"
+#include "common/settings.h"
+#include "ime/engine/learning/gb_chars.h"
+#include "ime/engine/learning/learning_state.h"
+#include "ime/engine/wubi_index.h"
+
+std::uint16_t tshz[4] = {};
+std::uint8_t tshzs[4] = {};
+
+namespace {
+
+constexpr std::uint16_t kSeparatorMax = 0xA09F;  // items up to this separate phrases
+constexpr std::uint16_t kPhraseEndMax = 0x8080;  // a mismatch skips to an item up to this
+constexpr std::uint16_t kGbFirstMin = 0xA0A0;    // a span must start above this
+
+std::uint8_t& commit_length_at(int position) { return tshzs[3 - position]; }
+
+void push_commit(const char* committed, int n) {
+  const int d = n < 4 ? n : 4;
+  if (d <= 0) return;
+  // Older characters move towards the front by d places.
+  for (int i = 0; i < 4 - d; ++i) {
+    tshz[i] = tshz[i + d];
+    commit_length_at(i) = commit_length_at(i + d);
+  }
+  for (int k = 0; k < d; ++k) {
+    const int position = 4 - d + k;
+    tshz[position] = learning::pair_at(committed, static_cast<std::size_t>(2 * (n - d + k)));
+    commit_length_at(position) = k == 0 ? static_cast<std::uint8_t>(d) : 0;
+  }
+}
+
+std::uint16_t item_at(const char* items, std::size_t i) { return learning::pair_at(items, 2 * i); }
+
+// Whether the items hold the span tshz[4 - L .. 3] as a whole phrase.
+bool holds_phrase(const char* items, std::size_t count, int length) {
+  if (!items) return false;
+  const std::uint16_t* span = tshz + (4 - length);
+  std::size_t i = 0;
+  while (i < count) {
+    if (item_at(items, i) <= kSeparatorMax) {
+      ++i;
+      continue;
+    }
+    int k = 0;
+    while (k < length && i + k < count && item_at(items, i + k) == span[k]) ++k;
+    if (k == length && (i + k >= count || item_at(items, i + k) <= kSeparatorMax)) return true;
+    while (i < count && item_at(items, i) > kPhraseEndMax) ++i;
+  }
+  return false;
+}
+
+bool span_qualifies(int length) {
+  const std::uint8_t s = commit_length_at(4 - length);
+  return s != 0 && s < length && tshz[4 - length] > kGbFirstMin;
+}
+
+std::string span_utf8(int length) {
+  std::string gb;
+  for (int k = 4 - length; k < 4; ++k) {
+    gb += static_cast<char>(gb_lead(tshz[k]));
+    gb += static_cast<char>(gb_trail(tshz[k]));
+  }
+  return gb_to_utf8(gb);
+}
+
+// Span characters packed into one number (up to four 16-bit characters).
+std::uint64_t pack_span(const std::uint16_t* span, int length) {
+  std::uint64_t key = 0;
+  for (int k = 0; k < length; ++k) key = key << 16 | span[k];
+  return key;
+}
+
+// The dictionary's phrases of two to four characters, as the walk of
+// holds_phrase finds them: a whole pass over a large dictionary for every
+// commit would cost far more than a key may take. Rebuilt whenever a load
+// or a writer of the Wubi data has changed the dictionary (the generations
+// that the Wubi code index follows too).
+class DictionaryPhrases {
+ public:
+  bool holds(const char* items, std::size_t count, int length) {
+    refresh(items, count);
+    return phrases_[length].count(pack_span(tshz + (4 - length), length)) != 0;
+  }
+
+ private:
+  void refresh(const char* items, std::size_t count) {
+    const std::uint64_t load = data_load_generation();
+    const std::uint64_t wubi = wubi_data_generation();
+    if (items == items_ && count == count_ && load == load_ && wubi == wubi_) return;
+    items_ = items;
+    count_ = count;
+    load_ = load;
+    wubi_ = wubi;
+    for (auto& set : phrases_) set.clear();
+    std::size_t i = 0;
+    while (i < count) {
+      if (item_at(items, i) <= kSeparatorMax) {
+        ++i;
+        continue;
+      }
+      std::size_t end = i;
+      while (end < count && item_at(items, end) > kSeparatorMax) ++end;
+      // A phrase of one to four characters counts when a separator follows;
+      // a longer run holds no span of the window as a whole phrase.
+      const std::size_t length = end - i;
+      if (length >= 2 && length <= 4) {
+        std::uint16_t span[4];
+        for (std::size_t k = 0; k < length; ++k) span[k] = item_at(items, i + k);
+        phrases_[length].insert(pack_span(span, static_cast<int>(length)));
+      }
+      i = end;
+    }
+  }
+
+  const char* items_ = nullptr;
+  std::size_t count_ = 0;
+  std::uint64_t load_ = UINT64_MAX;
+  std::uint64_t wubi_ = UINT64_MAX;
+  std::unordered_set<std::uint64_t> phrases_[5];  // by number of characters
+};
+
+DictionaryPhrases& dictionary_phrases() {
+  static DictionaryPhrases phrases;
+  return phrases;
+}
+
+// The longest qualifying span found in the items, 0 when none. The
+// dictionary is asked through its phrase set, other lists by their walk.
+int find_span(const char* items, std::size_t count, bool dictionary) {
+  for (int length = 4; length >= 2; --length) {
+    if (!span_qualifies(length) || !items) continue;
+    const bool held = dictionary ? dictionary_phrases().holds(items, count, length) : holds_phrase(items, count, length);
+    if (held) return length;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string lmczts(const char* dictionary, const char* committed, int n, std::size_t dictionary_items,
+                   const char* auto_candidates) {
+  if (szsj1.pinyin_mode == 1 || !committed) return {};
+  push_commit(committed, n);
+  std::string hint;
+  if (const int length = find_span(dictionary, dictionary_items, true)) {
+    if (aazcbz != 100) {
+      hint = szsj1.window_style == 4 ? "有“" + span_utf8(length) + "”一词。"
+                                     : "  系统中有“" + span_utf8(length) + "”一词，输入词组将提高速度。";
+    }
+    aazcbz = static_cast<std::uint8_t>(2 * length - 2);
+    return hint;
+  }
+  if (szsj1.auto_phrase == 0 && aazcbz != 100) {
+    if (const int length = find_span(auto_candidates, kAutoCandidateItems, false))
+      hint = "  “" + span_utf8(length) + "”可作为词组输入。";
+  }
+  aazcbz = 1;
+  return hint;
+}
+
+void reset_phrase_window() {
+  std::memset(tshz, 0, sizeof tshz);
+  std::memset(tshzs, 0, sizeof tshzs);
+}
