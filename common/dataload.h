@@ -98,12 +98,16 @@ enum BackupFold : int {
   kNoBackup = 0,       // there was none
   kBackupFolded = 1,   // checked and renamed over its main file
   kBackupDamaged = 2,  // failed its check: moved aside, the main file untouched
-  kBackupKept = 3,     // sound but the rename failed: both files stay
+  kBackupKept = 3,     // sound but not folded (the main file could not be
+                       // kept aside, or the rename failed): both files stay
 };
+// The copy of a main file that a folded backup replaced, beside it.
+inline constexpr char kReplacedSuffix[] = ".replaced";
 // Folds every pending backup into its main file.
 void bakwjcl();
 // Folds the data dir's `bak` over `main` once it passes the check of its
-// kind (size and structure); a damaged one is moved aside.
+// kind (size and structure), keeping the replaced main file as
+// "<main>.replaced"; a damaged one is moved aside.
 int readbakwj(std::string_view bak, std::string_view main);
 
 // ---- Checks ------------------------------------------------------------------
