@@ -20,4 +20,5 @@
 #include "common/settings.h"
 #include "common/snapshots.h"
 #include "common/spawn.h"
+#include "common/temp_sweep.h"
 #include "common/traditional.h"

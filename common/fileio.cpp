@@ -1,6 +1,7 @@
 #include "common/fileio.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -137,12 +138,14 @@ bool wfile(const std::string& path, const void* data, std::size_t length) {
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
 
-  std::string tmp = path + ".tmpXXXXXX";
+  std::string tmp = path + kSaveTempSuffix + std::string(kSaveTempRandomChars, 'X');
   int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) {
     log_error("save: cannot create a temporary file for " + path + ": " + std::strerror(errno));
     return false;
   }
+  // Marks the file as in use until it is renamed (or this process dies).
+  ::flock(fd, LOCK_EX);
   bool ok = ::fchmod(fd, mode) == 0 && write_all(fd, static_cast<const char*>(data), length) &&
             ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;

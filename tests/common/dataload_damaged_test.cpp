@@ -59,8 +59,9 @@ TEST_F(DamagedFileTest, ADamagedPinyinDictionaryGivesWayToTheShippedOne) {
     EXPECT_EQ(lmmem0.pydict_len, loaded.size());
     EXPECT_TRUE(bytes_at(lmmem0.dict_off, loaded.size()) == loaded);
     EXPECT_EQ(exists(data_file("lumopyck.zvd")), c.sound);
-    if (!c.sound)
+    if (!c.sound) {
       EXPECT_TRUE(read(data_file("lumopyck.zvd.damaged")) == c.user_copy) << "set aside, not deleted";
+    }
   }
 }
 
@@ -94,7 +95,9 @@ TEST_F(DamagedFileTest, AutomaticPhrasesLoadAndSaveOnlyTheirValidPart) {
         << "nothing behind the list";
     EXPECT_EQ(read(data_file("aotowbcz.zvd")), scrambled0(valid));
     EXPECT_EQ(exists(data_file("aotowbcz.zvd.damaged")), c.set_aside);
-    if (c.set_aside) EXPECT_TRUE(read(data_file("aotowbcz.zvd.damaged")) == c.file);
+    if (c.set_aside) {
+      EXPECT_TRUE(read(data_file("aotowbcz.zvd.damaged")) == c.file);
+    }
 
     lmstrat3 = 1;
     ASSERT_EQ(wlmyjwj(base()), 1);
