@@ -3,6 +3,7 @@
 
 #include "common/clock.h"
 #include "common/articles.h"
+#include "common/block_writes.h"
 #include "common/command_runner.h"
 #include "common/datablock.h"
 #include "common/datablock_layout.h"

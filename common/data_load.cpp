@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/block_files.h"
+#include "common/block_writes.h"
 #include "common/data_checks.h"
 #include "common/data_places.h"
 #include "common/datablock.h"
@@ -280,7 +281,10 @@ std::atomic<std::uint64_t> load_generation{0};
 }  // namespace
 
 std::uint64_t data_load_generation() { return load_generation.load(); }
-void note_data_loaded() { ++load_generation; }
+void note_data_loaded() {
+  ++load_generation;
+  note_block_written();
+}
 
 namespace {
 std::atomic<PictureLoader> picture_loader{nullptr};

@@ -58,8 +58,9 @@ bool dict_tags_are(const char* base, const char* tag);
 // (caller id 1) and fills every region. Prints its failure line and loads
 // nothing when the block cannot be had. Returns 1 when the block was loaded.
 int lmloadwj();
-// Counts the loads and reloads that rewrote the block's tables; indexes
-// derived from the block compare it to know when they must be rebuilt.
+// Counts the loads and reloads that rewrote the block's tables; each also
+// counts as a block write (block_writes.h), which is what indexes derived
+// from the block compare.
 std::uint64_t data_load_generation();
 void note_data_loaded();
 // Reload after a change of settings or input mode (caller holds the lock).
