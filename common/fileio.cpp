@@ -144,14 +144,17 @@ bool wfile(const std::string& path, const void* data, std::size_t length) {
     log_error("save: cannot create a temporary file for " + path + ": " + std::strerror(errno));
     return false;
   }
-  // Marks the file as in use until it is renamed (or this process dies).
+  // Marks the file as in use until it is renamed (or this process dies);
+  // it is renamed while still open, so the mark covers it to the end.
   ::flock(fd, LOCK_EX);
-  bool ok = ::fchmod(fd, mode) == 0 && write_all(fd, static_cast<const char*>(data), length) &&
-            ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok && ::rename(tmp.c_str(), path.c_str()) == 0) return true;
-  log_error("save: cannot write " + path + ": " + std::strerror(errno));
-  ::unlink(tmp.c_str());
+  const bool written = ::fchmod(fd, mode) == 0 &&
+                       write_all(fd, static_cast<const char*>(data), length) && ::fsync(fd) == 0;
+  const bool renamed = written && ::rename(tmp.c_str(), path.c_str()) == 0;
+  const int error = errno;
+  const bool closed = ::close(fd) == 0;
+  if (renamed && closed) return true;
+  log_error("save: cannot write " + path + ": " + std::strerror(closed ? error : errno));
+  if (!renamed) ::unlink(tmp.c_str());
   return false;
 }
 

@@ -70,7 +70,7 @@ int readqvsjwj(std::string_view name, void* buffer, std::size_t length);
 // Whole-file writers. Each replaces the file atomically (temporary file in the
 // same folder, fsync, rename) and returns false, after logging, on failure.
 // The temporary file is "<path>" + kSaveTempSuffix + six random letters or
-// digits (mkstemp's), held under an exclusive flock while it is written so
+// digits (mkstemp's), held under an exclusive flock until it is renamed so
 // that a sweep of leftovers (temp_sweep.h) never takes a save in progress.
 inline constexpr char kSaveTempSuffix[] = ".tmp";
 inline constexpr std::size_t kSaveTempRandomChars = 6;
