@@ -3,6 +3,7 @@
 
 #include "common/clock.h"
 #include "common/articles.h"
+#include "common/block_writes.h"
 #include "common/command_runner.h"
 #include "common/datablock.h"
 #include "common/datablock_layout.h"
@@ -20,4 +21,5 @@
 #include "common/settings.h"
 #include "common/snapshots.h"
 #include "common/spawn.h"
+#include "common/temp_sweep.h"
 #include "common/traditional.h"

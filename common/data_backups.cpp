@@ -4,8 +4,13 @@
 // A backup replaces its main file only after it passed the check of its kind,
 // and it does so by a rename, so at every moment one whole copy is on disk.
 // A backup that fails its check is damaged: it is moved aside for the user,
-// and the main file stays as it was.
+// and the main file stays as it was. A backup that passes still cannot
+// prove it is the copy that was meant, so the main file it replaces is kept
+// beside it.
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -15,30 +20,14 @@
 #include "common/debuglog.h"
 #include "common/dirs.h"
 #include "common/fileio.h"
+#include "common/memory_checks.h"
 
 namespace {
 
 using Check = bool (*)(std::string_view bytes);
 
-template <std::size_t Size>
-bool exact_size(std::string_view bytes) {
-  return bytes.size() == Size;
-}
-
-template <std::size_t Max>
-bool fits(std::string_view bytes) {
-  return !bytes.empty() && bytes.size() <= Max;
-}
-
-bool wubi_dictionary(std::string_view bytes) { return wubi_dictionary_sound(bytes); }
-bool pinyin_dictionary(std::string_view bytes) { return pinyin_image_sound(bytes); }
 bool gb_list(std::string_view bytes) { return char_list_sound(bytes, kGbListLen, kGbListSum); }
 bool gbk_list(std::string_view bytes) { return char_list_sound(bytes, kGbkListLen, kGbkListSum); }
-
-// 26 letter blocks of 200 bytes, starting with the letter 'a' twice.
-bool letter_blocks(std::string_view bytes) {
-  return bytes.size() == 5200 && bytes.substr(0, 2) == "aa";
-}
 
 struct BackupRule {
   const char* bak;
@@ -46,34 +35,49 @@ struct BackupRule {
   Check check;
 };
 
-// The pairs folded at start-up, with the check of each kind. The memories
-// are always written whole at their fixed sizes, so any other size means a
-// cut copy; the recent-phrase lists vary in length up to their area.
+// The pairs folded at start-up, with the check of each kind: the whole
+// structure of the dictionaries, the byte sums of the character lists and
+// the fixed sizes and text of the memories.
 constexpr BackupRule kBackups[] = {
-    {"lumocyzk.bak", "lumocyzk.zvd", wubi_dictionary},
-    {"lumopyck.bak", "lumopyck.zvd", pinyin_dictionary},
-    {"pycz23.bak", "pycz23.txt", fits<0x4000>},
-    {"lmdhzcm.bak", "lmdhzcm.zvd", exact_size<0x3F00>},
+    {"lumocyzk.bak", "lumocyzk.zvd", wubi_dictionary_sound},
+    {"lumopyck.bak", "lumopyck.zvd", pinyin_image_sound},
+    {"pycz23.bak", "pycz23.txt", recent_pinyin_phrases_sound},
+    {"lmdhzcm.bak", "lmdhzcm.zvd", character_memory_sound},
     {"lumodhz.bak", "lumodhz.zvd", gb_list},
     {"lmgbkhz.bak", "lmgbkhz.zvd", gbk_list},
-    {"lmwbcmxz.bak", "lmwbcmxz.zvd", exact_size<0x10000>},
-    {"cwbzlcz1.bak", "cwbzlcz1.zvd", exact_size<0x10000>},
-    {"lmpyjm2.bak", "lmpyjm2.txt", letter_blocks},
-    {"lmwbjm2.bak", "lmwbjm2.txt", letter_blocks},
-    {"fywbcz23.bak", "fywbcz23.txt", fits<0x4000>},
+    {"lmwbcmxz.bak", "lmwbcmxz.zvd", selection_memory_sound},
+    {"cwbzlcz1.bak", "cwbzlcz1.zvd", sentence_memory_sound},
+    {"lmpyjm2.bak", "lmpyjm2.txt", letter_blocks_sound},
+    {"lmwbjm2.bak", "lmwbjm2.txt", letter_blocks_sound},
+    {"fywbcz23.bak", "fywbcz23.txt", recent_free_form_phrases_sound},
 };
 
 // Backups folded only where they are loaded, not at start-up.
 constexpr BackupRule kLoadTimeBackups[] = {
-    {"aotowbcz.bak", "aotowbcz.zvd", fits<0xFFF8>},
+    {"aotowbcz.bak", "aotowbcz.zvd", auto_phrases_sound},
 };
+
+// A backup of a name without a rule of its own is taken when it is not
+// empty and not absurdly large.
+bool any_file(std::string_view bytes) { return !bytes.empty() && bytes.size() <= kMaxLayoutFileSize; }
 
 Check check_of(std::string_view bak) {
   for (const BackupRule& rule : kBackups)
     if (bak == rule.bak) return rule.check;
   for (const BackupRule& rule : kLoadTimeBackups)
     if (bak == rule.bak) return rule.check;
-  return fits<kMaxLayoutFileSize>;
+  return any_file;
+}
+
+// Keeps the file a backup is about to replace as "<main>.replaced" (the
+// latest one only): a backup that passes its check but holds the wrong data
+// (a copy cut exactly between two entries looks like a smaller list) then
+// still loses nothing. True when there was nothing to keep or it was kept.
+bool keep_replaced(const std::string& main_path) {
+  struct stat st {};
+  if (::stat(main_path.c_str(), &st) != 0) return errno == ENOENT;
+  if (!S_ISREG(st.st_mode)) return false;
+  return CopyFileA(main_path, main_path + kReplacedSuffix) == 1;
 }
 
 // The whole file, or false when it cannot be read or is too large to be any
@@ -100,6 +104,11 @@ int readbakwj(std::string_view bak, std::string_view main) {
               " bytes) failed its check; " + std::string(main) + " is kept");
     rename_aside(bak_path);
     return kBackupDamaged;
+  }
+  if (!keep_replaced(main_path)) {
+    log_error("cannot keep a copy of " + main_path + " before folding " + bak_path +
+              "; the backup is used but both files stay");
+    return kBackupKept;
   }
   if (std::rename(bak_path.c_str(), main_path.c_str()) != 0) {
     log_error("cannot fold " + bak_path + " into " + main_path + "; both are kept");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/block_files.h"
+#include "common/block_writes.h"
 #include "common/data_checks.h"
 #include "common/data_places.h"
 #include "common/datablock.h"
@@ -13,6 +14,7 @@
 #include "common/debuglog.h"
 #include "common/dirs.h"
 #include "common/fileio.h"
+#include "common/phrase_list.h"
 #include "common/pinyin_tables.h"
 #include "common/scrambler.h"
 #include "common/settings.h"
@@ -207,14 +209,34 @@ void load_sentence_memory(char* base) {
   set_guards(base, lmmem0.sentmem_off, kGuardFar);
 }
 
+// The automatic-phrase list as far as it is a whole list. A copy that holds
+// more (a cut entry, a NUL run or garbage behind the list, more than the
+// area takes) is moved aside and its sound part written back in its place:
+// the saver writes the list's extent, so what was not valid never returns.
 void load_auto_phrases(char* base) {
+  constexpr char kBak[] = "aotowbcz.bak";
+  constexpr char kMain[] = "aotowbcz.zvd";
   char* list = base + lmmem0.autocz_off;
-  bool found = false;
-  const std::size_t n =
-      load_user_file("aotowbcz.bak", "aotowbcz.zvd", list, kAutoPhraseMax, &found);
-  create_when_missing("aotowbcz.zvd", found);
+  const bool pending = readbakwj(kBak, kMain) == kBackupKept;
+  const std::string source = pending ? data_path(kBak) : find_file(kMain, kDataThenInstall);
+  create_when_missing(kMain, !source.empty());
+  std::size_t n = 0;
+  if (!source.empty()) {
+    LmFile in = lmopen0(source, 1);
+    n = lmread(in, list, kAutoPhraseMax);
+  }
   lmfilejm1(list, n);
-  set_auto_phrase_length(base, static_cast<std::uint32_t>(n));
+  const std::size_t whole = phrase_list_extent(std::string_view(list, n));
+  std::memset(list + whole, 0, kAutoPhraseMax - whole);
+  const long size = source.empty() ? 0 : get_file_size(source);
+  if (size >= 0 && static_cast<std::size_t>(size) != whole) {
+    log_error(source + ": only " + std::to_string(whole) + " of its " + std::to_string(size) +
+              " bytes are a phrase list; the rest is not loaded");
+    if (source == data_path(kMain) && !rename_aside(source).empty() &&
+        !save_block_bytes(kMain, list, whole, Stored::kScrambled0))
+      log_error("cannot write the sound part of " + std::string(kMain));
+  }
+  set_auto_phrase_length(base, static_cast<std::uint32_t>(whole));
   set_guards(base, lmmem0.autocz_off, kGuardFar);
 }
 
@@ -259,7 +281,10 @@ std::atomic<std::uint64_t> load_generation{0};
 }  // namespace
 
 std::uint64_t data_load_generation() { return load_generation.load(); }
-void note_data_loaded() { ++load_generation; }
+void note_data_loaded() {
+  ++load_generation;
+  note_block_written();
+}
 
 namespace {
 std::atomic<PictureLoader> picture_loader{nullptr};

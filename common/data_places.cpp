@@ -1,6 +1,7 @@
 #include "common/data_places.h"
 
 #include "common/datablock_layout.h"
+#include "common/phrase_list.h"
 
 namespace {
 
@@ -24,7 +25,5 @@ std::uint32_t auto_phrase_length(const char* base) {
 
 std::uint32_t auto_phrase_extent(const char* base) {
   const char* list = base + lmmem0.autocz_off;
-  std::uint32_t end = kAutoPhraseMax;
-  while (end > 0 && list[end - 1] == 0) --end;
-  return end;
+  return static_cast<std::uint32_t>(phrase_list_extent(std::string_view(list, kAutoPhraseMax)));
 }

@@ -13,6 +13,9 @@ inline constexpr std::uint32_t kSyllableMruMax = 2500;
 inline constexpr std::uint32_t kSyllableMruSaved = 2478;
 
 // Memo region.
+inline constexpr std::uint32_t kSelectionLinesSize = 0x3FF0;  // selection lines at +0
+inline constexpr std::uint32_t kMemoAutoPhrasesOff = 0xA000;  // automatic-phrase list
+inline constexpr std::uint32_t kMemoAutoPhrasesSize = 8192;
 inline constexpr std::uint32_t kSelectionCleared = 0x6000;
 inline constexpr std::uint32_t kDoubleCharMemoOff = 0xC000;  // "lmdhzcm.zvd"
 inline constexpr std::uint32_t kDoubleCharMemoSize = 0x3F00;
@@ -36,6 +39,7 @@ inline constexpr std::uint32_t kGuardFar = 0xFFFF;
 // value at autocz +65530).
 void set_auto_phrase_length(char* base, std::uint32_t length);
 std::uint32_t auto_phrase_length(const char* base);
-// The list's current extent: up to its last non-zero byte, so entries that
-// the engine added after the load are counted.
+// The list's current extent: its whole entries from the start, so entries
+// that the engine added after the load are counted and bytes that are no
+// list (garbage, a cut entry) are never saved.
 std::uint32_t auto_phrase_extent(const char* base);

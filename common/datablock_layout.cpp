@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/data_checks.h"
 #include "common/debuglog.h"
 #include "common/dirs.h"
 #include "common/fileio.h"
@@ -149,19 +150,41 @@ std::uint32_t user_code_length() {
          measured_size("pygfhzb.txt", kInstallOnly) + kZdymExtra;
 }
 
-// Size of the first whole copy of a Wubi dictionary file by lookup rule 0;
-// -1 when there is none. A damaged copy in the data dir is moved aside (never
+// A Wubi dictionary copy of kDamagedDictMax bytes or fewer is a damaged
+// leftover.
+bool wubi_copy_sound(const std::string& /*path*/, long size) { return size > kDamagedDictMax; }
+
+// A Pinyin dictionary copy must hold the dictionary's whole structure: a
+// short or cut one would leave every Pinyin key without phrases.
+bool pinyin_copy_sound(const std::string& path, long size) {
+  if (size <= static_cast<long>(kSmallPinyinDict) || static_cast<unsigned long>(size) > kMaxLayoutFileSize)
+    return false;
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  LmFile in = lmopen0(path, 1);
+  return lmread(in, bytes.data(), bytes.size()) == bytes.size() && pinyin_image_sound(bytes);
+}
+
+struct CopyRule {
+  bool (*sound)(const std::string& path, long size);
+  bool shipped_too;  // the shipped copy is checked as well (and skipped when damaged)
+};
+constexpr CopyRule kWubiCopy = {wubi_copy_sound, true};
+constexpr CopyRule kPinyinCopy = {pinyin_copy_sound, false};
+
+// Size of the first sound copy of a dictionary file by lookup rule 0; -1
+// when there is none. A damaged copy in the data dir is moved aside (never
 // deleted: it may be all the user has left), after which the install dir's
 // copy of the same name is the one the loader reads, so it is measured next.
-long whole_dictionary_size(std::string_view name) {
+long whole_dictionary_size(std::string_view name, const CopyRule& rule) {
   for (;;) {
     const std::string path = find_file(name, kDataThenInstall);
     if (path.empty()) return -1;
     const long size = get_file_size(path);
-    if (size > kDamagedDictMax) return size;
-    if (path != data_path(name)) return -1;  // the shipped copy is read-only
-    log_error("getmemlong: " + path + " has only " + std::to_string(size) +
-              " bytes and is taken as damaged");
+    if (path != data_path(name))  // the shipped copy is read-only
+      return !rule.shipped_too || rule.sound(path, size) ? size : -1;
+    if (rule.sound(path, size)) return size;
+    log_error("getmemlong: " + path + " (" + std::to_string(size) +
+              " bytes) is damaged; it is set aside and the shipped copy used");
     if (rename_aside(path).empty()) return -1;
   }
 }
@@ -170,7 +193,7 @@ std::uint32_t wubi_dictionary_length() {
   const long pending = get_file_size(data_path("lumocyzk.bak"));
   if (pending >= 0) return layout_size(pending, "lumocyzk.bak");
   for (const char* name : {"lumocyzk.zvd", "lumocyzk.dat"}) {
-    const long size = whole_dictionary_size(name);
+    const long size = whole_dictionary_size(name, kWubiCopy);
     if (size >= 0) return layout_size(size, name);
   }
   return measured_size("lumocyzk.txt", kDataThenInstall);
@@ -182,7 +205,7 @@ std::uint32_t pinyin_dictionary_length() {
   const long pending = get_file_size(data_path("lumopyck.bak"));
   if (pending >= 0) return layout_size(pending, "lumopyck.bak");
   for (const char* name : {"lumopyck.zvd", "lumopyck.dat"}) {
-    const long size = lookup_file_size(name, kDataThenInstall);
+    const long size = whole_dictionary_size(name, kPinyinCopy);
     if (size >= 0) return layout_size(size, name);
   }
   return 0;

@@ -188,7 +188,7 @@ extern LMMEM lmmem0;
 
 // Computes the layout into lmmem0 and bmp0 from the region table and the
 // sizes of the data files (data dir, then install dir). A damaged Wubi
-// dictionary copy in the data dir is moved aside. Leaves valid_mark,
+// or Pinyin dictionary copy in the data dir is moved aside. Leaves valid_mark,
 // valid_mark2 and article_len alone. Returns the end of the last region
 // before the spare end: kzck_off + 0x192000 plus the two own areas of the
 // two-letter codes and the free-form characters, which follow the extended

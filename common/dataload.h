@@ -58,8 +58,9 @@ bool dict_tags_are(const char* base, const char* tag);
 // (caller id 1) and fills every region. Prints its failure line and loads
 // nothing when the block cannot be had. Returns 1 when the block was loaded.
 int lmloadwj();
-// Counts the loads and reloads that rewrote the block's tables; indexes
-// derived from the block compare it to know when they must be rebuilt.
+// Counts the loads and reloads that rewrote the block's tables; each also
+// counts as a block write (block_writes.h), which is what indexes derived
+// from the block compare.
 std::uint64_t data_load_generation();
 void note_data_loaded();
 // Reload after a change of settings or input mode (caller holds the lock).
@@ -98,12 +99,16 @@ enum BackupFold : int {
   kNoBackup = 0,       // there was none
   kBackupFolded = 1,   // checked and renamed over its main file
   kBackupDamaged = 2,  // failed its check: moved aside, the main file untouched
-  kBackupKept = 3,     // sound but the rename failed: both files stay
+  kBackupKept = 3,     // sound but not folded (the main file could not be
+                       // kept aside, or the rename failed): both files stay
 };
+// The copy of a main file that a folded backup replaced, beside it.
+inline constexpr char kReplacedSuffix[] = ".replaced";
 // Folds every pending backup into its main file.
 void bakwjcl();
 // Folds the data dir's `bak` over `main` once it passes the check of its
-// kind (size and structure); a damaged one is moved aside.
+// kind (size and structure), keeping the replaced main file as
+// "<main>.replaced"; a damaged one is moved aside.
 int readbakwj(std::string_view bak, std::string_view main);
 
 // ---- Checks ------------------------------------------------------------------

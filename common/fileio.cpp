@@ -1,6 +1,7 @@
 #include "common/fileio.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -137,18 +138,23 @@ bool wfile(const std::string& path, const void* data, std::size_t length) {
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
 
-  std::string tmp = path + ".tmpXXXXXX";
+  std::string tmp = path + kSaveTempSuffix + std::string(kSaveTempRandomChars, 'X');
   int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) {
     log_error("save: cannot create a temporary file for " + path + ": " + std::strerror(errno));
     return false;
   }
-  bool ok = ::fchmod(fd, mode) == 0 && write_all(fd, static_cast<const char*>(data), length) &&
-            ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok && ::rename(tmp.c_str(), path.c_str()) == 0) return true;
-  log_error("save: cannot write " + path + ": " + std::strerror(errno));
-  ::unlink(tmp.c_str());
+  // Marks the file as in use until it is renamed (or this process dies);
+  // it is renamed while still open, so the mark covers it to the end.
+  ::flock(fd, LOCK_EX);
+  const bool written = ::fchmod(fd, mode) == 0 &&
+                       write_all(fd, static_cast<const char*>(data), length) && ::fsync(fd) == 0;
+  const bool renamed = written && ::rename(tmp.c_str(), path.c_str()) == 0;
+  const int error = errno;
+  const bool closed = ::close(fd) == 0;
+  if (renamed && closed) return true;
+  log_error("save: cannot write " + path + ": " + std::strerror(closed ? error : errno));
+  if (!renamed) ::unlink(tmp.c_str());
   return false;
 }
 

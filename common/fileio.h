@@ -69,6 +69,11 @@ int readqvsjwj(std::string_view name, void* buffer, std::size_t length);
 
 // Whole-file writers. Each replaces the file atomically (temporary file in the
 // same folder, fsync, rename) and returns false, after logging, on failure.
+// The temporary file is "<path>" + kSaveTempSuffix + six random letters or
+// digits (mkstemp's), held under an exclusive flock until it is renamed so
+// that a sweep of leftovers (temp_sweep.h) never takes a save in progress.
+inline constexpr char kSaveTempSuffix[] = ".tmp";
+inline constexpr std::size_t kSaveTempRandomChars = 6;
 bool wfile(const std::string& path, const void* data, std::size_t length);
 bool lmwsjwj(std::string_view name, const void* data, std::size_t length);
 bool lmwsjwj0(std::string_view name, const void* data, std::size_t length, int dir);

@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 #include "common/debuglog.h"
+#include "common/dirs.h"
 #include "common/fileio.h"
 #include "common/keycolour.h"
 
@@ -72,6 +74,25 @@ void apply_colour_defaults(CLERSJ& c) {
 
 bool is_loaded(std::uint8_t marker) { return marker == kMarkerLoaded || marker == kMarkerChanged; }
 
+// Reads the record: 1 from the data dir, 2 from the install dir, 0 found
+// nowhere. A user's record shorter than its 200 bytes is a cut copy: read,
+// it would mix with whatever the record held before and then be saved back
+// over the user's file, so it is moved aside and the record loads as if the
+// user had none.
+int read_record() {
+  const std::string own = data_path(kSettingsFile);
+  const long size = get_file_size(own);
+  if (size < 0 || static_cast<std::size_t>(size) >= kSettingsFileSize)
+    return readqvsjwj(kSettingsFile, szsj1.bytes(), kSettingsFileSize);
+  log_error("settings: " + own + " has only " + std::to_string(size) + " of its " +
+            std::to_string(kSettingsFileSize) + " bytes; it is set aside and the defaults are used");
+  rename_aside(own);
+  LmFile shipped = lmopen(kSettingsFile, 1, kInstallOnly);
+  if (!shipped.ok()) return 0;
+  lmread(shipped, szsj1.bytes(), kSettingsFileSize);
+  return 2;
+}
+
 }  // namespace
 
 void lmsetszsj0(int mode) {
@@ -91,8 +112,7 @@ void readckfont1() {
 }
 
 void loadszsjFile() {
-  // A short file overwrites only its own length; the rest keeps its bytes.
-  switch (readqvsjwj(kSettingsFile, szsj1.bytes(), kSettingsFileSize)) {
+  switch (read_record()) {
     case 0: lmsetszsj0(0); break;   // nowhere: the defaults
     case 2: lmsetszsj0(2); break;   // shipped copy: only the free bytes
     default: break;                 // the user's own record

@@ -147,7 +147,8 @@ void lmsetszsj0(int mode);
 // A window style of 4 or more means a damaged record: reset to defaults.
 void jcszsj0();
 // Reads "lmszsj43.zvd" (data dir, else install dir) and everything the
-// settings depend on: the font/colour record and the key colour.
+// settings depend on: the font/colour record and the key colour. A user's
+// file shorter than the record is set aside and the defaults are used.
 void loadszsjFile();
 void readckfont1();
 void readszsj1();

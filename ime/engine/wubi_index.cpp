@@ -1,19 +1,31 @@
 #include "ime/engine/wubi_index.h"
 
+#include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstring>
 #include <vector>
 
-#include "common/dataload.h"
+#include "common/block_writes.h"
 #include "common/gbindex.h"
 #include "ime/engine/wubi_phrases.h"
 #include "ime/engine/wubi_table.h"
 
 namespace {
 
-std::atomic<std::uint64_t> wubi_generation{0};
 bool indexes_enabled = true;
+
+// Bytes at the head of a table that an index also remembers. The learned
+// tables change at their front (new phrases, moves to the front), so a
+// change that somehow bypassed the block's write paths is still seen there.
+constexpr std::size_t kHeadBytes = 64;
+
+std::uint64_t head_of(const char* data, std::size_t length) {
+  // FNV-1a over the first bytes.
+  std::uint64_t hash = 14695981039346656037ull;
+  const std::size_t n = data ? std::min(length, kHeadBytes) : 0;
+  for (std::size_t i = 0; i < n; ++i) hash = (hash ^ static_cast<unsigned char>(data[i])) * 1099511628211ull;
+  return hash;
+}
 
 // What an index was built from; any difference means rebuild.
 struct Source {
@@ -21,17 +33,17 @@ struct Source {
   const char* data = nullptr;
   std::size_t length = 0;
   int kind = 0;
-  std::uint64_t loads = 0;
-  std::uint64_t writes = 0;
+  std::uint64_t version = 0;  // block writes and loads
+  std::uint64_t head = 0;
 
   bool operator==(const Source& o) const {
-    return table == o.table && data == o.data && length == o.length && kind == o.kind && loads == o.loads &&
-           writes == o.writes;
+    return table == o.table && data == o.data && length == o.length && kind == o.kind && version == o.version &&
+           head == o.head;
   }
 };
 
 Source source_of(const char* table, const char* data, std::size_t length, int kind) {
-  return Source{table, data, length, kind, data_load_generation(), wubi_generation.load()};
+  return Source{table, data, length, kind, block_write_version(), head_of(data, length)};
 }
 
 // ---- Character codes ------------------------------------------------------
@@ -286,8 +298,8 @@ std::size_t wubi_next_phrase_start(const char* list, std::size_t i, std::size_t 
   return i;
 }
 
-void note_wubi_data_changed() { ++wubi_generation; }
-std::uint64_t wubi_data_generation() { return wubi_generation.load(); }
+void note_wubi_data_changed() { note_block_written(); }
+std::uint64_t wubi_data_generation() { return block_write_version(); }
 void set_wubi_indexes_enabled(bool enabled) { indexes_enabled = enabled; }
 bool wubi_indexes_enabled() { return indexes_enabled; }
 

@@ -1,9 +1,11 @@
 // Derived indexes that keep a Wubi key from walking whole tables: the code
 // letters of every character list, grouped by their first letters, and the
 // four-letter codes of the phrase dictionary. They are built on first use
-// and rebuilt when their source may have changed: a load or reload of the
-// block (data_load_generation) or any other writer of the Wubi tables,
-// order lists or dictionary, which must call note_wubi_data_changed().
+// and rebuilt before the next lookup whenever their source may have
+// changed: a load or reload of the block, or any write through the block's
+// write paths (common/block_writes.h), which every writer of the learned
+// tables (dictionary, order lists) uses. As a second guard an index also
+// remembers the first bytes of its table, where learning writes.
 // Lookups through an index give exactly the results of the plain walks,
 // in the same order.
 #pragma once
@@ -11,10 +13,10 @@
 #include <cstddef>
 #include <cstdint>
 
-// Writers of the code table, the additional records, the Extension-A
-// table, the character order lists or the phrase dictionary call this after
-// writing.
+// For writers that changed the Wubi tables without the block's write paths
+// (tests writing tables straight into the block): counts as a block write.
 void note_wubi_data_changed();
+// The version the indexes compare (block_write_version).
 std::uint64_t wubi_data_generation();
 
 // Whether the lookups use the indexes (on by default); off, they walk the

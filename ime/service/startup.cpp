@@ -69,6 +69,7 @@ int rururCreate() {
   czfistdq = 0;
   try {
     getlmwbdir();
+    remove_stale_temp_files();
     loadszsjFile();
     szsj1.pinyin_mode = szsj1.start_in_wubi == 1 ? 0 : 1;
     return lmloadwj();

@@ -10,16 +10,20 @@
 #include <vector>
 
 #include "support/temp_home.h"
+#include "tests/common/dataload_fixtures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using dataload_fixtures::pinyin_dictionary;
+using dataload_fixtures::scrambled0;
 
 class DataBlockLayoutTest : public TempHome {
  protected:
-  // Creates a file of `size` bytes (sparse, so large sizes cost nothing).
-  static void make_file(const std::string& path, std::uintmax_t size) {
-    write(path, "");
+  // Creates a file of `size` bytes (sparse, so large sizes cost nothing),
+  // beginning with `bytes`.
+  static void make_file(const std::string& path, std::uintmax_t size, const std::string& bytes = "") {
+    write(path, bytes);
     fs::resize_file(path, size);
   }
 
@@ -115,6 +119,7 @@ struct FileSpec {
   bool in_data_dir;
   const char* name;
   std::uintmax_t size;
+  std::string bytes = "";  // the file's first bytes, when they matter
 };
 
 struct DictCase {
@@ -145,7 +150,7 @@ TEST_F(DataBlockLayoutTest, WubiDictionaryLengthFollowsBackupThenWholeCopies) {
     fs::remove_all(fs::path(data_file("x")).parent_path());
     fs::remove_all(install());
     fs::create_directories(install());
-    for (const auto& f : c.files) make_file(f.in_data_dir ? data_file(f.name) : install_file(f.name), f.size);
+    for (const auto& f : c.files) make_file(f.in_data_dir ? data_file(f.name) : install_file(f.name), f.size, f.bytes);
 
     layout();
     EXPECT_EQ(lmmem0.dict_len, c.dict_len);
@@ -170,11 +175,15 @@ struct LengthCase {
 };
 
 TEST_F(DataBlockLayoutTest, MeasuredLengthsFollowTheirLookupRules) {
+  const std::string user_pinyin = scrambled0(pinyin_dictionary(40000));
   const LengthCase cases[] = {
       {"pinyin backup wins", {{true, "lumopyck.bak", 9000}, {true, "lumopyck.zvd", 50000}},
        &LMMEM::pydict_len, 9000},
-      {"pinyin user copy over shipped", {{true, "lumopyck.zvd", 50000}, {false, "lumopyck.zvd", 60000}},
-       &LMMEM::pydict_len, 50000},
+      {"pinyin user copy over shipped",
+       {{true, "lumopyck.zvd", user_pinyin.size(), user_pinyin}, {false, "lumopyck.zvd", 60000}},
+       &LMMEM::pydict_len, static_cast<std::uint32_t>(user_pinyin.size())},
+      {"a damaged pinyin user copy gives way to the shipped one",
+       {{true, "lumopyck.zvd", 50000}, {false, "lumopyck.zvd", 60000}}, &LMMEM::pydict_len, 60000},
       {"pinyin shipped .dat", {{false, "lumopyck.dat", 80000}}, &LMMEM::pydict_len, 80000},
       {"pinyin none", {}, &LMMEM::pydict_len, 0},
       {"largest user-code file plus the shipped symbol tables plus 1000",
@@ -197,7 +206,7 @@ TEST_F(DataBlockLayoutTest, MeasuredLengthsFollowTheirLookupRules) {
     fs::remove_all(fs::path(data_file("x")).parent_path());
     fs::remove_all(install());
     fs::create_directories(install());
-    for (const auto& f : c.files) make_file(f.in_data_dir ? data_file(f.name) : install_file(f.name), f.size);
+    for (const auto& f : c.files) make_file(f.in_data_dir ? data_file(f.name) : install_file(f.name), f.size, f.bytes);
 
     layout();
     EXPECT_EQ(lmmem0.*c.field, c.expected);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,41 +18,236 @@ using namespace dataload_fixtures;
 
 class BackupTest : public LoadedBlock {};
 
-struct Pair {
-  const char* bak;
-  const char* main;
-  std::string sound;  // a backup that passes its check
+// A bit to flip in a kind's plain image.
+struct Flip {
+  const char* what;
+  std::size_t at;
+  int bit;
 };
 
-std::vector<Pair> folded_pairs() {
-  std::string pinyin_blocks = filled(5200, ' ');
-  pinyin_blocks[0] = pinyin_blocks[1] = 'a';
+// One kind of ".bak" the loader folds: a sound image of it and bit flips
+// that its check must see. Flips inside opaque bytes (counts, weights,
+// stale bytes behind a list) cannot be seen by any check of these formats;
+// the kept ".replaced" copy covers those.
+struct BackupKind {
+  const char* bak;
+  const char* main;
+  std::string plain;  // a sound image
+  bool scrambled;     // stored scrambled with lmfilejm0
+  std::vector<Flip> flips;
+  bool at_startup = true;  // folded by the start-up, not where it is loaded
+
+  std::string on_disk(std::string image) const { return scrambled ? scrambled0(std::move(image)) : image; }
+  std::string sound() const { return on_disk(plain); }
+};
+
+std::string gb_lines() { return "\xB0\xA1\xB0\xA2\xC4\xE3\r\n\xCE\xD2\r\n"; }
+
+std::string put(std::string image, std::size_t at, const std::string& bytes) {
+  image.replace(at, bytes.size(), bytes);
+  return image;
+}
+
+std::string u16(unsigned v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
+
+std::string letter_blocks() {
+  std::string blocks = filled(5200, ' ');
+  for (int k = 0; k < 26; ++k) {
+    blocks[200 * k] = blocks[200 * k + 1] = static_cast<char>('a' + k);
+    blocks.replace(200 * k + 2, 4, "\xB0\xA1" + u16(57));
+  }
+  return blocks;
+}
+
+std::vector<BackupKind> backup_kinds() {
+  const std::string wubi = wubi_dictionary(12000);  // entries of 6 bytes: the half cuts one
+  const std::string pinyin = pinyin_dictionary(30000);
+  const std::size_t q_block = static_cast<unsigned char>(pinyin[2 + 4 * 16]) |
+                              (static_cast<unsigned char>(pinyin[3 + 4 * 16]) << 8);
+  const std::string recent = put(filled(8192, '\0'), 0, "\xB0\xA1\xB0\xA2; \xC4\xE3\xBA\xC3; ");
+  std::string selection = put(filled(0x10000, '\0'), 0, gb_lines());
+  selection = put(selection, 0xA000, "\xB0\xA1\xB0\xA2; ");
+  selection = put(selection, 0xC000, gb_lines());
+  const std::string sentences =
+      put(filled(0x10000, '\0'), 0, std::string("\xCE\xD2\xC3\xC7\xBA\xC3 ab1\xB0\xA1 \0\xA1stale", 20));
+  const std::string free_form =
+      put(filled(0x4000, '\0'), 0, " \xB0\xA1\xB0\xA2" + u16(8117) + " \xC4\xE3\xBA\xC3\xB0\xA1" + u16(100) + " ");
+  const std::string auto_phrases = "\xB0\xA1\xB0\xA2; \xC4\xE3\xBA\xC3\xB0\xA1; \xCE\xD2\xC3\xC7; ";
   return {
-      {"lumocyzk.bak", "lumocyzk.zvd", wubi_dictionary()},
-      {"lumopyck.bak", "lumopyck.zvd", scrambled0(pinyin_dictionary())},
-      {"pycz23.bak", "pycz23.txt", "\xB0\xA1\xB0\xA2; "},
-      {"lmdhzcm.bak", "lmdhzcm.zvd", filled(0x3F00, 'd')},
-      {"lumodhz.bak", "lumodhz.zvd", gb_list()},
-      {"lmgbkhz.bak", "lmgbkhz.zvd", gbk_list()},
-      {"lmwbcmxz.bak", "lmwbcmxz.zvd", filled(0x10000, 'x')},
-      {"cwbzlcz1.bak", "cwbzlcz1.zvd", filled(0x10000, 's')},
-      {"lmpyjm2.bak", "lmpyjm2.txt", pinyin_blocks},
-      {"lmwbjm2.bak", "lmwbjm2.txt", pinyin_blocks},
-      {"fywbcz23.bak", "fywbcz23.txt", filled(0x4000, 'f')},
+      {"lumocyzk.bak", "lumocyzk.zvd", wubi, false,
+       {{"a blank becomes a NUL", 6 * 500 + 5, 5},
+        {"a lead byte loses its high bit", 6 * 700 + 2, 7},
+        {"the last blank becomes a NUL", wubi.size() - 1, 5}}},
+      {"lumopyck.bak", "lumopyck.zvd", pinyin, true,
+       {{"a block's letter", q_block, 0},
+        {"a weight byte joins its phrase", q_block + 22 + 4, 6},
+        {"a letter offset", 2 + 4 * 7, 3},
+        {"the end offset", 2 + 4 * 26, 0}}},
+      {"pycz23.bak", "pycz23.txt", recent, false,
+       {{"a blank becomes a NUL", 5, 5}, {"a lead byte loses its high bit", 6, 7}}},
+      {"lmdhzcm.bak", "lmdhzcm.zvd", put(filled(0x3F00, '\0'), 0, gb_lines()), false,
+       {{"a lead byte loses its high bit", 0, 7}, {"LF becomes a control byte", 7, 4}}},
+      {"lumodhz.bak", "lumodhz.zvd", gb_list(), false, {{"a byte", 5000, 0}, {"the last byte", 13909, 7}}},
+      {"lmgbkhz.bak", "lmgbkhz.zvd", gbk_list(), false, {{"a byte", 20000, 3}}},
+      {"lmwbcmxz.bak", "lmwbcmxz.zvd", selection, false,
+       {{"a selection line's lead byte", 2, 7},
+        {"the automatic phrase's blank", 0xA000 + 5, 5},
+        {"a single-character line's lead byte", 0xC000 + 4, 7}}},
+      {"cwbzlcz1.bak", "cwbzlcz1.zvd", sentences, false,
+       {{"a lead byte loses its high bit", 2, 7}, {"a digit becomes a control byte", 9, 5}}},
+      {"lmpyjm2.bak", "lmpyjm2.txt", letter_blocks(), false,
+       {{"the first letter", 0, 1}, {"the letter of the last block", 200 * 25 + 1, 2}}},
+      {"lmwbjm2.bak", "lmwbjm2.txt", letter_blocks(), false, {{"a block's letter", 200 * 7, 5}}},
+      {"fywbcz23.bak", "fywbcz23.txt", free_form, false,
+       {{"the leading blank", 0, 0}, {"a weight's high byte", 6, 6}, {"an entry's blank", 7, 5}}},
+      {"aotowbcz.bak", "aotowbcz.zvd", auto_phrases, true,
+       {{"a blank becomes a NUL", 5, 5}, {"a lead byte loses its high bit", 8, 7}},
+       false},
   };
 }
 
+// Garbage as a disk hands it back: deterministic, so a failure repeats.
+std::string garbage(std::size_t size) {
+  std::mt19937 rng(4096);
+  std::string out(size, '\0');
+  for (char& c : out) c = static_cast<char>(rng());
+  return out;
+}
+
+struct Variant {
+  std::string label;
+  std::string bytes;
+};
+
+// The damaged copies of a kind: cut to half, one byte short, with garbage
+// appended, with one bit flipped, empty.
+std::vector<Variant> damaged_copies(const BackupKind& kind) {
+  const std::string sound = kind.sound();
+  std::vector<Variant> out = {
+      {"half", sound.substr(0, sound.size() / 2)},
+      {"size - 1", sound.substr(0, sound.size() - 1)},
+      {"4 KiB of garbage appended", sound + garbage(4096)},
+      {"empty", ""},
+  };
+  for (const Flip& f : kind.flips) {
+    std::string flipped = kind.plain;
+    flipped[f.at] = static_cast<char>(flipped[f.at] ^ (1 << f.bit));
+    out.push_back({std::string("bit flip: ") + f.what, kind.on_disk(flipped)});
+  }
+  return out;
+}
+
 TEST_F(BackupTest, EverySoundBackupReplacesItsMainFile) {
-  const auto pairs = folded_pairs();
-  for (const Pair& p : pairs) {
-    write(data_file(p.main), "old");
-    write(data_file(p.bak), p.sound);
+  std::vector<BackupKind> kinds = backup_kinds();
+  for (const BackupKind& k : kinds) {
+    write(data_file(k.main), "old");
+    write(data_file(k.bak), k.sound());
   }
   bakwjcl();
-  for (const Pair& p : pairs) {
-    SCOPED_TRACE(p.bak);
-    EXPECT_FALSE(exists(data_file(p.bak)));
-    EXPECT_EQ(read(data_file(p.main)), p.sound);
+  for (const BackupKind& k : kinds) {
+    SCOPED_TRACE(k.bak);
+    EXPECT_EQ(exists(data_file(k.bak)), !k.at_startup) << "folded at start-up, or left for its loader";
+    EXPECT_TRUE(read(data_file(k.main)) == (k.at_startup ? k.sound() : "old"));
+  }
+}
+
+TEST_F(BackupTest, EveryKindFoldsOnlyASoundCopyAndKeepsWhatItReplaces) {
+  for (const BackupKind& kind : backup_kinds()) {
+    const std::string main = data_file(kind.main);
+    const std::string bak = data_file(kind.bak);
+    auto fresh = [&] {
+      fs::remove_all(fs::path(main).parent_path());
+      getlmwbdir();
+      write(main, "the user's own copy");
+    };
+    {
+      SCOPED_TRACE(std::string(kind.bak) + ": sound");
+      fresh();
+      write(bak, kind.sound());
+      EXPECT_EQ(readbakwj(kind.bak, kind.main), kBackupFolded);
+      EXPECT_TRUE(read(main) == kind.sound());
+      EXPECT_FALSE(exists(bak));
+      EXPECT_EQ(read(main + ".replaced"), "the user's own copy") << "the replaced file is kept";
+    }
+    for (const Variant& v : damaged_copies(kind)) {
+      SCOPED_TRACE(std::string(kind.bak) + ": " + v.label);
+      fresh();
+      write(bak, v.bytes);
+      EXPECT_EQ(readbakwj(kind.bak, kind.main), kBackupDamaged);
+      EXPECT_EQ(read(main), "the user's own copy");
+      EXPECT_FALSE(exists(bak));
+      EXPECT_TRUE(read(bak + ".damaged") == v.bytes) << "moved aside, not deleted";
+    }
+  }
+}
+
+// Phrases a user adds go to the front of the dictionary; one that starts
+// with an ASCII letter ("Q币") or a digit ("3D打印": the digit reads as a
+// separator, the rest as the phrase) is as sound as any other.
+TEST_F(BackupTest, ADictionaryWhoseNewestPhraseStartsWithAsciiIsSound) {
+  const std::string older = wubi_dictionary();
+  for (const char* newest : {"Q\xB1\xD2; ", "3D\xB4\xF2\xD3\xA1; ", "QQ; "}) {
+    SCOPED_TRACE(newest);
+    write(data_file("lumocyzk.zvd"), older);
+    write(data_file("lumocyzk.bak"), newest + older);
+    EXPECT_EQ(readbakwj("lumocyzk.bak", "lumocyzk.zvd"), kBackupFolded);
+    EXPECT_EQ(read(data_file("lumocyzk.zvd")), newest + older);
+  }
+}
+
+// Only the latest replaced copy is kept, beside the main file.
+TEST_F(BackupTest, EachFoldKeepsTheCopyItReplaced) {
+  write(data_file("lumocyzk.zvd"), wubi_dictionary(6000, 1));
+  for (char variant : {2, 3}) {
+    const std::string before = read(data_file("lumocyzk.zvd"));
+    write(data_file("lumocyzk.bak"), wubi_dictionary(6000, variant));
+    ASSERT_EQ(readbakwj("lumocyzk.bak", "lumocyzk.zvd"), kBackupFolded);
+    EXPECT_EQ(read(data_file("lumocyzk.zvd.replaced")), before);
+  }
+  // Without a main file there is nothing to keep.
+  fs::remove(data_file("lmdhzcm.zvd"));
+  write(data_file("lmdhzcm.bak"), filled(0x3F00, '\0'));
+  EXPECT_EQ(readbakwj("lmdhzcm.bak", "lmdhzcm.zvd"), kBackupFolded);
+  EXPECT_FALSE(exists(data_file("lmdhzcm.zvd.replaced")));
+}
+
+// The faults as a hostile disk hands them to the start-up, on the real
+// shipped dictionary as the user's own: a copy one byte short or padded is
+// set aside and the user's dictionary loads; a copy cut exactly between two
+// entries (as the half of the real dictionary is) is a smaller dictionary
+// to any check, so it is folded, and the user's dictionary stays beside it
+// as "lumocyzk.zvd.replaced".
+TEST_F(BackupTest, CutAndPaddedCopiesOfTheRealDictionaryLoseNothing) {
+  if (!use_generated_data()) GTEST_SKIP() << "no generated data";
+  const std::string own = read(install_path("lumocyzk.zvd"));
+  ASSERT_GT(own.size(), 10000u);
+  struct Case {
+    const char* label;
+    std::string backup;
+    bool folded;
+  } cases[] = {
+      {"one byte short", own.substr(0, own.size() - 1), false},
+      {"4 KiB of garbage appended", own + garbage(4096), false},
+      {"4 KiB of zeros appended", own + filled(4096, '\0'), false},
+      {"cut to half, between two entries", own.substr(0, own.size() / 2), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(fs::path(data_file("x")).parent_path());
+    getlmwbdir();
+    write(data_file("lumocyzk.zvd"), own);
+    write(data_file("lumocyzk.bak"), c.backup);
+    load();
+    EXPECT_FALSE(exists(data_file("lumocyzk.bak")));
+    const std::string& loaded = c.folded ? c.backup : own;
+    EXPECT_TRUE(read(data_file("lumocyzk.zvd")) == loaded);
+    EXPECT_EQ(lmmem0.dict_len, loaded.size());
+    EXPECT_TRUE(bytes_at(lmmem0.dict_off, loaded.size()) == loaded);
+    if (c.folded) {
+      EXPECT_TRUE(read(data_file("lumocyzk.zvd.replaced")) == own) << "the user's dictionary is kept";
+    } else {
+      EXPECT_TRUE(read(data_file("lumocyzk.bak.damaged")) == c.backup) << "set aside, not deleted";
+    }
   }
 }
 

@@ -57,19 +57,32 @@ TEST_F(SettingsTest, LoadSourcesDecideWhatIsKept) {
     const char* what;
     bool data, install;
     std::size_t data_len;
-  } cases[] = {{"none", false, false, 0}, {"install only", false, true, 0},
-               {"data dir", true, true, 200}, {"short data file", true, false, 150}};
+  } cases[] = {{"none", false, false, 0},
+               {"install only", false, true, 0},
+               {"data dir", true, true, 200},
+               {"short data file", true, false, 150},
+               {"short data file over a shipped copy", true, true, 1},
+               {"empty data file", true, false, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::memset(&szsj1, 0xEE, sizeof szsj1);  // stale bytes from an earlier load
     ::unlink(data_file("lmszsj43.zvd").c_str());
+    ::unlink(data_file("lmszsj43.zvd.damaged").c_str());
     ::unlink(install_file("lmszsj43.zvd").c_str());
     if (c.install) write(install_file("lmszsj43.zvd"), shipped);
     if (c.data) write(data_file("lmszsj43.zvd"), user.substr(0, c.data_len));
     loadszsjFile();
-    if (!c.data && !c.install) {
-      EXPECT_EQ(image(szsj1), image(defaults()));
-    } else if (!c.data) {
+
+    const bool cut = c.data && c.data_len < 200;
+    if (cut) {
+      // A cut record is the user's only copy: set aside, never mixed with
+      // stale bytes and saved back; the record loads as if there were none.
+      EXPECT_FALSE(exists(data_file("lmszsj43.zvd")));
+      EXPECT_EQ(read(data_file("lmszsj43.zvd.damaged")), user.substr(0, c.data_len));
+    }
+    if (c.data && !cut) {
+      EXPECT_EQ(image(szsj1), user);
+    } else if (c.install) {
       // The shipped copy supplies only the bytes the defaults do not force.
       EXPECT_EQ(szsj1.window_style, 2);
       EXPECT_EQ(szsj1.status_x, 0);
@@ -77,14 +90,22 @@ TEST_F(SettingsTest, LoadSourcesDecideWhatIsKept) {
       EXPECT_EQ(szsj1.double_pinyin, 0);
       EXPECT_EQ(szsj1.start_in_wubi, 1);
       EXPECT_EQ(szsj1.auto_phrase, 2);
-    } else if (c.data_len == 200) {
-      EXPECT_EQ(image(szsj1), user);
     } else {
-      // Only the file's own length is overwritten; the rest keeps its bytes.
-      EXPECT_EQ(image(szsj1).substr(0, 150), user.substr(0, 150));
-      EXPECT_EQ(image(szsj1).substr(150), std::string(50, '\xEE'));
+      EXPECT_EQ(image(szsj1), image(defaults()));
     }
   }
+}
+
+// A save after a cut record was set aside writes a whole record and leaves
+// the user's cut copy where it was put.
+TEST_F(SettingsTest, SavingAfterACutRecordKeepsTheCutCopy) {
+  std::string user(120, '\x01');
+  write(data_file("lmszsj43.zvd"), user);
+  loadszsjFile();
+  mark_settings_changed();
+  ASSERT_TRUE(writeszsj());
+  EXPECT_EQ(read(data_file("lmszsj43.zvd")).size(), 200u);
+  EXPECT_EQ(read(data_file("lmszsj43.zvd.damaged")), user);
 }
 
 TEST_F(SettingsTest, DamagedWindowStyleResetsTheWholeRecord) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <cstring>
 #include <random>
 #include <set>
@@ -17,6 +18,8 @@
 #include "common/common.h"
 #include "ime/engine/candidate_list.h"
 #include "ime/engine/composition.h"
+#include "ime/engine/engine.h"
+#include "ime/engine/key_entry.h"
 #include "ime/engine/system_keys.h"
 #include "ime/engine/wubi_index.h"
 #include "ime/engine/wubi_lookup.h"
@@ -281,3 +284,147 @@ TEST_F(WubiIndexTest, DeletingAPhraseAndReloadingMarkTheDataChanged) {
 }
 
 }  // namespace
+
+// ---- Writes through the block's write paths, seen at the next key ----------------
+
+// The key entry on the real data, as the typing tests drive it.
+class WubiIndexTypingTest : public WubiIndexTest {
+ protected:
+  void SetUp() override {
+    WubiIndexTest::SetUp();
+    if (IsSkipped()) return;
+    reset_shift_tap_clock();
+    setlumo1();
+    krset();
+    skna = 1;
+    big5bz = 0;
+    qvsrfstbz1 = 1;
+    lmstrat1 = 0;
+  }
+
+  // Types plain keys and returns what they committed (UTF-8); Escape
+  // afterwards leaves no composition behind.
+  static std::string type(const std::string& keys) {
+    std::string committed;
+    for (char key : keys) {
+      lumokey(static_cast<unsigned char>(key));
+      committed += outstrbuf0;
+    }
+    return committed;
+  }
+  static void escape() { lumokey(0xFF1B); }
+  static std::string shown() { return gb_to_utf8(lumo.page_texts); }
+};
+
+// Where a phrase entry lies in the dictionary; npos when it is not there.
+std::size_t entry_at(const char* block, const std::string& entry) {
+  const std::string_view dictionary(block + lmmem0.dict_off, lmmem0.dict_len);
+  const std::size_t at = dictionary.find(entry);
+  return at == 0 || at == std::string_view::npos || dictionary[at - 1] == ' ' ? at : std::string_view::npos;
+}
+
+std::uint16_t gb_character(const char* utf8) {
+  const std::string gb = utf8_to_gb(utf8);
+  return gb_code(static_cast<unsigned char>(gb[0]), static_cast<unsigned char>(gb[1]));
+}
+
+// Index of a character in an order list; -1 when absent.
+int order_index(const char* block, std::uint32_t list_off, std::uint32_t list_bytes, std::uint16_t character) {
+  for (std::uint32_t k = 0; k + 1 < list_bytes; k += 2) {
+    std::uint16_t c;
+    std::memcpy(&c, block + list_off + k, 2);
+    if (c == character) return static_cast<int>(k / 2);
+  }
+  return -1;
+}
+
+struct WriteStep {
+  const char* name;
+  std::function<bool(char* block)> write;  // made with the block held
+  const char* keys;
+  const char* committed;
+  const char* shown;  // the page afterwards, when nothing was committed
+};
+
+TEST_F(WubiIndexTypingTest, PhrasesAndOrdersWrittenThroughTheBlockAreSeenAtTheNextKey) {
+  // Phrases of four characters all coded by their first letters: the code
+  // of both is "aaaa", shared with the character 工 alone.
+  const std::string first = utf8_to_gb("工工工工") + "; ";
+  const std::string second = utf8_to_gb("工工工式") + "; ";
+  const std::string outside = utf8_to_gb("式式式式") + "; ";
+  const std::string shipped = utf8_to_gb("恭恭敬敬") + "; ";
+  auto move_phrase_to_front = [](const std::string& entry) {
+    return [entry](char* block) {
+      const std::size_t at = entry_at(block, entry);
+      return at != std::string::npos && dict_move_to_front(block, static_cast<std::uint32_t>(at),
+                                                           static_cast<std::uint32_t>(entry.size()));
+    };
+  };
+  auto remove_phrase = [](const std::string& entry) {
+    return [entry](char* block) {
+      const std::size_t at = entry_at(block, entry);
+      return at != std::string::npos &&
+             dict_remove(block, static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(entry.size()));
+    };
+  };
+  // Same length, so neither the dictionary's length nor its first bytes
+  // change: only the write path tells.
+  auto rewrite_in_place = [](const std::string& entry, const char* utf8) {
+    return [entry, utf8](char* block) {
+      const std::size_t at = entry_at(block, entry);
+      const std::string text = utf8_to_gb(utf8);
+      return at != std::string::npos && at > 64 && text.size() + 2 == entry.size() &&
+             block_write(block, static_cast<std::uint32_t>(lmmem0.dict_off + at), text.data(), text.size());
+    };
+  };
+  auto character_to_front = [](const char* utf8) {
+    return [utf8](char* block) {
+      const int k = order_index(block, lmmem0.gbchars_off, lmmem0.gbchars_len, gb_character(utf8));
+      return k >= 0 && order_list_move_to_front(block, lmmem0.gbchars_off, lmmem0.gbchars_len,
+                                                static_cast<std::uint32_t>(k));
+    };
+  };
+  // Pages of three (window style 2); the shipped dictionary files 恭恭敬敬
+  // under "aaaa" too, and an Extension-A character ("99", drawn as itself)
+  // ends the list.
+  const WriteStep steps[] = {
+      {"the code as shipped", nullptr, "aaaa", "", "工 恭恭敬敬 99 "},
+      {"a phrase added at the front is offered",
+       [&](char* block) { return dict_insert_front(block, first); }, "aaaa", "", "工 工工工工 恭恭敬敬 "},
+      {"a second one goes before it",
+       [&](char* block) { return dict_insert_front(block, second); }, "aaaa", "", "工 工工工式 工工工工 "},
+      {"a phrase moved to the front comes first", move_phrase_to_front(first), "aaaa", "",
+       "工 工工工工 工工工式 "},
+      {"a deleted phrase is gone", remove_phrase(first), "aaaa", "", "工 工工工式 恭恭敬敬 "},
+      {"both deleted", remove_phrase(second), "aaaa", "", "工 恭恭敬敬 99 "},
+      {"a phrase rewritten in place deep inside the dictionary leaves its code",
+       rewrite_in_place(shipped, "中国人民"), "aaaa", "", "工 99 "},
+      {"a phrase written in place deep inside the dictionary joins its code",
+       rewrite_in_place(utf8_to_gb("一心一意") + "; ", "恭恭敬敬"), "aaaa", "", "工 恭恭敬敬 99 "},
+      {"two keys list their characters in the order of the list", nullptr, "az", "", "或 区 式 "},
+      {"a character moved to the front of its order list comes first", character_to_front("东"), "az",
+       "", "东 或 区 "},
+      {"a change at the front made outside the write paths is seen too",
+       [&](char* block) {
+         char* dict = block + lmmem0.dict_off;
+         std::memmove(dict + outside.size(), dict, lmmem0.dict_len);
+         std::memcpy(dict, outside.data(), outside.size());
+         lmmem0.dict_len += static_cast<std::uint32_t>(outside.size());
+         return true;
+       },
+       "aaaa", "", "工 式式式式 恭恭敬敬 "},
+  };
+  for (const WriteStep& step : steps) {
+    SCOPED_TRACE(step.name);
+    if (step.write) {
+      DataBlockLock lock(kCallerKeyEntry);
+      ASSERT_TRUE(lock);
+      ASSERT_TRUE(step.write(lock.get()));
+    }
+    EXPECT_EQ(type(step.keys), step.committed);
+    if (step.shown) {
+      EXPECT_EQ(shown(), step.shown);
+    }
+    escape();
+  }
+}

@@ -1,0 +1,54 @@
+// The write paths of the data block's learned tables: the Wubi phrase
+// dictionary and the character order lists, which the lookups read through
+// indexes derived from them (ime/engine/wubi_index.h). Every change of those
+// tables after a load goes through these functions: each one counts the
+// write, and an index compares that count (block_write_version) to know
+// that it must be rebuilt before the next key. A writer that changed the
+// tables some other way would leave the lookups on stale indexes.
+//
+// All of them expect the caller to hold the block's lock, check their
+// offsets against the block and the table's area, and change nothing (and
+// return false) when an edit does not fit.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+// The number of writes through these paths and of loads of the block; any
+// change means the learned tables may differ from what an index was built
+// from.
+std::uint64_t block_write_version();
+// Counts a change made by a whole load or reload of the block (the loaders
+// call it) or by a writer outside the helpers below (tests that write
+// tables straight into the block).
+void note_block_written();
+
+// ---- Raw writes, inside the block ------------------------------------------
+
+bool block_write(char* base, std::uint32_t offset, const void* data, std::size_t length);
+bool block_move(char* base, std::uint32_t to, std::uint32_t from, std::size_t length);
+bool block_fill(char* base, std::uint32_t offset, unsigned char value, std::size_t length);
+// Moves the `length` bytes at `at` to `area_off`, shifting the bytes between
+// behind them: the move-to-front of the learned lists.
+bool block_move_to_front(char* base, std::uint32_t area_off, std::uint32_t at, std::uint32_t length);
+
+// ---- The Wubi phrase dictionary (dict_off, dict_len bytes) -----------------
+// Offsets are from the dictionary's start. After every edit dict_len holds
+// the text's length and two NULs end it.
+
+// Inserts `entry` (a phrase, ";" and a blank) at the front, where new
+// phrases go; false when the dictionary area has no room left for it.
+bool dict_insert_front(char* base, std::string_view entry);
+// Removes `length` bytes at `at` (a phrase and its separators).
+bool dict_remove(char* base, std::uint32_t at, std::uint32_t length);
+// Moves the `length` bytes at `at` (a chosen phrase with its separators) to
+// the front.
+bool dict_move_to_front(char* base, std::uint32_t at, std::uint32_t length);
+
+// ---- Character order lists (u16 GB codes, most used first) -----------------
+
+// Moves the character at entry `index` of the list of `list_bytes` bytes
+// at `list_off` to its front.
+bool order_list_move_to_front(char* base, std::uint32_t list_off, std::uint32_t list_bytes,
+                              std::uint32_t index);
