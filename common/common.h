@@ -3,7 +3,9 @@
 
 #include "common/clock.h"
 #include "common/articles.h"
+#include "common/build_number.h"
 #include "common/command_runner.h"
+#include "common/cpu_marker.h"
 #include "common/datablock.h"
 #include "common/datablock_layout.h"
 #include "common/dataload.h"
@@ -12,6 +14,7 @@
 #include "common/encoding.h"
 #include "common/fileio.h"
 #include "common/gbindex.h"
+#include "common/ime_message_block.h"
 #include "common/keycolour.h"
 #include "common/keyvalue.h"
 #include "common/launch.h"
@@ -20,4 +23,5 @@
 #include "common/settings.h"
 #include "common/snapshots.h"
 #include "common/spawn.h"
+#include "common/text_search.h"
 #include "common/traditional.h"
