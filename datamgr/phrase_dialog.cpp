@@ -55,6 +55,7 @@ int adddelczmain(int mode, const std::string& phrase) {
   showOK0(fixed, false);
 
   phrase_entry = gtk_entry_new();
+  gtk_entry_set_width_chars(GTK_ENTRY(phrase_entry), 1);  // the box's width decides
   setkjwz(fixed, phrase_entry, 140, 80, 120, 25);
   put_label(fixed, "请输入词组：", "#222222", 14, 20, 80, 120, 25);
   put_label(fixed, "回车键－确定，ESC键－退出", "#666666", 12, 50, 160, 240, 25);
