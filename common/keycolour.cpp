@@ -5,12 +5,22 @@
 
 std::uint32_t kcolor0 = kDefaultKeyColour;
 
-void getpmjpcolor(unsigned char reload) {
-  kcolor0 = kDefaultKeyColour;
+std::uint32_t read_key_colour(std::uint32_t fallback) {
   unsigned char bytes[10] = {};
-  if (lmreadwj(kKeyColourFile, bytes, sizeof bytes, kDataOnly) > 3)
-    kcolor0 = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-              static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+  if (lmreadwj(kKeyColourFile, bytes, sizeof bytes, kDataOnly) <= 3) return fallback;
+  return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+         static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+bool write_key_colour(std::uint32_t colour) {
+  const unsigned char bytes[4] = {static_cast<unsigned char>(colour), static_cast<unsigned char>(colour >> 8),
+                                  static_cast<unsigned char>(colour >> 16),
+                                  static_cast<unsigned char>(colour >> 24)};
+  return lmwsjwj(kKeyColourFile, bytes, sizeof bytes);
+}
+
+void getpmjpcolor(unsigned char reload) {
+  kcolor0 = read_key_colour(kDefaultKeyColour);
   if (reload == 1) mark_settings_changed();
 }
 

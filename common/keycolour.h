@@ -8,6 +8,14 @@ inline constexpr char kKeyColourFile[] = "keycolor.zvd";
 
 extern std::uint32_t kcolor0;
 
+// The colour in "keycolor.zvd" of the data dir: its first 4 bytes,
+// little-endian, when it gives more than 3 bytes (at most 10 are read);
+// else `fallback`.
+std::uint32_t read_key_colour(std::uint32_t fallback);
+// Replaces "keycolor.zvd" with the colour's 4 bytes, little-endian; false
+// (logged) when that fails.
+bool write_key_colour(std::uint32_t colour);
+
 // Reads the key colour from the data dir (the default grey when the file
 // gives 3 bytes or less). With reload 1 it also marks the settings changed,
 // so the choice is saved; the pictures take the colour at the next reload.

@@ -28,9 +28,6 @@ int start_with_retry(const ArgVector& argv) {
   return spawn_async(argv) > 0 ? 1 : lmsystem(argv);
 }
 
-// An address that the browser commands would read as an option is refused.
-bool usable_url(std::string_view url) { return !url.empty() && url.front() != '-'; }
-
 }  // namespace
 
 ArgVector datamgr_argv(std::string_view command) {
@@ -42,6 +39,10 @@ ArgVector datamgr_argv(std::string_view command) {
   argv.emplace_back(rest.substr(0, next));
   if (next != std::string_view::npos) argv.emplace_back(rest.substr(next + 1));
   return argv;
+}
+
+bool usable_browser_address(std::string_view address) {
+  return !address.empty() && address.front() != '-';
 }
 
 int lmsystem(const ArgVector& argv) { return spawn_async(argv) > 0 ? 1 : 0; }
@@ -74,7 +75,7 @@ int g_spawn_command_line_async_C(const char* command, char* /*spare*/, int mode)
       if (fcitxbz == 5) return qvrun11(command, nullptr, 0);
       return start_with_retry(datamgr_argv(text));
     case kSpawnUrl:
-      if (!usable_url(text)) {
+      if (!usable_browser_address(text)) {
         log_error("g_spawn_command_line_async_C: refused address");
         return 0;
       }

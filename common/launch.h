@@ -36,6 +36,10 @@ int g_spawn_command_line_async_C(const char* command, char* spare, int mode);
 // when the launcher started, else 0.
 int qvrun11(const char* command, char* scratch, std::size_t scratch_size);
 
+// Whether an address may be handed to a browser command: not empty, and not
+// starting with '-', which the command would read as an option.
+bool usable_browser_address(std::string_view address);
+
 // Starts a program without waiting for it: 1 when it started, else 0.
 int lmsystem(const ArgVector& argv);
 

@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <cctype>
-#include <cstdio>
 #include <optional>
 
 #include "addons/fcitx5/addon_state.h"
@@ -13,6 +11,7 @@
 #include "common/fileio.h"
 #include "common/keyvalue.h"
 #include "common/launch.h"
+#include "common/text_search.h"
 
 namespace addon {
 
@@ -22,37 +21,13 @@ namespace {
 constexpr std::size_t kCommandOutputMax = 580;
 // Bytes of "qvrunbz.txt" the add-on reads.
 constexpr std::size_t kRunRecordRead = 30;
-constexpr char kFormatMarker[] = "2312";
+// The fcitx generation this add-on writes into the record.
+constexpr int kFcitxGeneration = 5;
 
 std::string command_output(const char* command) {
   const std::optional<std::string> output = run_command(command);
   if (!output) return {};
   return output->substr(0, kCommandOutputMax);
-}
-
-bool contains_nocase(std::string_view text, std::string_view word) {
-  if (word.empty() || text.size() < word.size()) return word.empty();
-  for (std::size_t i = 0; i + word.size() <= text.size(); ++i) {
-    std::size_t k = 0;
-    while (k < word.size() &&
-           std::tolower(static_cast<unsigned char>(text[i + k])) ==
-               std::tolower(static_cast<unsigned char>(word[k]))) {
-      ++k;
-    }
-    if (k == word.size()) return true;
-  }
-  return false;
-}
-
-// Leading decimal number of a text; 0 when there is none, capped so that a
-// long run of digits cannot overflow.
-int leading_number(std::string_view text) {
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') break;
-    if (value < 100000) value = value * 10 + (c - '0');
-  }
-  return value;
 }
 
 void write_default_user_record() {
@@ -63,19 +38,16 @@ void write_default_user_record() {
 
 }  // namespace
 
-int kernel_major(std::string_view uname_output) {
-  if (uname_output.size() <= 5) return 0;
-  return leading_number(uname_output);
-}
-
 int os_code(std::string_view lsb_output) {
   if (lsb_output.size() <= 9) return kOsOther;
-  if (contains_nocase(lsb_output, "kylin")) {
-    if (contains_nocase(lsb_output, "v11") || contains_nocase(lsb_output, "sp1")) return kOsKylinNew;
+  const std::string text(lsb_output);
+  const char* lsb = text.c_str();
+  if (isintext(lsb, "kylin")) {
+    if (isintext(lsb, "v11") || isintext(lsb, "sp1")) return kOsKylinNew;
     return kOsKylin;
   }
-  if (contains_nocase(lsb_output, "UnionTech OS") || contains_nocase(lsb_output, "Uos")) return kOsUos;
-  if (contains_nocase(lsb_output, "deepin")) return kOsDeepin;
+  if (isintext(lsb, "UnionTech OS") || isintext(lsb, "Uos")) return kOsUos;
+  if (isintext(lsb, "deepin")) return kOsDeepin;
   return kOsOther;
 }
 
@@ -94,9 +66,8 @@ int getqvrunbz0(const std::string& path) {
 
   char marker[6];
   getlmstr(bytes, n, "QVVER=", marker, 5, '&');
-  if (std::string_view(marker) != kFormatMarker) return kInvalidRunRecord;
-  if (n > 5 && record.substr(0, 5) == "QVRK=") return leading_number(record.substr(5));
-  return 0;
+  if (std::string_view(marker) != kRunRecordFormat) return kInvalidRunRecord;
+  return record_qvrk(record);
 }
 
 int getqvrunbz(int mode) {
@@ -120,17 +91,14 @@ int getqvrunbz(int mode) {
   }
   if (mode == 1) return value;
 
-  const int stored = getqvrunbz0(data_path(kRunFileName));
-  return stored >= 1 && stored <= 5 ? stored - 1 : 0;
+  const int stored = build_for_qvrk(getqvrunbz0(data_path(kRunFileName)));
+  return stored == kNoBuildChoice ? 0 : stored;
 }
 
 void setqvrunbz() {
   if (runbz0 < 1 || runbz0 > 5 || runbz0 == runbz) return;
-  // Stored as build + 1, the encoding both readers of the add-on decode
-  // (0 stays "no choice").
-  char record[40];
-  const int n = std::snprintf(record, sizeof record, "QVRK=%d&FCITX=5&QVVER=2312", runbz0 + 1);
-  if (!lmwsjwj0(kRunFileName, record, static_cast<std::size_t>(n), 0)) {
+  const std::string record = run_record(qvrk_for_build(runbz0), kFcitxGeneration);
+  if (!lmwsjwj0(kRunFileName, record.data(), record.size(), 0)) {
     log_error("cannot record the running build in qvrunbz.txt");
   }
   runbz = runbz0;
@@ -138,9 +106,10 @@ void setqvrunbz() {
 
 int choose_build() {
   oslx = getOSlx();
-  const int forced = getqvrunbz(1);
-  if (forced >= 1 && forced <= 3) {
-    runbz = forced - 1;
+  // A forced choice of builds 0 to 2 wins; the user's "QVRK=4" is ignored.
+  const int forced = build_for_qvrk(getqvrunbz(1));
+  if (forced >= 0 && forced <= 2) {
+    runbz = forced;
     return runbz;
   }
   runbz = (oslx >= 1 && oslx <= 3) ? oslx - 1 : getqvrunbz(0);

@@ -6,9 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "common/build_number.h"
+
 namespace addon {
 
-inline constexpr char kRunFileName[] = "qvrunbz.txt";
+// The record and its encoding are shared with the data manager.
+using ::kernel_major;
+using ::kRunFileName;
 inline constexpr char kDefaultRunRecord[] = "QVRK=0&FCITX=5&QVVER=2312";
 // Removed with an invalid user-dir record: it belongs to the same format.
 inline constexpr char kIconDecisionFile[] = "kylinsp1.txt";
@@ -22,8 +26,8 @@ inline constexpr int kOsKylin = 2;
 inline constexpr int kOsKylinNew = 3;
 inline constexpr int kOsDeepin = 5;
 
-// Pure parsers of the outputs of "uname -r" and "lsb_release -a".
-int kernel_major(std::string_view uname_output);
+// Pure parser of the output of "lsb_release -a" ("uname -r" is read by
+// kernel_major).
 int os_code(std::string_view lsb_output);
 
 // Runs both commands (through the command runner), sets nhbb0 and returns

@@ -5,6 +5,7 @@
 
 #include "ime/engine/later_engines.h"  // waylandbz: 1 = Wayland session
 #include "ime/engine/window_seam.h"
+#include "common/cpu_marker.h"  // getmrzh
 #include "ime/display/screen_parsers.h"
 
 extern int screen_w;   // total screen size in pixels
@@ -60,5 +61,3 @@ void getckcenter(int w, int h, int* x, int* y);
 void getdockwz();
 // 2 when a "Noto Color Emoji" font is installed, else 1.
 int getbzfhztzt();
-// Refreshes the CPU-model marker "norvelbjb.txt" in the data dir.
-void getmrzh();

@@ -8,7 +8,6 @@ namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Reads a decimal number at p (digits only); -1 when p holds no digit. The
 // value saturates instead of overflowing on absurd inputs.
@@ -82,19 +81,6 @@ ScreenLayout parse_xrandr(std::string_view output) {
   }
   if (layout.screen_w <= layout.screenx1) layout.screenzs = 1;
   return layout;
-}
-
-int isintext(const char* str, const char* text) {
-  if (!str || !text) return 0;
-  const std::size_t n = std::strlen(text);
-  const std::size_t m = std::strlen(str);
-  if (n == 0 || n > m) return 0;
-  for (std::size_t i = 0; i + n <= m; ++i) {
-    std::size_t k = 0;
-    while (k < n && lower(str[i + k]) == lower(text[k])) ++k;
-    if (k == n) return 1;
-  }
-  return 0;
 }
 
 int oppwnxxbj(const char* str, const char* name, int mode) {

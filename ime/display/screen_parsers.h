@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "common/text_search.h"  // isintext
+
 // Most bytes of "xrandr" output that are looked at.
 inline constexpr std::size_t kXrandrOutputMax = 3990;
 // Most bytes kept of the desktop and operating-system commands.
@@ -31,9 +33,6 @@ struct ScreenLayout {
 // ("connected [primary] WxH+X+Y") of the first kXrandrOutputMax bytes.
 ScreenLayout parse_xrandr(std::string_view output);
 
-// 1 when `text` occurs in `str`, ASCII letters compared without case; 0 when
-// text is empty, longer than str, or absent.
-int isintext(const char* str, const char* text);
 
 // `name` must start `str`, after one optional leading single quote, else -1.
 // Mode 0: the index just after the name when at most 2 characters follow it

@@ -41,12 +41,6 @@ void getqvrunbz0() {
   fcitxbz = std::atoi(value);
 }
 
-int build_digit_of(std::string_view exe_path) {
-  if (exe_path.empty()) return 0;
-  const char last = exe_path.back();
-  return (last >= '1' && last <= '5') ? last - '0' : 0;
-}
-
 int getrunbz() {
   getqvrunbz0();
   char path[181] = {};

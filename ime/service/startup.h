@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "common/build_number.h"  // build_digit_of
 #include "ime/engine/window_seam.h"
 
 extern int dbgbz;  // debug level from the first argument: "dbg1" 1, "dbg2" 2
@@ -15,9 +16,6 @@ int parse_debug_level(const char* arg);
 void getqvrunbz0();
 // Calls getqvrunbz0 and returns the build digit of the running executable.
 int getrunbz();
-// The build digit of an executable path: '1'..'5' as the last character give
-// 1..5, anything else 0.
-int build_digit_of(std::string_view exe_path);
 // Settings, layout and attach of the data block; 1 on success.
 int rururCreate();
 

@@ -1,0 +1,123 @@
+#include "datamgr/entry.h"
+
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <string>
+
+#include "common/debuglog.h"
+#include "common/dirs.h"
+#include "common/fileio.h"
+#include "datamgr/colour_chooser.h"
+#include "datamgr/command_line.h"
+#include "datamgr/dialog_window.h"
+#include "datamgr/instance_lock.h"
+#include "datamgr/instances.h"
+#include "datamgr/message_box.h"
+#include "datamgr/phrase_dialog.h"
+#include "datamgr/state.h"
+#include "datamgr/system_detection.h"
+#include "datamgr/widgets.h"
+#include "datamgr/work_buffer.h"
+
+namespace datamgr {
+
+namespace {
+
+constexpr int kDefaultFontSize = 12;
+constexpr std::size_t kSettingsRead = 200;
+constexpr std::size_t kMinSettingsRead = 101;
+constexpr std::size_t kPanelFontByte = 51;  // panel_font_px of the settings record
+constexpr int kMinPanelFont = 8;
+constexpr int kMaxPanelFont = 14;
+
+void set_task_flags() {
+  gdkbz0 = 0;
+  addwzbz = 0;
+  xghjbz = 1;
+}
+
+void detect_system() {
+  getmrzh();
+  fontzize0 = kDefaultFontSize;
+  getOSlx();
+  runbz = getrunbz();
+}
+
+// The dialog modes: the answer goes through the OK/Exit handler.
+int run_dialog(int mode, const CommandLine& line) {
+  runzt0 = kDialogMarker;
+  create_main_window(dialog_title(mode));
+  switch (mode) {
+    case kModeMessage:
+      return xxtsmain(line.arg[0] ? line.arg : kDefaultMessage);
+    case kModeColour:
+      return ysmain();
+    default:
+      return adddelczmain(mode, dialog_phrase(line.arg));
+  }
+}
+
+}  // namespace
+
+int single_instance(int mode) {
+  if (lock0(mode) != 0) return getsjglPID(mode) == 0 ? kExitLocked : kExitDone;
+  // Holding the lock, still end a process of this mode that runs without it
+  // (one that replaced an older one).
+  getsjglPID(mode);
+  return kExitDone;
+}
+
+int settings_font_size() {
+  unsigned char settings[kSettingsRead] = {};
+  if (lmreadwj("lmszsj43.zvd", settings, sizeof settings, kDataOnly) < kMinSettingsRead) return kDefaultFontSize;
+  const int size = settings[kPanelFontByte];
+  return (size >= kMinPanelFont && size <= kMaxPanelFont) ? size : kDefaultFontSize;
+}
+
+int run(int argc, char** argv) {
+  runzt = kModeMain;
+  CommandLine line = read_command_line(argc, argv);
+  // The directories first: the instance lock lives in the user dir.
+  getlmwbdir();
+  if (mode_of_word(line.word) == kModeCheck) readruncs(line);
+  const int mode = mode_of_word(line.word);
+  runzt = mode;
+
+  if (single_instance(mode) == kExitLocked) return kExitLocked;
+  set_task_flags();
+  detect_system();
+  fontzize0 = settings_font_size();
+
+  if (!gtk_init_check(&argc, &argv)) {
+    log_error("qvsrfsjgl: no display");
+    quitlock();
+    return kExitDone;
+  }
+  runzt0 = 0;
+  if (!allocate_work_buffer()) {
+    quitlock();
+    return kExitDone;
+  }
+
+  int result = kExitDone;
+  switch (mode) {
+    case kModeAddPhrase:
+    case kModeDeletePhrase:
+    case kModeMessage:
+    case kModeColour:
+      result = run_dialog(mode, line);
+      break;
+    default:
+      // The main window, the article-library update and the installation
+      // check are not part of this program yet.
+      std::printf("qvsrfsjgl: %s is not available in this build\r\n", main_window_title().c_str());
+      log_error("qvsrfsjgl: mode " + std::to_string(mode) + " is not available in this build");
+      break;
+  }
+  free_work_buffer();
+  quitlock();
+  return result;
+}
+
+}  // namespace datamgr

@@ -1,0 +1,248 @@
+// The installed program qvsrfsjgl itself on a real X server (an Xvfb of the
+// test), as the input-method process starts it: "<install dir>/qvsrfsjgl3"
+// with a sub-command and a phrase. Its window is found on the screen and
+// clicked through XTest; the answer is read from a real IME message block
+// under a key of the test's own. Screenshots go to
+// <build>/tests/screenshots/datamgr_program_*.png.
+#include <gtest/gtest.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/dirs.h"
+#include "common/ime_message_block.h"
+#include "support/temp_home.h"
+#include "support/x11_pixels.h"
+#include "support/xvfb.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kScreenshotDir = std::string(TEST_BINARY_DIR) + "/screenshots";
+
+// A run of the data manager; killed if the test leaves it running.
+class Program {
+ public:
+  explicit Program(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    // argv[0] is the installed name; the file is the build tree's link.
+    if (::posix_spawn(&pid_, args[0].c_str(), nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
+  }
+  ~Program() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
+  // The exit status, or 128 + the signal; -1 while it still runs after `limit`.
+  int ended(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      if (std::chrono::steady_clock::now() >= deadline) return -1;
+      std::this_thread::sleep_for(20ms);
+    }
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+class ProgramX11 : public TempHome {
+ protected:
+  void SetUp() override {
+    TempHome::SetUp();
+    if (!use_generated_data() || !exists(install_path("qvsrfsjgl3"))) {
+      GTEST_SKIP() << "no build-tree install dir with the program";
+    }
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    ::setenv("NO_AT_BRIDGE", "1", 1);
+    ::setenv("GSETTINGS_BACKEND", "memory", 1);
+    ASSERT_TRUE(server_.start());
+    ::setenv("DISPLAY", server_.name().c_str(), 1);
+    display_ = XOpenDisplay(server_.name().c_str());
+    ASSERT_NE(display_, nullptr);
+    key_ = 0x4F000000 + (::getpid() & 0xFFFFF);
+    ::setenv(kImeMessageKeyEnv, std::to_string(key_).c_str(), 1);
+    remove_block();
+    std::filesystem::create_directories(kScreenshotDir);
+  }
+  void TearDown() override {
+    if (display_) XCloseDisplay(display_);
+    remove_block();
+    ::unsetenv(kImeMessageKeyEnv);
+    TempHome::TearDown();
+  }
+
+  std::string program() const { return install_path("qvsrfsjgl3"); }
+
+  void remove_block() {
+    const int id = ::shmget(key_, 0, 0);
+    if (id >= 0) ::shmctl(id, IPC_RMID, nullptr);
+  }
+  bool posted() {
+    if (::shmget(key_, 0, 0) < 0) return false;
+    auto block = ImeMessageBlock::open();
+    return block && block->flag() == 1;
+  }
+  std::string message() {
+    auto block = ImeMessageBlock::open();
+    return block ? block->text() : std::string();
+  }
+
+  // The window's title (_NET_WM_NAME), empty when it has none.
+  std::string title_of(Window window) {
+    const Atom name = XInternAtom(display_, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display_, window, name, 0, 256, False, utf8, &type, &format, &items, &left, &data) ==
+            Success &&
+        data) {
+      title.assign(reinterpret_cast<char*>(data), items);
+      XFree(data);
+    }
+    return title;
+  }
+  // The process that made the window (_NET_WM_PID), 0 when unknown.
+  pid_t pid_of(Window window) {
+    const Atom name = XInternAtom(display_, "_NET_WM_PID", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    pid_t pid = 0;
+    if (XGetWindowProperty(display_, window, name, 0, 1, False, XA_CARDINAL, &type, &format, &items, &left,
+                           &data) == Success &&
+        data) {
+      if (items == 1 && format == 32) pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
+      XFree(data);
+    }
+    return pid;
+  }
+  // A shown top-level window of this title, made by the program's process;
+  // None after 15 s.
+  Window wait_for_window(const std::string& title, const Program& owner) {
+    const auto deadline = std::chrono::steady_clock::now() + 15s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      Window root = 0;
+      Window parent = 0;
+      Window* children = nullptr;
+      unsigned count = 0;
+      Window found = None;
+      if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && found == None; ++i) {
+          XWindowAttributes a{};
+          if (XGetWindowAttributes(display_, children[i], &a) &&
+              a.map_state == IsViewable && title_of(children[i]) == title && pid_of(children[i]) == owner.pid()) {
+            found = children[i];
+          }
+        }
+        if (children) XFree(children);
+      }
+      if (found != None) {
+        std::this_thread::sleep_for(500ms);  // let it paint
+        return found;
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+    return None;
+  }
+  // Saves the window's pixels; checks its size.
+  void screenshot(Window window, const std::string& name, int width, int height) {
+    Image image = grab_window(display_, window);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, width);
+    EXPECT_EQ(image->height, height);
+    EXPECT_TRUE(save_png(image.get(), kScreenshotDir + "/datamgr_program_" + name + ".png"));
+  }
+  // A click with the first button at (x, y) of the window.
+  void click(Window window, int x, int y) {
+    int rx = 0;
+    int ry = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), x, y, &rx, &ry, &child);
+    XTestFakeMotionEvent(display_, -1, rx, ry, CurrentTime);
+    XSync(display_, False);
+    std::this_thread::sleep_for(100ms);
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XSync(display_, False);
+  }
+  // The middle of the OK and Exit buttons of a dialog (75 x 38 at y 210).
+  void click_ok(Window window) { click(window, 60 + 37, 210 + 19); }
+  void click_exit(Window window) { click(window, 160 + 37, 210 + 19); }
+
+  Xvfb server_;
+  Display* display_ = nullptr;
+  key_t key_ = 0;
+};
+
+TEST_F(ProgramX11, AddPhraseDialogAnswersThroughTheMessageBlock) {
+  Program dialog({program(), "addcz", "词组"});
+  ASSERT_TRUE(dialog.started());
+  const Window window = wait_for_window("增加词组", dialog);
+  ASSERT_NE(window, None);
+  screenshot(window, "add_phrase", 300, 260);
+  click_ok(window);
+  EXPECT_EQ(dialog.ended(10s), 0);
+  EXPECT_TRUE(posted());
+  EXPECT_EQ(message(), "a=1&adbz=1&adcz=词组");
+  // The lock lives in the user's own folder.
+  EXPECT_TRUE(exists(user_file("qvsrfproc1.lock")));
+}
+
+TEST_F(ProgramX11, SecondStartOfTheModeReplacesTheFirst) {
+  Program first({program(), "delcz", "第一个"});
+  const Window old_window = wait_for_window("删除词组", first);
+  ASSERT_NE(old_window, None);
+  Program second({program(), "delcz", "第二个"});
+  EXPECT_EQ(first.ended(10s), 128 + SIGTERM);
+  const Window window = wait_for_window("删除词组", second);
+  ASSERT_NE(window, None) << "second run ended with " << second.ended(0ms);
+  screenshot(window, "delete_phrase", 300, 260);
+  click_exit(window);
+  EXPECT_EQ(second.ended(10s), 0);
+  EXPECT_EQ(message(), "a=1&adbz=0&adcz=");
+}
+
+TEST_F(ProgramX11, MessageBoxShowsItsTextAndPostsNothing) {
+  Program box({program(), "xxts", "词库已经更新。"});
+  const Window window = wait_for_window("信息提示", box);
+  ASSERT_NE(window, None);
+  screenshot(window, "message_box", 400, 260);
+  click_exit(window);
+  EXPECT_EQ(box.ended(10s), 0);
+  EXPECT_FALSE(posted());
+}
+
+}  // namespace
