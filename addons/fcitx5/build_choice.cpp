@@ -55,23 +55,44 @@ int leading_number(std::string_view text) {
   return value;
 }
 
+// fcitx4 tells the newer Kylin by its release file: the output of "cat
+// /etc/.kyinfo" must be longer than this and name the release.
+constexpr std::size_t kKyinfoMin = 20;
+constexpr char kNewKylinRelease[] = "2503";
+
+std::string run_record(int qvrk) {
+  char record[40];
+  const int n = std::snprintf(record, sizeof record, "QVRK=%d&FCITX=%d&QVVER=%s", qvrk, fcitx_generation,
+                              kFormatMarker);
+  return std::string(record, static_cast<std::size_t>(n));
+}
+
 void write_default_user_record() {
-  if (!lmwsjwj0(kRunFileName, kDefaultRunRecord, sizeof kDefaultRunRecord - 1, 1)) {
+  const std::string record = default_run_record();
+  if (!lmwsjwj0(kRunFileName, record.data(), record.size(), 1)) {
     log_error("cannot write the default qvrunbz.txt");
   }
 }
 
 }  // namespace
 
+std::string default_run_record() { return run_record(0); }
+
 int kernel_major(std::string_view uname_output) {
   if (uname_output.size() <= 5) return 0;
   return leading_number(uname_output);
 }
 
-int os_code(std::string_view lsb_output) {
+int os_code(std::string_view lsb_output, std::optional<std::string_view> fcitx4_kyinfo) {
   if (lsb_output.size() <= 9) return kOsOther;
   if (contains_nocase(lsb_output, "kylin")) {
-    if (contains_nocase(lsb_output, "v11") || contains_nocase(lsb_output, "sp1")) return kOsKylinNew;
+    if (contains_nocase(lsb_output, "v11")) return kOsKylinNew;
+    if (contains_nocase(lsb_output, "sp1")) {
+      if (!fcitx4_kyinfo) return kOsKylinNew;
+      const bool release_2503 =
+          fcitx4_kyinfo->size() > kKyinfoMin && fcitx4_kyinfo->find(kNewKylinRelease) != std::string_view::npos;
+      return release_2503 ? kOsKylinNew : kOsKylin;
+    }
     return kOsKylin;
   }
   if (contains_nocase(lsb_output, "UnionTech OS") || contains_nocase(lsb_output, "Uos")) return kOsUos;
@@ -81,11 +102,13 @@ int os_code(std::string_view lsb_output) {
 
 int getOSlx() {
   nhbb0 = kernel_major(command_output("uname -r"));
-  return os_code(command_output("lsb_release -a"));
+  const std::string lsb = command_output("lsb_release -a");
+  if (serves_fcitx4()) return os_code(lsb, command_output("cat /etc/.kyinfo"));
+  return os_code(lsb);
 }
 
 int getqvrunbz0(const std::string& path) {
-  fcitxbz = 5;
+  fcitxbz = fcitx_generation;
   char bytes[kRunRecordRead];
   LmFile file = lmopen0(path, 1);
   if (!file.ok()) return 0;
@@ -128,9 +151,8 @@ void setqvrunbz() {
   if (runbz0 < 1 || runbz0 > 5 || runbz0 == runbz) return;
   // Stored as build + 1, the encoding both readers of the add-on decode
   // (0 stays "no choice").
-  char record[40];
-  const int n = std::snprintf(record, sizeof record, "QVRK=%d&FCITX=5&QVVER=2312", runbz0 + 1);
-  if (!lmwsjwj0(kRunFileName, record, static_cast<std::size_t>(n), 0)) {
+  const std::string record = run_record(runbz0 + 1);
+  if (!lmwsjwj0(kRunFileName, record.data(), record.size(), 0)) {
     log_error("cannot record the running build in qvrunbz.txt");
   }
   runbz = runbz0;

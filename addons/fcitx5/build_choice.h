@@ -3,12 +3,15 @@
 // the kernel's major version; and the record of the build that really runs.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace addon {
 
 inline constexpr char kRunFileName[] = "qvrunbz.txt";
+// The default record of the fcitx5 add-on; default_run_record() gives the
+// one of the generation served.
 inline constexpr char kDefaultRunRecord[] = "QVRK=0&FCITX=5&QVVER=2312";
 // Removed with an invalid user-dir record: it belongs to the same format.
 inline constexpr char kIconDecisionFile[] = "kylinsp1.txt";
@@ -22,16 +25,23 @@ inline constexpr int kOsKylin = 2;
 inline constexpr int kOsKylinNew = 3;
 inline constexpr int kOsDeepin = 5;
 
-// Pure parsers of the outputs of "uname -r" and "lsb_release -a".
-int kernel_major(std::string_view uname_output);
-int os_code(std::string_view lsb_output);
+// "QVRK=0&FCITX=<generation>&QVVER=2312" for the generation served.
+std::string default_run_record();
 
-// Runs both commands (through the command runner), sets nhbb0 and returns
+// Pure parsers of the outputs of "uname -r" and "lsb_release -a". The fcitx4
+// add-on also hands over the output of "cat /etc/.kyinfo": for it a Kylin
+// "sp1" is the newer generation only when that file is longer than 20 bytes
+// and names release "2503".
+int kernel_major(std::string_view uname_output);
+int os_code(std::string_view lsb_output, std::optional<std::string_view> fcitx4_kyinfo = std::nullopt);
+
+// Runs the commands (through the command runner), sets nhbb0 and returns
 // the operating-system code.
 int getOSlx();
 
 // The "QVRK=" value of one copy of "qvrunbz.txt"; 0 when it is missing,
-// kInvalidRunRecord when its "QVVER=" is not 2312. Sets fcitxbz to 5.
+// kInvalidRunRecord when its "QVVER=" is not 2312. Sets fcitxbz to the
+// generation served.
 int getqvrunbz0(const std::string& path);
 
 // Mode 1: the user-dir choice 1..4, or 0. Mode 0: a build 0..4 from the
