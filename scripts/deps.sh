@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs every package needed to build, run and test divovazedu on Debian 12.
 # Quick when everything is already there: apt-get runs only for missing packages.
-# fcitx4's development files conflict with the fcitx5 runtime, so they are
-# unpacked (never installed) into build/third_party/fcitx4 with dpkg -x.
+# fcitx4's development files and fcitx4 itself conflict with the fcitx5
+# runtime, so they are unpacked (never installed) into
+# build/third_party/fcitx4 with dpkg -x: the add-on builds against them and
+# its end-to-end test runs that fcitx4 from there.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,7 +24,8 @@ packages=(
   fonts-noto-cjk fonts-noto-color-emoji unzip
   rime-data-wubi rime-data-pinyin-simp rime-essay rime-data-stroke unicode-data
 )
-fcitx4_packages=(fcitx-libs-dev libfcitx-core0 libfcitx-config4 libfcitx-utils0 libfcitx-gclient1)
+fcitx4_packages=(fcitx-libs-dev libfcitx-core0 libfcitx-config4 libfcitx-utils0 libfcitx-gclient1
+  fcitx-bin fcitx-data fcitx-modules fcitx-module-dbus libgettextpo0)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -38,9 +41,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# fcitx4 headers and libraries, unpacked into the build tree only.
+# fcitx4's headers, libraries and program, unpacked into the build tree
+# only; unpacked again when the list of packages changes.
 fcitx4_root=$build_dir/third_party/fcitx4
-if [ ! -f "$fcitx4_root/.done" ]; then
+if [ "$(cat "$fcitx4_root/.done" 2>/dev/null)" != "${fcitx4_packages[*]}" ]; then
+  rm -rf "$fcitx4_root/debs"
   mkdir -p "$fcitx4_root/debs"
   (
     cd "$fcitx4_root/debs"
@@ -50,5 +55,8 @@ if [ ! -f "$fcitx4_root/.done" ]; then
     fi
     for deb in ./*.deb; do dpkg -x "$deb" "$fcitx4_root"; done
   )
-  touch "$fcitx4_root/.done"
+  # fcitx4 run with FCITXDIR=<root>/usr looks for its modules in lib/fcitx.
+  multiarch=$(gcc -print-multiarch)
+  ln -sfn "$multiarch/fcitx" "$fcitx4_root/usr/lib/fcitx"
+  echo "${fcitx4_packages[*]}" > "$fcitx4_root/.done"
 fi

@@ -2,6 +2,7 @@
 
 namespace addon {
 
+int fcitx_generation = kFcitx5;
 std::string outstrbuf0;
 int ibuswzx = 0;
 int ibuswzy = 0;
@@ -34,6 +35,7 @@ int shiftkeybz = 0;
 int ctrlkeybz = 0;
 
 void reset_addon_state() {
+  fcitx_generation = kFcitx5;
   outstrbuf0.clear();
   ibuswzx = ibuswzy = waybz = 0;
   scale0 = 100;

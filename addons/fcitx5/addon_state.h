@@ -8,6 +8,14 @@
 
 namespace addon {
 
+// The fcitx generation the add-on serves. The fcitx5 and the fcitx4 add-on
+// share this code; the few places where they differ (the record in
+// "qvrunbz.txt", the focus-in gate, log lines, the Kylin detection) ask it.
+inline constexpr int kFcitx5 = 5;
+inline constexpr int kFcitx4 = 1;
+extern int fcitx_generation;
+inline bool serves_fcitx4() { return fcitx_generation == kFcitx4; }
+
 // The text handed to a sender and the reply text handed back (UTF-8).
 extern std::string outstrbuf0;
 
@@ -50,7 +58,8 @@ extern int nhbb0;  // major number of the running kernel, 0 when unknown
 extern int shiftkeybz;
 extern int ctrlkeybz;
 
-// Puts every value above back to its state before the add-on was created.
+// Puts every value above back to its state before the add-on was created
+// (serving fcitx5).
 void reset_addon_state();
 
 }  // namespace addon

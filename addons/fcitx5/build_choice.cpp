@@ -21,8 +21,10 @@ namespace {
 constexpr std::size_t kCommandOutputMax = 580;
 // Bytes of "qvrunbz.txt" the add-on reads.
 constexpr std::size_t kRunRecordRead = 30;
-// The fcitx generation this add-on writes into the record.
-constexpr int kFcitxGeneration = 5;
+// fcitx4 tells the newer Kylin by its release file: the output of "cat
+// /etc/.kyinfo" must be longer than this and name the release.
+constexpr std::size_t kKyinfoMin = 20;
+constexpr char kNewKylinRelease[] = "2503";
 
 std::string command_output(const char* command) {
   const std::optional<std::string> output = run_command(command);
@@ -31,19 +33,28 @@ std::string command_output(const char* command) {
 }
 
 void write_default_user_record() {
-  if (!lmwsjwj0(kRunFileName, kDefaultRunRecord, sizeof kDefaultRunRecord - 1, 1)) {
+  const std::string record = default_run_record();
+  if (!lmwsjwj0(kRunFileName, record.data(), record.size(), 1)) {
     log_error("cannot write the default qvrunbz.txt");
   }
 }
 
 }  // namespace
 
-int os_code(std::string_view lsb_output) {
+std::string default_run_record() { return run_record(0, fcitx_generation); }
+
+int os_code(std::string_view lsb_output, std::optional<std::string_view> fcitx4_kyinfo) {
   if (lsb_output.size() <= 9) return kOsOther;
   const std::string text(lsb_output);
   const char* lsb = text.c_str();
   if (isintext(lsb, "kylin")) {
-    if (isintext(lsb, "v11") || isintext(lsb, "sp1")) return kOsKylinNew;
+    if (isintext(lsb, "v11")) return kOsKylinNew;
+    if (isintext(lsb, "sp1")) {
+      if (!fcitx4_kyinfo) return kOsKylinNew;
+      const bool release_2503 =
+          fcitx4_kyinfo->size() > kKyinfoMin && fcitx4_kyinfo->find(kNewKylinRelease) != std::string_view::npos;
+      return release_2503 ? kOsKylinNew : kOsKylin;
+    }
     return kOsKylin;
   }
   if (isintext(lsb, "UnionTech OS") || isintext(lsb, "Uos")) return kOsUos;
@@ -53,11 +64,13 @@ int os_code(std::string_view lsb_output) {
 
 int getOSlx() {
   nhbb0 = kernel_major(command_output("uname -r"));
-  return os_code(command_output("lsb_release -a"));
+  const std::string lsb = command_output("lsb_release -a");
+  if (serves_fcitx4()) return os_code(lsb, command_output("cat /etc/.kyinfo"));
+  return os_code(lsb);
 }
 
 int getqvrunbz0(const std::string& path) {
-  fcitxbz = 5;
+  fcitxbz = fcitx_generation;
   char bytes[kRunRecordRead];
   LmFile file = lmopen0(path, 1);
   if (!file.ok()) return 0;
@@ -97,7 +110,7 @@ int getqvrunbz(int mode) {
 
 void setqvrunbz() {
   if (runbz0 < 1 || runbz0 > 5 || runbz0 == runbz) return;
-  const std::string record = run_record(qvrk_for_build(runbz0), kFcitxGeneration);
+  const std::string record = run_record(qvrk_for_build(runbz0), fcitx_generation);
   if (!lmwsjwj0(kRunFileName, record.data(), record.size(), 0)) {
     log_error("cannot record the running build in qvrunbz.txt");
   }

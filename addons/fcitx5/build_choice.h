@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <optional>
 #include <string_view>
 
 #include "common/build_number.h"
@@ -26,16 +27,22 @@ inline constexpr int kOsKylin = 2;
 inline constexpr int kOsKylinNew = 3;
 inline constexpr int kOsDeepin = 5;
 
-// Pure parser of the output of "lsb_release -a" ("uname -r" is read by
-// kernel_major).
-int os_code(std::string_view lsb_output);
+// "QVRK=0&FCITX=<generation>&QVVER=2312" for the generation served.
+std::string default_run_record();
 
-// Runs both commands (through the command runner), sets nhbb0 and returns
+// Pure parser of the output of "lsb_release -a" ("uname -r" is read by
+// kernel_major). The fcitx4 add-on also hands over the output of "cat
+// /etc/.kyinfo": for it a Kylin "sp1" is the newer generation only when that
+// file is longer than 20 bytes and names release "2503".
+int os_code(std::string_view lsb_output, std::optional<std::string_view> fcitx4_kyinfo = std::nullopt);
+
+// Runs the commands (through the command runner), sets nhbb0 and returns
 // the operating-system code.
 int getOSlx();
 
 // The "QVRK=" value of one copy of "qvrunbz.txt"; 0 when it is missing,
-// kInvalidRunRecord when its "QVVER=" is not 2312. Sets fcitxbz to 5.
+// kInvalidRunRecord when its "QVVER=" is not 2312. Sets fcitxbz to the
+// generation served.
 int getqvrunbz0(const std::string& path);
 
 // Mode 1: the user-dir choice 1..4, or 0. Mode 0: a build 0..4 from the

@@ -21,11 +21,16 @@ constexpr int kWrongMagicCode = 2;
 constexpr int kWrongLengthCode = 3;
 constexpr int kTimedOutCode = 4;
 
+// Printed on fcitx's standard output and logged.
+void say(const char* line) {
+  std::printf("%s\n", line);
+  wlmdbg(line);
+}
+
 void report(int code) {
   char line[40];
   std::snprintf(line, sizeof line, "qv-post--Err=%d", code);
-  std::printf("%s\n", line);
-  wlmdbg(line);
+  say(line);
 }
 
 bool carries_key(int command) { return command == kCmdKey || command == kCmdState || command == kCmdTypeKey; }
@@ -90,7 +95,10 @@ int postsrfxxurl(std::string& text, int command) {
   text.clear();  // a failed exchange leaves no stale text
 
   const ExchangeResult result = exchange_record(SERVICE_XZWB, record.bytes(), sizeof record);
-  if (result.status == ExchangeStatus::NoConnection) return kNoConnection;
+  if (result.status == ExchangeStatus::NoConnection) {
+    if (serves_fcitx4()) say("qv-post--os-cannot connect to qvserver");
+    return kNoConnection;
+  }
   if (result.status == ExchangeStatus::TimedOut) {
     report(kTimedOutCode);
     return kNoConnection;
@@ -144,7 +152,10 @@ int postsrfxx(std::string& text, int command) {
 }
 
 void krset() {
-  if (qvstart0 > 0 && qvstart0 <= 8) {
+  // fcitx4 switches input methods while it starts, before anybody typed: its
+  // first focus-ins (until a key or a focus-out) are not passed on.
+  const bool held = serves_fcitx4() ? qvstart0 <= 8 : qvstart0 > 0 && qvstart0 <= 8;
+  if (held) {
     ++qvstart0;
     return;
   }

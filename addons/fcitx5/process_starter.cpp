@@ -211,6 +211,7 @@ pid_t qvrun(const std::string& path) {
 }
 
 void killqvsrf() {
+  if (serves_fcitx4()) wlmdbg("killqvsrf!!!");
   std::vector<Target> targets = strays();
   const Started& s = started();
   if (runs(s.pid, s.exe)) {
@@ -234,6 +235,12 @@ void qvrunsrf() {
   qvrun(build_path(build));
   wait_until_ready(Clock::now() + kReadyWait);
   ++runjs;
+  if (serves_fcitx4()) {
+    char line[80];
+    std::snprintf(line, sizeof line, "rurur-so-qvrunsrf=%d,runbz=%d", runjs, runbz);
+    std::printf("%s\n", line);
+    wlmdbg(line);
+  }
 }
 
 void restart_after_failure() {
@@ -257,6 +264,13 @@ void stop_started_process() {
   end_processes({{s.pid, s.exe}});
 }
 
+void log_start_line(int detail) {
+  char line[200];
+  std::snprintf(line, sizeof line, "rurur-so-ver=%s,start=OK,runbz=%d--%d--%d--F%d", kVersionText, runbz,
+                nhbb0, detail, fcitxbz);
+  wlmdbg(line);
+}
+
 void rururCreate() {
   std::setlocale(LC_ALL, "");
   SERVICE_XZWB = data_path(kServiceSocketName);
@@ -267,10 +281,8 @@ void rururCreate() {
     runjs = 0;
     sterrbz = 9;  // the first start ends whatever still serves the socket
     qvrunsrf();
-    char line[200];
-    std::snprintf(line, sizeof line, "rurur-so-ver=%s,start=OK,runbz=%d--%d--%d--F%d", kVersionText,
-                  runbz, nhbb0, oslx, fcitxbz);
-    wlmdbg(line);
+    // fcitx4's add-on logs it itself once it knows its icon decision.
+    if (!serves_fcitx4()) log_start_line(oslx);
   } catch (...) {
     wlmdbg("start=ERR001");
   }

@@ -31,6 +31,11 @@ inline constexpr std::chrono::milliseconds kStopGrace{500};
 // choice, ending strays, first start. Never throws.
 void rururCreate();
 
+// The start line of the debug log: version, chosen build, kernel, a detail
+// (the operating-system code for fcitx5, the icon decision for fcitx4) and
+// the fcitx generation.
+void log_start_line(int detail);
+
 // Ends the old process when the failure count asks for it, starts a build
 // (the chosen one for the first three attempts, then 0..4 in turn), waits
 // until it answers (or dies, or kReadyWait passed) and counts the attempt.

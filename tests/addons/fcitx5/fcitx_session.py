@@ -159,7 +159,24 @@ class FcitxSession:
         with open(os.path.join(self.home, ".config", "fcitx5", "profile"), "w") as f:
             f.write(PROFILE.format(im=IM_NAME))
         self._start_in_wubi()
+        self._start_display_and_bus(timeout)
 
+        env = self._session_env()
+        env.update({
+            "FCITX_ADDON_DIRS": self.module_dir + ":" + SYSTEM_ADDON_DIR,
+            "XDG_DATA_DIRS": self.share_dir + ":/usr/share",
+        })
+        self.env = env
+        self.fcitx = subprocess.Popen(["fcitx5", "--disable=wayland"], env=env,
+                                      stdout=self._log("fcitx5.log"), stderr=subprocess.STDOUT)
+        self.processes.append(self.fcitx)
+
+        dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
+        self.bus = dbus.bus.BusConnection(self.bus_address)
+        self._wait_for_input_method(timeout)
+
+    def _start_display_and_bus(self, timeout):
+        """Xvfb on a free display and a D-Bus session bus of our own."""
         # Xvfb picks a free display and tells us which.
         r, w = os.pipe()
         xvfb = subprocess.Popen(
@@ -183,6 +200,9 @@ class FcitxSession:
         self.processes.append(dbus_daemon)
         self.bus_address = _read_line_from_fd(dbus_daemon.stdout.fileno(), timeout)
 
+    def _session_env(self):
+        """The environment of the fcitx started here: this session's HOME,
+        display and bus, and the build tree's input-method process."""
         env = dict(os.environ)
         for name in ("WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "XMODIFIERS", "GTK_IM_MODULE", "QT_IM_MODULE"):
             env.pop(name, None)
@@ -193,19 +213,10 @@ class FcitxSession:
             "XDG_RUNTIME_DIR": self.runtime,
             "DISPLAY": self.display,
             "DBUS_SESSION_BUS_ADDRESS": self.bus_address,
-            "FCITX_ADDON_DIRS": self.module_dir + ":" + SYSTEM_ADDON_DIR,
-            "XDG_DATA_DIRS": self.share_dir + ":/usr/share",
             "DIVOVAZEDU_INSTALL_DIR": self.install_dir,
             "LANG": "C.UTF-8",
         })
-        self.env = env
-        self.fcitx = subprocess.Popen(["fcitx5", "--disable=wayland"], env=env,
-                                      stdout=self._log("fcitx5.log"), stderr=subprocess.STDOUT)
-        self.processes.append(self.fcitx)
-
-        dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
-        self.bus = dbus.bus.BusConnection(self.bus_address)
-        self._wait_for_input_method(timeout)
+        return env
 
     def _wait_for_input_method(self, timeout):
         deadline = time.monotonic() + timeout
