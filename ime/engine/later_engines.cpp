@@ -20,7 +20,6 @@ std::int32_t fzbz1 = 0;
 int lmpy1(char*, LMMEM*, std::uint16_t) { return 0; }
 int lmpy2(char*, LMMEM*, std::uint16_t) { return 0; }
 int getouthzbmkey(const char*, char*, char*, char*, std::uint16_t) { return 0; }
-int addpyzcbuf(LMMEM*, char*) { return 0; }
 
 int fywbjs(char*, LMMEM*, std::uint16_t) { return 0; }
 int fywbzjso(char*, LMMEM*, int) { return 0; }

@@ -1,8 +1,7 @@
 // Entry points of the engines and window services that the key dispatcher
 // hands keys to but that are not built yet: Pinyin's candidate driver and
-// partial commit, free-form Wubi, selection memory and order learning, the
-// Pinyin dictionary's user phrases, and the frame's soft-keyboard and
-// phrase-store services.
+// partial commit, free-form Wubi, selection memory and order learning, and
+// the frame's soft-keyboard and phrase-store services.
 //
 // Each one is safe to call: it changes nothing and reports "nothing found"
 // (0 candidates, not handled), so a key routed to it commits nothing and
@@ -45,9 +44,6 @@ int lmpy2(char* block, LMMEM* layout, std::uint16_t key);
 // searches the rest; the number of candidates, 0 when no keys remain. The
 // parse areas lie at pyinbuf_off and pyinbuf_off + pyinbuf_len.
 int getouthzbmkey(const char* text, char* data, char* pyinbuf, char* pyinback, std::uint16_t key);
-// Adds the user phrase in huhz to the Pinyin dictionary: 1 added or there
-// under its first letter, 2 there under its second, 0 not added.
-int addpyzcbuf(LMMEM* layout, char* block);
 
 // ---- Free-form Wubi -------------------------------------------------------------
 

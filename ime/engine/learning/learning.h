@@ -1,7 +1,8 @@
 // What the key dispatcher and the candidate keys call of the learning
 // steps: hints and statistics, duplicate-code ordering, user and automatic
-// phrases, sentence memory, prediction and the semicolon prompt, letter
-// blocks, English words and the extended phrase files.
+// phrases (of the Wubi and the Pinyin dictionary), sentence memory,
+// prediction and the semicolon prompt, letter blocks, English words and the
+// extended phrase files.
 #pragma once
 
 #include "ime/engine/learning/auto_phrases.h"
@@ -12,6 +13,7 @@
 #include "ime/engine/learning/hint_line.h"
 #include "ime/engine/learning/learning_state.h"
 #include "ime/engine/learning/letter_blocks.h"
+#include "ime/engine/learning/pinyin_user_phrases.h"
 #include "ime/engine/learning/prediction.h"
 #include "ime/engine/learning/recent_phrases.h"
 #include "ime/engine/learning/semicolon_prompt.h"

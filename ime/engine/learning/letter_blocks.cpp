@@ -2,12 +2,17 @@
 
 #include <cstring>
 
+#include "common/datablock.h"
 #include "common/settings.h"
+#include "ime/engine/candidate_list.h"
 #include "ime/engine/composition.h"
 #include "ime/engine/later_engines.h"
 #include "ime/engine/learning/gb_chars.h"
-#include "ime/engine/pinyin/syllable_codes.h"
+#include "ime/engine/pinyin/parse_alternatives.h"
+#include "ime/engine/pinyin/pinyin_state.h"
 #include "ime/engine/pinyin/punctuation_sets.h"
+#include "ime/engine/pinyin/single_characters.h"
+#include "ime/engine/pinyin/syllable_codes.h"
 #include "ime/engine/wubi_table.h"
 
 namespace {
@@ -18,6 +23,7 @@ constexpr std::size_t kRecordsAt = 2;  // record 0
 constexpr std::size_t kRecordSize = 4;
 
 char* record(char* b, int k) { return b + kRecordsAt + kRecordSize * static_cast<std::size_t>(k); }
+const char* record(const char* b, int k) { return b + kRecordsAt + kRecordSize * static_cast<std::size_t>(k); }
 bool holds_character(const char* r) { return learning::byte_at(r, 0) > 0x80 && learning::byte_at(r, 1) > 0x3F; }
 std::uint16_t character_of(const char* r) { return learning::pair_at(r, 0); }
 std::uint16_t count_of(const char* r) {
@@ -61,6 +67,39 @@ char pinyin_letter(std::uint16_t character, const char* table) {
                          (first == 'z' && letter == 'v');
   if (!retroflex) return 0;
   return lumo.keys[kSecondKeyCopyAt] == 'h' ? letter : first;
+}
+
+char* letter_block(char* block, const LMMEM& layout, char letter) {
+  return block + layout.memo_off + kLetterBlockBase + kLetterBlockSize * static_cast<unsigned char>(letter);
+}
+
+// Appends the characters of a block, in its order, while they are GB
+// characters: record 0, records 1..48, then the spare place.
+int list_block(const char* b) {
+  int count = 0;
+  for (int k = 0; k <= kLetterRecords + 1; ++k) {
+    const char* c = k <= kLetterRecords ? record(b, k) : b + kSpareAt;
+    if (!holds_character(c)) break;
+    const char item[] = {'0', c[0], c[1], ' '};
+    if (!append_candidate_text(std::string_view(item, sizeof item), kPinyinFillMark)) break;
+    ++count;
+  }
+  return count;
+}
+
+// The GB2312 characters whose reading has the letter as initial, in their
+// order of use, behind the items listed so far (which are not repeated).
+// Each of them matches letter + '?' anyway; the walk lists every match only
+// with an allowance for characters that merely share the initial, and that
+// allowance is kept at one.
+int list_initial(char* block, const LMMEM& layout, char letter) {
+  inbuf1[0] = letter;
+  inbuf1[1] = kWildcard;
+  inbuf1[2] = '\0';
+  const std::size_t used = candidate_text_length();
+  if (used + 1 >= kCandidateBufferSize) return 0;
+  return pydzk_sp(block + layout.gbchars_off, static_cast<int>(layout.gbchars_len), hzcbuf + used,
+                  kCandidateBufferSize - used, 1, block);
 }
 
 }  // namespace
@@ -124,10 +163,19 @@ void addpyjm1(char* block, LMMEM* layout, std::uint16_t c) {
     letter = static_cast<char>(Lmhzcode1(c, block + layout->wbcode_off));
     if (letter < 'a' || letter > 'y') return;
   } else {
-    letter = pinyin_letter(c, block + layout->pinyin_off);
+    letter = pinyin_letter(c, reading_table(block));
     if (letter == 0) return;
   }
-  char* b = block + layout->memo_off + kLetterBlockBase + kLetterBlockSize * static_cast<unsigned char>(letter);
+  char* b = letter_block(block, *layout, letter);
   if (b[0] != letter || b[1] != letter) return;
   learn_letter_block(b, c);
+}
+
+int pyjm2(char* block, LMMEM* layout, char letter, int mode) {
+  if (!block || !layout || !hzcbuf || lumo.key_count <= 0 || letter < 'a' || letter > 'z') return 0;
+  const char* b = letter_block(block, *layout, letter);
+  if (b[0] != letter || b[1] != letter || mode != 0) return 0;
+  int count = list_block(b);
+  if (fywbbz.load() != 1 && letter != 'o') count += list_initial(block, *layout, letter);
+  return count;
 }

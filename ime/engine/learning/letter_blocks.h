@@ -26,3 +26,14 @@ void addpyjm1(char* block, LMMEM* layout, std::uint16_t character);
 // Learns the character into the block of `letter` ('a'..'z'): steps shared
 // by both modes once the letter is known.
 void learn_letter_block(char* letter_block, std::uint16_t character);
+
+// The characters listed for a single typed letter. Mode 0 appends every
+// character of the letter's block (record 0, records 1..48, the spare) to
+// hzcbuf as "0" + character + blank; outside the free-form mode and for
+// letters other than 'o' the GB2312 characters whose reading has that
+// letter as initial follow (the typed code becomes letter + '?'), those of
+// the block not repeated. Returns the number of characters listed; 0 with
+// no key held, a letter outside 'a'..'z' or a block without its letter
+// pair. Modes 1 and 2 fill the free-form Wubi position records, which are
+// not kept here: they list nothing and return 0.
+int pyjm2(char* block, LMMEM* layout, char letter, int mode);

@@ -75,6 +75,34 @@ TEST_F(PromptTest, ThreeKeysFindARememberedSentence) {
   EXPECT_EQ(key('w'), 0);
 }
 
+// In Pinyin mode the candidate driver holds the keys: the prompt only lists
+// the symbols of the keys held, and with more than two keys nothing.
+TEST_F(PromptTest, PinyinModeListsTheSymbolsOfTheKeysTheDriverHolds) {
+  set_symbols(gb("a ☆\r\nab ※\r\nabc ★\r\n"));
+  set_memory("我们今天下午开会 ");
+  szsj1.pinyin_mode = 1;
+  const struct {
+    const char* keys;
+    int expected;
+    Items listed;
+  } cases[] = {
+      {"a", 1, {"|☆"}},
+      {"ab", 1, {"|※"}},
+      {"abc", 0, {}},
+      {"twn", 0, {}},  // no sentence search by code letters either
+  };
+  for (const auto& c : cases) {
+    lumo = LUMO{};
+    std::strcpy(lumo.keys, c.keys);
+    lumo.key_count = static_cast<std::int64_t>(std::strlen(c.keys));
+    clear_candidates();
+    const char last = c.keys[std::strlen(c.keys) - 1];
+    EXPECT_EQ(key(last), c.expected) << c.keys;
+    EXPECT_EQ(items(), c.listed) << c.keys;
+    EXPECT_EQ(lumo.key_count, static_cast<std::int64_t>(std::strlen(c.keys))) << c.keys << ": no key added";
+  }
+}
+
 TEST_F(PromptTest, ALongShortTextWaitingForTheReplyIsNotOverwritten) {
   set_symbols(gb("a ☆\r\n"));
   std::memset(hzcbuf + 200, 'S', 900);
