@@ -21,12 +21,16 @@ std::int32_t waylandbz = 0;
 std::int32_t ggxsbz0 = 0;
 std::int32_t fzbz1 = 0;
 
-int lmpy1(char*, LMMEM*, std::uint16_t) { return 0; }
-int lmpy2(char*, LMMEM*, std::uint16_t) { return 0; }
-int getouthzbmkey(const char*, char*, char*, char*, std::uint16_t) { return 0; }
+void lmpysj(char*) {}
+void lmyj(const char*, char* out, std::uint8_t, char*) {
+  if (out) out[0] = '\0';
+}
 
 int fywbjs(char*, LMMEM*, std::uint16_t) { return 0; }
 int fywbzjso(char*, LMMEM*, int) { return 0; }
+void fywbyjczsj(char*, LMMEM*) {}
+int getfywbyj(char*, LMMEM*) { return 0; }
+int getfywbhx(char*, LMMEM*) { return 0; }
 int fywbyjxzcl(char*, LMMEM*) { return 0; }
 void addwbcz23(const char*, char*, int) {}
 void addynhz(char*, LMMEM*, const char*) {}
@@ -38,9 +42,6 @@ void yjtj(const char*, char*, std::uint8_t, char*) {}
 std::int32_t zlxc[kZlxcSize] = {};
 
 void zlxcfx1(char*) {}
-void lmsdxc(char*) {}
-void lmcxtz1(char*) {}
-void lmcxtz3(const char*, char*, std::uint32_t, char*, std::uint32_t) {}
 void addpyjm1(char*, LMMEM*, std::uint16_t) {}
 int ywzfcktz(char*, const char*, int) { return 0; }
 int addpycz23(const char*, char*, int) { return 0; }

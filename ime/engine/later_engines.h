@@ -1,5 +1,5 @@
 // Entry points of the engines and window services that the key dispatcher
-// hands keys to but that are not built yet: Pinyin, free-form Wubi,
+// hands keys to but that are not built yet: free-form Wubi,
 // sentence memory and prediction, learning, hints and statistics, and the
 // frame's soft-keyboard and phrase-store services.
 //
@@ -42,19 +42,25 @@ extern std::int32_t waylandbz;  // 1 = running in a Wayland session
 extern std::int32_t ggxsbz0;    // status-bar button under the pointer
 extern std::int32_t fzbz1;      // status flag set by the quick add
 
-// ---- Pinyin ---------------------------------------------------------------------
+// ---- Extended phrase files and prediction ------------------------------------
 
-int lmpy1(char* block, LMMEM* layout, std::uint16_t key);
-int lmpy2(char* block, LMMEM* layout, std::uint16_t key);
-// Partial commit of a chosen Pinyin text: drops the keys it covered and
-// searches the rest; the number of candidates, 0 when no keys remain. The
-// parse areas lie at pyinbuf_off and pyinbuf_off + pyinbuf_len.
-int getouthzbmkey(const char* text, char* data, char* pyinbuf, char* pyinback, std::uint16_t key);
+// Loads the extended phrase file of the first key's letter when exactly one
+// key is held; here nothing is loaded, so no extended phrases are offered.
+void lmpysj(char* block);
+// Prediction for the last characters of text into out (at least 50 bytes);
+// here out stays empty, so no continuation is shown.
+void lmyj(const char* text, char* out, std::uint8_t predict, char* block);
 
 // ---- Free-form Wubi -------------------------------------------------------------
 
 int fywbjs(char* block, LMMEM* layout, std::uint16_t key);
 int fywbzjso(char* block, LMMEM* layout, int count);
+// The free-form position records of the typed keys and the sentence
+// candidates joined from them, which the Pinyin search falls back to when
+// the dictionaries give nothing; here none.
+void fywbyjczsj(char* block, LMMEM* layout);
+int getfywbyj(char* block, LMMEM* layout);
+int getfywbhx(char* block, LMMEM* layout);
 // Partial commit of a free-form sentence: the number of candidates for the
 // keys that remain, 0 when the composition ends.
 int fywbyjxzcl(char* block, LMMEM* layout);
@@ -75,10 +81,6 @@ inline constexpr std::size_t kZlxcSize = 100;
 extern std::int32_t zlxc[kZlxcSize];
 
 void zlxcfx1(char* block);
-void lmsdxc(char* block);
-void lmcxtz1(char* block);
-void lmcxtz3(const char* text, char* dictionary, std::uint32_t length, char* gb2312_list,
-             std::uint32_t count);
 void addpyjm1(char* block, LMMEM* layout, std::uint16_t character);
 int ywzfcktz(char* memory, const char* word, int mode);
 int addpycz23(const char* phrase, char* list, int remove);

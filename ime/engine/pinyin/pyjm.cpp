@@ -7,7 +7,12 @@
 #include "common/datablock.h"
 #include "common/gbindex.h"
 #include "ime/engine/candidate_list.h"
+#include "common/pinyin_tables.h"
+#include "common/settings.h"
 #include "ime/engine/composition.h"
+#include "ime/engine/pinyin/parse_alternatives.h"
+#include "ime/engine/pinyin/pinyin_state.h"
+#include "ime/engine/pinyin/single_characters.h"
 
 char gbks1[300] = {};
 
@@ -121,4 +126,35 @@ int zccmcl(const char* buffer, const char* text, int mode) {
   CandidateTextMatch found;
   if (!find_candidate_text(buffer, strnlen(buffer, kCandidateBufferSize), text, mode == 0, found)) return absent;
   return mode == 2 ? found.number : 0;
+}
+
+int pyjm2(char* block, const LMMEM* layout, char letter, int mode) {
+  if (!block || !layout || !hzcbuf || mode != 0 || lumo.key_count <= 0) return 0;
+  if (letter < 'a' || letter > 'z') return 0;
+  constexpr std::size_t kFirstRecordAt = 2;
+  constexpr std::size_t kRecordsAt = 6;
+  constexpr std::size_t kRecordSize = 4;
+  constexpr std::size_t kRecords = 48;
+  constexpr std::size_t kSpareAt = 198;
+  const std::size_t at = kLetterBlocksOff + kLetterBlockSize * static_cast<std::size_t>(letter - 'a');
+  if (layout->memo_len < at + kLetterBlockSize) return 0;
+  const char* letter_block = block + layout->memo_off + at;
+  if (letter_block[0] != letter || letter_block[1] != letter) return 0;
+  int count = 0;
+  auto list = [&](std::size_t offset) {
+    const auto* c = reinterpret_cast<const unsigned char*>(letter_block + offset);
+    if (c[0] <= 0x80 || c[1] <= 0x3F) return false;
+    if (add_candidate(std::string_view(letter_block + offset, 2), {}, kCandidateBufferSize)) ++count;
+    return true;
+  };
+  bool going = list(kFirstRecordAt);
+  for (std::size_t r = 0; going && r < kRecords; ++r) going = list(kRecordsAt + kRecordSize * r);
+  if (going) list(kSpareAt);
+  if (fywbbz != 1 && letter != 'o') {
+    inbuf1[0] = letter;
+    inbuf1[1] = kWildcard;
+    inbuf1[2] = '\0';
+    count += pydzk0(block, layout, 0, nullptr);
+  }
+  return count;
 }

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+#include "common/datablock_layout.h"
+
 // Where the one-letter lists lie in the Pinyin region of the data block.
 inline constexpr std::size_t kPinyinLetterListAt = 97280;   // "lmpyjm1.txt"
 inline constexpr std::size_t kWubiLetterListAt = 0x18F00;   // "lmwbjm.txt"
@@ -50,3 +52,13 @@ struct CandidateTextMatch {
 // item only has to equal the beginning of text). False when none.
 bool find_candidate_text(const char* buffer, std::size_t length, const char* text, bool prefix,
                          CandidateTextMatch& found);
+
+// The letter blocks of the user's character use (memo region + 84080, one
+// block of 200 bytes per letter, valid while it begins with its letter
+// twice). Mode 0 appends the block's characters (record 0, records 1..48,
+// the spare) as items, then, outside the free-form mode and for letters
+// other than 'o', the characters of the letter as an initial; the number
+// appended. Other modes fill free-form position records and list nothing
+// here. Nothing with no key held, a letter outside 'a'..'z' or an invalid
+// block.
+int pyjm2(char* block, const LMMEM* layout, char letter, int mode);
