@@ -222,6 +222,7 @@ int lmpy1(char* data, LMMEM* lmmem, std::uint16_t key) {
     std::memset(lumo.keys, 0, kClearedKeys);
     xghbh = 0;
     kdh3 = 0;
+    inkey1 = 0;  // a long composition before must not hold the new one back
     pyouthz[0] = '\0';
     std::fill(zlxc, zlxc + kClearedScores, 0);
   }

@@ -137,7 +137,6 @@ int pyjm2(char* block, const LMMEM* layout, char letter, int mode) {
   constexpr std::size_t kRecords = 48;
   constexpr std::size_t kSpareAt = 198;
   const std::size_t at = kLetterBlocksOff + kLetterBlockSize * static_cast<std::size_t>(letter - 'a');
-  if (layout->memo_len < at + kLetterBlockSize) return 0;
   const char* letter_block = block + layout->memo_off + at;
   if (letter_block[0] != letter || letter_block[1] != letter) return 0;
   int count = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/common.h"
+#include "common/datablock.h"
 #include "ime/engine/candidate_list.h"
 #include "ime/engine/composition.h"
 #include "ime/engine/later_engines.h"
@@ -191,6 +192,12 @@ int passes(char* data, PYINBUF* pyinbuf) {
   pyczzs0 += b;
   if (b == 0 && pyczzs0 > 0) b = pyczzs0;
   if (b == 0) {
+    // Nothing complete in the dictionaries: sentence composition. When it
+    // composes nothing either, the partial phrases found stay, and a choice
+    // among them is a partial commit as usual.
+    const std::string partial(candidate_text());
+    const std::vector<std::uint16_t> ranks(datbuf1, datbuf1 + kPriorityEntries);
+    const std::int32_t partial_count = hzcs;
     yjsoms = 1;
     syyjbz = 1;
     clear_candidates();
@@ -201,6 +208,12 @@ int passes(char* data, PYINBUF* pyinbuf) {
     returnhzcs = 0;
     d += getfywbhx(data, &lmmem0);
     pyczzs0 += returnhzcs;
+    if (d == 0) {
+      syyjbz = 0;
+      append_candidate_text(partial, kCandidateBufferSize);
+      std::copy(ranks.begin(), ranks.end(), datbuf1);
+      hzcs = partial_count;
+    }
   } else {
     yjsoms = 0;
     syyjbz = 0;
