@@ -120,6 +120,7 @@ int symbol_names(char* data, int& e) {
     pyczzs0 += m;
     zdyoutbz = 1;
     if (e > pyczzs0) gfdhztz(e, pyczzs0, old_length, m);
+    if (m > 1) sdbdfh();
   }
   lumo.key_count = inkey1;
   std::memcpy(lumo.keys, keys.data(), keys.size());
@@ -320,11 +321,17 @@ void sdbdfh() {
   const std::string_view keys(lumo.keys, strnlen(lumo.keys, static_cast<std::size_t>(std::max<std::int64_t>(lumo.key_count, 0))));
   for (const Pair& p : kPairs) {
     if (keys != p.keys || *p.flag != 1) continue;
+    // The marks may come from the user's codes (then they lead the list) or
+    // from the symbol names behind the phrases: wherever the pair stands.
     std::vector<RankedItem> items = read_ranked_items();
-    if (items.size() < 2 || items[0].raw != std::string("0") + p.open || items[1].raw != std::string("0") + p.close)
+    const std::string open = std::string("0") + p.open;
+    const std::string close = std::string("0") + p.close;
+    for (std::size_t i = 0; i + 1 < items.size(); ++i) {
+      if (items[i].raw != open || items[i + 1].raw != close) continue;
+      std::swap(items[i].raw, items[i + 1].raw);
+      write_ranked_items(items);
       return;
-    std::swap(items[0].raw, items[1].raw);
-    write_ranked_items(items);
+    }
     return;
   }
 }

@@ -28,7 +28,8 @@ int lmpyqpy1_sp(char* data, PYINBUF* pyinbuf, char* pyinback);
 // The internal passes, exposed for their tests.
 int dacz4so(char* data, PYINBUF* pyinbuf);
 int pydhzbc(char* data, const PYINBUF* pyinbuf);
-// Swaps a pair of paired marks when the closing one is due.
+// Puts the closing mark of a pair before its opening mark when the keys
+// name the pair and its opening mark was the last one output.
 void sdbdfh();
 // Moves the `added` items appended last ahead of the (total - phrases)
 // items that ended the buffer before them.
