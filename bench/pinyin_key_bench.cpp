@@ -2,8 +2,9 @@
 // and phrases of one to six syllables typed one key at a time; at every key
 // the keys are parsed and each parse alternative is searched (dictionary,
 // recent phrases, sentence memory, extended phrase file), as the candidate
-// driver does. Reported as median and 99th percentile, back to back and with
-// the caches made cold between keys.
+// driver does; and the whole key through the key entry (the driver with its
+// passes, order and prediction, and the page layout). Reported as median and
+// 99th percentile, back to back and with the caches made cold between keys.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,6 +18,8 @@
 #include "common/common.h"
 #include "ime/engine/candidate_list.h"
 #include "ime/engine/composition.h"
+#include "ime/engine/key_entry.h"
+#include "ime/engine/system_keys.h"
 #include "ime/engine/pinyin/candidate_insert.h"
 #include "ime/engine/pinyin/dictionary_search.h"
 #include "ime/engine/pinyin/parse_alternatives.h"
@@ -55,8 +58,12 @@ void load_real_data() {
   szsj1.pinyin_mode = 1;
   szsj1.english_mode = 0;
   szsj1.double_pinyin = 0;
+  szsj1.window_style = 3;
   loaded = lmloadwj() == 1;
   qvsrfstbz1 = 1;
+  setlumo1();
+  krset();
+  skna = 1;
 }
 
 // One key of a composition: the parse of the keys held and the search of
@@ -129,7 +136,45 @@ void run(benchmark::State& state, const char* const (&words)[N], bool cold) {
   state.counters["max_us"] = micros.back();
 }
 
+// One key through the key entry, as the key service hands it over: the
+// candidate driver with its passes, order and prediction, and the page
+// layout. Each word ends with Escape, which is not timed.
+template <std::size_t N>
+void run_key_entry(benchmark::State& state, const char* const (&words)[N], bool cold) {
+  load_real_data();
+  if (!loaded) {
+    state.SkipWithError("real data not loaded; build the data first");
+    return;
+  }
+  std::vector<double> micros;
+  for (auto _ : state) {
+    double total = 0;
+    for (const char* word : words) {
+      for (const char* k = word; *k; ++k) {
+        if (cold) sweep_caches();
+        const auto t0 = std::chrono::steady_clock::now();
+        lumokey(static_cast<unsigned char>(*k));
+        const auto t1 = std::chrono::steady_clock::now();
+        const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
+        micros.push_back(us);
+        total += us;
+      }
+      lumokey(0xFF1B);
+    }
+    state.SetIterationTime(total / 1e6);
+  }
+  std::sort(micros.begin(), micros.end());
+  const auto at = [&](double q) { return micros[static_cast<std::size_t>(q * (micros.size() - 1))]; };
+  state.counters["keys"] = static_cast<double>(micros.size());
+  state.counters["median_us"] = at(0.5);
+  state.counters["p99_us"] = at(0.99);
+  state.counters["max_us"] = micros.back();
+}
+
 void BM_PinyinKeyBackToBack(benchmark::State& state) { run(state, kMixed, false); }
+void BM_PinyinDriverKeyBackToBack(benchmark::State& state) { run_key_entry(state, kMixed, false); }
+void BM_PinyinDriverKeyColdCaches(benchmark::State& state) { run_key_entry(state, kMixed, true); }
+void BM_PinyinDriverSixSyllablesBackToBack(benchmark::State& state) { run_key_entry(state, kSixSyllables, false); }
 void BM_PinyinKeyColdCaches(benchmark::State& state) { run(state, kMixed, true); }
 void BM_PinyinSixSyllablesBackToBack(benchmark::State& state) { run(state, kSixSyllables, false); }
 void BM_PinyinSixSyllablesColdCaches(benchmark::State& state) { run(state, kSixSyllables, true); }
@@ -138,5 +183,8 @@ BENCHMARK(BM_PinyinKeyBackToBack)->UseManualTime()->Iterations(5)->Unit(benchmar
 BENCHMARK(BM_PinyinKeyColdCaches)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PinyinSixSyllablesBackToBack)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PinyinSixSyllablesColdCaches)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PinyinDriverKeyBackToBack)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PinyinDriverKeyColdCaches)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PinyinDriverSixSyllablesBackToBack)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -75,6 +75,9 @@ void load_all(char* base, const BlockFile (&files)[N]) {
 // existed.
 std::size_t load_user_file(std::string_view bak, std::string_view main, char* to, std::size_t room,
                            bool* found = nullptr) {
+  // What the file does not hold is empty: nothing of an earlier load (or
+  // of another user's data in the same block) stays behind its end.
+  std::memset(to, 0, room);
   if (readbakwj(bak, main) == kBackupKept) {
     if (found) *found = true;
     return lmreadwj(bak, to, room, kDataOnly);

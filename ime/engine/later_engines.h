@@ -1,7 +1,6 @@
 // Entry points of the engines and window services that the key dispatcher
-// hands keys to but that are not built yet: Pinyin's candidate driver and
-// partial commit, free-form Wubi, selection memory and order learning, and
-// the frame's soft-keyboard and phrase-store services.
+// hands keys to but that are not built yet: free-form Wubi and the frame's
+// soft-keyboard and phrase-store services.
 //
 // Each one is safe to call: it changes nothing and reports "nothing found"
 // (0 candidates, not handled), so a key routed to it commits nothing and
@@ -36,31 +35,21 @@ extern std::int32_t waylandbz;  // 1 = running in a Wayland session
 extern std::int32_t ggxsbz0;    // status-bar button under the pointer
 extern std::int32_t fzbz1;      // status flag set by the quick add
 
-// ---- Pinyin ---------------------------------------------------------------------
-
-int lmpy1(char* block, LMMEM* layout, std::uint16_t key);
-int lmpy2(char* block, LMMEM* layout, std::uint16_t key);
-// Partial commit of a chosen Pinyin text: drops the keys it covered and
-// searches the rest; the number of candidates, 0 when no keys remain. The
-// parse areas lie at pyinbuf_off and pyinbuf_off + pyinbuf_len.
-int getouthzbmkey(const char* text, char* data, char* pyinbuf, char* pyinback, std::uint16_t key);
-
 // ---- Free-form Wubi -------------------------------------------------------------
 
 int fywbjs(char* block, LMMEM* layout, std::uint16_t key);
 int fywbzjso(char* block, LMMEM* layout, int count);
+// The free-form position records of the typed keys and the sentence
+// candidates joined from them, which the Pinyin search falls back to when
+// the dictionaries give nothing; here none.
+void fywbyjczsj(char* block, LMMEM* layout);
+int getfywbyj(char* block, LMMEM* layout);
+int getfywbhx(char* block, LMMEM* layout);
 // Partial commit of a free-form sentence: the number of candidates for the
 // keys that remain, 0 when the composition ends.
 int fywbyjxzcl(char* block, LMMEM* layout);
 void addwbcz23(const char* phrase, char* list, int mode);
 void addynhz(char* block, LMMEM* layout, const char* character);
-
-// ---- Selection memory and order learning ------------------------------------------
-
-void lmsdxc(char* block);
-void lmcxtz1(char* block);
-void lmcxtz3(const char* text, char* dictionary, std::uint32_t length, char* gb2312_list,
-             std::uint32_t count);
 
 // ---- Services of the frame (soft keyboard, data manager) ----------------------------
 

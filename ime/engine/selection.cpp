@@ -16,6 +16,7 @@
 #include "ime/engine/composition.h"
 #include "ime/engine/later_engines.h"
 #include "ime/engine/learning/learning.h"
+#include "ime/engine/pinyin/partial_commit.h"
 #include "ime/engine/prompt_sound.h"
 #include "ime/engine/fullwidth.h"
 #include "ime/engine/system_keys.h"
@@ -568,8 +569,8 @@ unsigned outyjcl(char* block, std::uint16_t key) {
   if (syyjbz > 0) {
     remaining = static_cast<unsigned>(fywbyjxzcl(block, &lmmem0));
   } else {
-    char* parse = block + lmmem0.pyinbuf_off;
-    remaining = static_cast<unsigned>(getouthzbmkey(lumo.out_text, block, parse, parse + lmmem0.pyinbuf_len, key));
+    remaining = static_cast<unsigned>(
+        getouthzbmkey(lumo.out_text, block, parse_records(block), parse_checkpoints(block), key));
   }
   if (remaining != 0) {
     // The keys that remain go on composing; what was chosen is committed.

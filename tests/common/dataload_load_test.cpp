@@ -164,6 +164,17 @@ TEST_F(DataLoadTest, UserMemoriesAreCreatedGuardedAndMeasured) {
   EXPECT_EQ(base()[autocz + 0xFFFF], 'Y');
 }
 
+TEST_F(DataLoadTest, NothingOfAnEarlierLoadStaysBehindAShorterMemory) {
+  const std::string longer(4000, 'L');
+  write(data_file("cwbzlcz1.zvd"), longer);
+  load();
+  ASSERT_EQ(bytes_at(lmmem0.sentmem_off, longer.size()), longer);
+  write(data_file("cwbzlcz1.zvd"), "AB");
+  load();
+  EXPECT_EQ(bytes_at(lmmem0.sentmem_off, 4), std::string("AB\0\0", 4));
+  EXPECT_EQ(bytes_at(lmmem0.sentmem_off + 1000, 8), std::string(8, '\0')) << "the old memory's rest";
+}
+
 TEST_F(DataLoadTest, PinyinModeClearsTheWubiPartsOfTheSelectionMemory) {
   write(data_file("lmwbcmxz.zvd"), filled(0x10000, 'm'));
   szsj1.pinyin_mode = 1;

@@ -13,6 +13,7 @@
 #include "ime/engine/composition.h"
 #include "ime/engine/digits/digit_input.h"
 #include "ime/engine/digits/digit_keys.h"
+#include "ime/engine/digits/strokes.h"
 
 namespace {
 
@@ -33,17 +34,6 @@ char stroke_of(char letter) {
   }
 }
 
-// The stroke text of the keys; empty unless every key is a stroke letter.
-std::string bhcodezh(std::string_view keys) {
-  std::string strokes;
-  for (char key : keys) {
-    const char stroke = stroke_of(key);
-    if (!stroke) return {};
-    strokes += stroke;
-  }
-  return strokes;
-}
-
 // Whether the keys are the first one or two letters of the character's code.
 bool dhzbs(std::uint16_t code, std::string_view keys, const char* codes) {
   if (!codes || keys.empty() || keys.size() > 2) return false;
@@ -56,6 +46,16 @@ bool dhzbs(std::uint16_t code, std::string_view keys, const char* codes) {
 }
 
 }  // namespace
+
+std::string bhcodezh(std::string_view keys) {
+  std::string strokes;
+  for (char key : keys) {
+    const char stroke = stroke_of(key);
+    if (!stroke) return {};
+    strokes += stroke;
+  }
+  return strokes;
+}
 
 int dhzpybh0(char* block, LMMEM* layout) {
   const std::string_view keys = digits::typed_keys();

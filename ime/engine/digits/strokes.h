@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // The common-character test shared with the free-form search: a GB
@@ -19,3 +20,8 @@ bool is_stroke_text(std::string_view strokes);
 // list of the block, most used first; a list's scan stops once more than
 // 200 have been found. Sets wbhbz when any were found. The number found.
 int stroke_characters(const char* block, std::string_view strokes);
+
+// The stroke digits of keys typed as stroke letters (h s p d z, with u,
+// n, l and v as second names, o for no further stroke); empty unless every
+// key is a stroke letter.
+std::string bhcodezh(std::string_view keys);

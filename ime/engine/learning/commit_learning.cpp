@@ -9,6 +9,7 @@
 #include "ime/engine/later_engines.h"
 #include "ime/engine/learning/gb_chars.h"
 #include "ime/engine/learning/sentence_memory.h"
+#include "ime/engine/order_learning.h"
 
 void qvyjadd(char* block) {
   pyxgkey2 = 0;

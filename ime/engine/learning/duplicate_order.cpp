@@ -92,8 +92,8 @@ bool no_gb2312_hanzi(std::string_view t) {
 int lmzlxc3(const char* memory, std::size_t length, std::string_view text, int kind) {
   if (!memory || text.empty() || learning::byte_at(text.data(), 0) < 0x80) return 0;
   const std::size_t span = kind == kSentenceKind ? kSentenceMemorySpan
-                           : kind == kSelectionKind ? kSelectionMemorySpan
-                                                    : kSingleCharMemorySpan;
+                           : kind == kSelectionKind ? kSelectionMemorySize
+                                                    : kSingleCharMemorySize;
   std::vector<int> score(1, 0);
   score_memory(memory, span, length, {text}, kind, score);
   return score[0];
@@ -101,7 +101,7 @@ int lmzlxc3(const char* memory, std::size_t length, std::string_view text, int k
 
 int lmzlxc4(const char* memory, std::size_t length, std::string_view text) {
   if (!memory || text.empty()) return 0;
-  const std::size_t end = std::min(length, kSingleCharMemorySpan);
+  const std::size_t end = std::min(length, kSingleCharMemorySize);
   std::size_t i = 0;
   while (i < end) {
     while (i < end && learning::byte_at(memory, i) <= 0x20) ++i;
@@ -109,7 +109,7 @@ int lmzlxc4(const char* memory, std::size_t length, std::string_view text) {
     const std::size_t line = i;
     if (line + text.size() < length && std::memcmp(memory + line, text.data(), text.size()) == 0 &&
         learning::byte_at(memory, line + text.size()) <= 0x1F)
-      return static_cast<int>(kSingleCharMemorySpan - line);
+      return static_cast<int>(kSingleCharMemorySize - line);
     while (i < end && learning::byte_at(memory, i) > 0x1F) ++i;
   }
   return 0;
@@ -166,8 +166,8 @@ void zlxcfx1(char* block) {
     }
   }
   if (intelligent) {
-    score_memory(selection, kSelectionMemorySpan, selection_room, texts, kSelectionKind, remembered);
-    score_memory(single, kSingleCharMemorySpan, single_room, texts, kSingleCharKind, remembered);
+    score_memory(selection, kSelectionMemorySize, selection_room, texts, kSelectionKind, remembered);
+    score_memory(single, kSingleCharMemorySize, single_room, texts, kSingleCharKind, remembered);
     score_memory(block + lmmem0.sentmem_off, kSentenceMemorySpan, lmmem0.sentmem_len, texts, kSentenceKind,
                  remembered);
     for (std::size_t i = 0; i < items.size(); ++i)

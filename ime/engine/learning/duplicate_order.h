@@ -11,11 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "ime/engine/memo_layout.h"
+
 // Where the memories lie and how far they are searched.
-inline constexpr std::size_t kSelectionMemoryAt = 0;        // in the memo region
-inline constexpr std::size_t kSelectionMemorySpan = 0x3FF0;
-inline constexpr std::size_t kSingleCharMemoryAt = 0xC000;  // in the memo region
-inline constexpr std::size_t kSingleCharMemorySpan = 0x3F00;
 inline constexpr std::size_t kSentenceMemorySpan = 0x4FFD0;  // the whole sentence region
 
 // Kinds of memory for lmzlxc3.

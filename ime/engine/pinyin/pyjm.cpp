@@ -7,7 +7,12 @@
 #include "common/datablock.h"
 #include "common/gbindex.h"
 #include "ime/engine/candidate_list.h"
+#include "common/pinyin_tables.h"
+#include "common/settings.h"
 #include "ime/engine/composition.h"
+#include "ime/engine/pinyin/parse_alternatives.h"
+#include "ime/engine/pinyin/pinyin_state.h"
+#include "ime/engine/pinyin/single_characters.h"
 
 char gbks1[300] = {};
 
@@ -122,3 +127,4 @@ int zccmcl(const char* buffer, const char* text, int mode) {
   if (!find_candidate_text(buffer, strnlen(buffer, kCandidateBufferSize), text, mode == 0, found)) return absent;
   return mode == 2 ? found.number : 0;
 }
+

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+#include "common/datablock_layout.h"
+
 // Where the one-letter lists lie in the Pinyin region of the data block.
 inline constexpr std::size_t kPinyinLetterListAt = 97280;   // "lmpyjm1.txt"
 inline constexpr std::size_t kWubiLetterListAt = 0x18F00;   // "lmwbjm.txt"
@@ -50,3 +52,4 @@ struct CandidateTextMatch {
 // item only has to equal the beginning of text). False when none.
 bool find_candidate_text(const char* buffer, std::size_t length, const char* text, bool prefix,
                          CandidateTextMatch& found);
+

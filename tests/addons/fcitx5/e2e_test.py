@@ -18,8 +18,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from fcitx_session import (KEY_ESCAPE, KEY_SHIFT_L, KEY_SPACE,  # noqa: E402
-                           FcitxSession)
+from fcitx_session import (KEY_CONTROL_R, KEY_ESCAPE, KEY_SHIFT_L,  # noqa: E402
+                           KEY_SPACE, FcitxSession)
 
 BUILD_DIR = None
 
@@ -110,6 +110,27 @@ def near_cursor(window):
 def box(window):
     x, y, w, h = window
     return (x, y, x + w, y + h)
+
+
+class PinyinFromTheShippedSettings(unittest.TestCase):
+    """A user without settings of their own starts in Pinyin mode."""
+
+    def test_pinyin_at_start_and_both_modes_after_switching(self):
+        with FcitxSession(BUILD_DIR, shipped_settings=True) as session:
+            session.create_context()
+            session.wait_for_ime()
+
+            def typed(keys, final_key=KEY_SPACE):
+                taken = session.type_text(keys)
+                session.tap(final_key)
+                self.assertTrue(all(taken), "the add-on must take every key of " + keys)
+                return "".join(session.take_commits())
+
+            self.assertEqual(typed("nihao"), "你好")
+            session.tap(KEY_CONTROL_R)  # right Ctrl: to Wubi
+            self.assertEqual(typed("wqiy"), "你")
+            session.tap(KEY_CONTROL_R)  # and back to Pinyin
+            self.assertEqual(typed("zhongguo"), "中国")
 
 
 class WindowsOnTheScreen(unittest.TestCase):

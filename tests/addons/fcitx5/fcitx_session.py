@@ -29,6 +29,7 @@ SYSTEM_ADDON_DIR = "/usr/lib/x86_64-linux-gnu/fcitx5"
 KEY_SPACE = 0x20
 KEY_ESCAPE = 0xFF1B
 KEY_SHIFT_L = 0xFFE1
+KEY_CONTROL_R = 0xFFE4
 KEY_BACKSPACE = 0xFF08
 SHIFT_MASK = 1
 
@@ -111,8 +112,11 @@ def _read_line_from_fd(fd, timeout):
 class FcitxSession:
     """One headless fcitx5 with our add-on; use as a context manager."""
 
-    def __init__(self, build_dir, log_dir=None, window_style=None):
+    def __init__(self, build_dir, log_dir=None, window_style=None, shipped_settings=False):
         self.window_style = window_style  # None: the shipped one
+        # False: the user's settings start in Wubi; True: no settings of the
+        # user's own, so the shipped defaults (which start in Pinyin) apply.
+        self.shipped_settings = shipped_settings
         self.build_dir = os.path.abspath(build_dir)
         self.install_dir = os.path.join(self.build_dir, "install-dir")
         self.module_dir = os.path.join(self.build_dir, "addons", "fcitx5")
@@ -158,7 +162,8 @@ class FcitxSession:
         os.makedirs(self.runtime, mode=0o700)
         with open(os.path.join(self.home, ".config", "fcitx5", "profile"), "w") as f:
             f.write(PROFILE.format(im=IM_NAME))
-        self._start_in_wubi()
+        if not self.shipped_settings:
+            self._start_in_wubi()
         self._start_display_and_bus(timeout)
 
         env = self._session_env()

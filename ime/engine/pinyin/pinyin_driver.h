@@ -1,0 +1,24 @@
+// The top of the Pinyin engine. The key dispatcher hands every key of
+// Pinyin mode to lmpy1, which decides what the key means (a code key, a
+// separator, the '/' filter, the prediction keys ',' and '.', digits),
+// stores it, and fills the candidate buffer: digit input, the filter, or
+// the parse of the keys, the search passes and their order, then the
+// prediction of the rest of the sentence from the first candidate.
+#pragma once
+
+#include <cstdint>
+
+#include "common/datablock_layout.h"
+
+// Keys held at most before a key is no longer stored (the 42nd is dropped).
+inline constexpr int kMaxHeldKeys = 40;
+// Longest syllable-code string after which keys are no longer stored.
+inline constexpr int kMaxCodeString = 56;
+
+// The candidates for the keys after this key (the count, also in hzcs via
+// the dispatcher); text to commit may be left in lumo.out_text. Called
+// again without a new key (back1 = 1) to search after a deletion.
+int lmpy1(char* data, LMMEM* lmmem, std::uint16_t key);
+// The single characters of one Pinyin syllable typed in Wubi mode (with
+// the mixed setting) or in the free-form mode; their number.
+int lmpy2(char* data, LMMEM* lmmem, std::uint16_t key);
