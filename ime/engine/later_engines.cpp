@@ -7,7 +7,6 @@ std::int32_t pygbwz = 0;
 std::int32_t gbt1 = 0;
 std::int32_t pyxg1 = 0;
 std::int32_t pyxgkey = 0;
-std::int32_t pyxgkey1 = 0;
 std::int32_t pyxgkey2 = 0;
 std::int32_t pygbt1 = 0;
 std::int32_t xgccd1 = 0;
@@ -22,11 +21,11 @@ int lmpy2(char*, LMMEM*, std::uint16_t) { return 0; }
 int getouthzbmkey(const char*, char*, char*, char*, std::uint16_t) { return 0; }
 int addpyzcbuf(LMMEM*, char*) { return 0; }
 
-int fywbjs(char*, LMMEM*, std::uint16_t) { return 0; }
-int fywbzjso(char*, LMMEM*, int) { return 0; }
-int fywbyjxzcl(char*, LMMEM*) { return 0; }
-void addwbcz23(const char*, char*, int) {}
-void addynhz(char*, LMMEM*, const char*) {}
+void pylmyj(const char*, int, char* out, int, char*) {
+  if (out) out[0] = '\0';
+}
+void tsyjbdfhcl(char*) {}
+int addhzczyjjj() { return 0; }
 
 void lmsdxc(char*) {}
 void lmcxtz1(char*) {}

@@ -1,6 +1,6 @@
 // Entry points of the engines and window services that the key dispatcher
 // hands keys to but that are not built yet: Pinyin's candidate driver and
-// partial commit, free-form Wubi, selection memory and order learning, the
+// partial commit and its prediction, selection memory and order learning, the
 // Pinyin dictionary's user phrases, and the frame's soft-keyboard and
 // phrase-store services.
 //
@@ -23,7 +23,6 @@ extern std::int32_t pygbwz;    // caret position in the typed keys
 extern std::int32_t gbt1;      // caret moved by the arrow keys
 extern std::int32_t pyxg1;     // 1 = Pinyin edit mode
 extern std::int32_t pyxgkey;   // Pinyin edit: keys changed
-extern std::int32_t pyxgkey1;  // free-form: a hard-to-code character was picked
 extern std::int32_t pyxgkey2;  // Pinyin edit: caret inside the keys
 extern std::int32_t pygbt1;    // Pinyin edit: saved caret
 extern std::int32_t xgccd1;    // Pinyin edit counter
@@ -49,15 +48,16 @@ int getouthzbmkey(const char* text, char* data, char* pyinbuf, char* pyinback, s
 // under its first letter, 2 there under its second, 0 not added.
 int addpyzcbuf(LMMEM* layout, char* block);
 
-// ---- Free-form Wubi -------------------------------------------------------------
+// ---- Prediction of the first candidate ------------------------------------------
 
-int fywbjs(char* block, LMMEM* layout, std::uint16_t key);
-int fywbzjso(char* block, LMMEM* layout, int count);
-// Partial commit of a free-form sentence: the number of candidates for the
-// keys that remain, 0 when the composition ends.
-int fywbyjxzcl(char* block, LMMEM* layout);
-void addwbcz23(const char* phrase, char* list, int mode);
-void addynhz(char* block, LMMEM* layout, const char* character);
+// Continuation of text (its last 8 bytes from `offset`) into out: here out
+// stays empty, so no continuation is shown for longer texts.
+void pylmyj(const char* text, int offset, char* out, int mode, char* data);
+// Cuts text before its first blank or sentence mark; here it is left whole.
+void tsyjbdfhcl(char* text);
+// Lengthens the first candidate by the next predicted character; the bytes
+// inserted, here none.
+int addhzczyjjj();
 
 // ---- Selection memory and order learning ------------------------------------------
 
