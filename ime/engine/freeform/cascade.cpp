@@ -135,6 +135,8 @@ int fywbzjso(char* block, LMMEM* layout, int count) {
   // expect: the free-form matches are ranked apart and merged after.
   const std::vector<RawItem> wubi = items_of(candidate_text(), nullptr, 0, true);
   const std::uint16_t saved_hz18 = static_cast<std::uint16_t>(std::clamp<std::int64_t>(hz18, 0, wubi.size()));
+  // The caller adds the result to its own count, which stays as it was.
+  const std::int32_t wubi_count = hzcs;
   clear_candidates();
   fywbcz23so(block, keys, 0, true);
   fywbyjso(block, keys);
@@ -179,6 +181,7 @@ int fywbzjso(char* block, LMMEM* layout, int count) {
     if (!own) ++placed;
   }
   datbuf1[0] = static_cast<std::uint16_t>(items);
+  hzcs = wubi_count;
   std::memcpy(hzcbuf, text.data(), text.size());
   hzcbuf[text.size()] = '\0';
   return placed;
