@@ -146,14 +146,12 @@ TEST_F(FreeFormTyping, PartialCommitKeepsTheRestComposing) {
 TEST_F(FreeFormTyping, PartialCommitWithOneKeyLeftListsThatKeysCharacters) {
   type("inxc");
   ASSERT_EQ(syyjbz, 9);
-  // Take the first three characters as one choice when the page offers
-  // them; else the two of the first position.
   const char digit = digit_of("学习");
   ASSERT_NE(digit, 0) << gb_to_utf8(lumo.page_texts);
   EXPECT_EQ(key(static_cast<unsigned char>(digit)), "学习");
   EXPECT_STREQ(lumo.keys, "xc");
   const char again = digit_of("经");
-  if (again == 0) GTEST_SKIP() << "no single character offered for the rest";
+  ASSERT_NE(again, 0) << gb_to_utf8(lumo.page_texts);
   EXPECT_EQ(key(static_cast<unsigned char>(again)), "经");
   EXPECT_EQ(lumo.key_count, 1);
   EXPECT_STREQ(lumo.keys, "c");
