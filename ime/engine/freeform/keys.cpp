@@ -58,6 +58,8 @@ void append_key(std::uint16_t key) {
 
 void start_composition() {
   std::memset(lumo.keys, 0, kKeyBytesCleared);
+  // A new composition starts with no sentence in progress.
+  syyjbz = 0;
   inkey1 = 0;
   kdh3 = 0;
   pyouthz[0] = '\0';

@@ -216,6 +216,12 @@ int getfywbhx(char* block, LMMEM* layout) {
 int fywbyjxzcl(char* block, LMMEM* layout) {
   using namespace freeform;
   if (!block || !layout) return 0;
+  // Normal Wubi composes no sentences: a state left from the free-form mode
+  // must not cut a Wubi code.
+  if (szsj1.pinyin_mode == 0 && fywbbz != 1) {
+    syyjbz = 0;
+    return 0;
+  }
   clear_candidates();
   const int n = static_cast<int>(std::clamp<std::int64_t>(lumo.key_count, 0, kFreeFormMaxKeys));
   const int c = static_cast<int>(strnlen(lumo.out_text, sizeof lumo.out_text) / 2);
