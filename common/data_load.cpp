@@ -8,6 +8,7 @@
 #include "common/block_files.h"
 #include "common/block_writes.h"
 #include "common/data_checks.h"
+#include "common/data_freeform.h"
 #include "common/data_places.h"
 #include "common/datablock.h"
 #include "common/dataload.h"
@@ -317,6 +318,7 @@ int lmloadwj() {
   load_pictures(base);
   readpy1(base);
   readsjwj0(base);
+  readfywb(base, &lmmem0);
   readtj();
   note_data_loaded();
   std::printf("000000000000--memj=%x,zt=%d\r\n", memj.load(), memzt.load());

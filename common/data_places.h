@@ -19,9 +19,8 @@ inline constexpr std::uint32_t kMemoAutoPhrasesSize = 8192;
 inline constexpr std::uint32_t kSelectionCleared = 0x6000;
 inline constexpr std::uint32_t kDoubleCharMemoOff = 0xC000;  // "lmdhzcm.zvd"
 inline constexpr std::uint32_t kDoubleCharMemoSize = 0x3F00;
-inline constexpr std::uint32_t kRecentListOff = 65568;  // "pycz23.txt" / "fywbcz23.txt"
+inline constexpr std::uint32_t kRecentListOff = 65568;  // "pycz23.txt"
 inline constexpr std::uint32_t kRecentPinyinSaved = 8192;
-inline constexpr std::uint32_t kRecentFreeFormSaved = 0x4000;
 inline constexpr std::uint32_t kLetterBlocksAt = 84080;  // "lmpyjm2.txt" / "lmwbjm2.txt"
 inline constexpr std::uint32_t kLetterBlocksBytes = 5200;
 

@@ -10,6 +10,7 @@
 
 #include "common/articles.h"
 #include "common/block_files.h"
+#include "common/data_freeform.h"
 #include "common/data_places.h"
 #include "common/dataload.h"
 #include "common/debuglog.h"
@@ -177,6 +178,7 @@ int readbmpczwj(char* base) {
   load_pictures(base);
   readpy1(base);
   readczwj(base);
+  readfywb(base, &lmmem0);
   note_data_loaded();
   return saved;
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "common/block_files.h"
+#include "common/data_freeform.h"
 #include "common/data_places.h"
 #include "common/dataload.h"
 #include "common/debuglog.h"
@@ -95,7 +96,15 @@ bool save_pinyin(SaveRun& run, char* base) {
   return true;
 }
 
+// The Wubi recent-phrase list, when normal Wubi has one (it begins with a
+// blank): the list the free-form mode loads too.
+void write_wubi_recent_list(SaveRun& run, char* base) {
+  const char* list = wubi_recent_list(base);
+  if (list && list[0] == ' ') run.write(kWubiRecentFile, list, kWubiRecentListSize);
+}
+
 void save_wubi(SaveRun& run, char* base) {
+  write_wubi_recent_list(run, base);
   SaveRun dictionary;
   dictionary.write("lumocyzk.zvd", base + lmmem0.dict_off, lmmem0.dict_len);
   if (dictionary.ok()) addcd = subcd = 0;
@@ -106,7 +115,7 @@ void save_wubi(SaveRun& run, char* base) {
 // Free-form Wubi keeps its recent phrases and letter blocks in memo; its
 // library is read-only here.
 void save_free_form(SaveRun& run, char* base) {
-  run.write("fywbcz23.txt", memo(base) + kRecentListOff, kRecentFreeFormSaved);
+  if (const char* list = wubi_recent_list(base)) run.write(kWubiRecentFile, list, kWubiRecentListSize);
   write_letter_blocks(run, base, "lmwbjm2.txt", kWubiLetterBlocks);
   write_sentences(run, base);
 }

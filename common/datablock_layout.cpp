@@ -78,7 +78,9 @@ constexpr RegionRule kRegionRules[] = {
     {"work", &LMMEM::work_off, nullptr, SizeRule::kFixed, 0x10000, 0, 0},
     {"kzck", &LMMEM::kzck_off, nullptr, SizeRule::kFixed, 0x192000, 0, 0},
     {"twocode", &LMMEM::twocode_off, &LMMEM::twocode_len, SizeRule::kFixed, kTwoCodeSize, 0, 32},
-    {"ffchars", &LMMEM::ffchars_off, &LMMEM::ffchars_len, SizeRule::kFixed, kFreeFormCharsSize, 0, 32},
+    // The free-form character table, then the Wubi recent-phrase list.
+    {"ffchars", &LMMEM::ffchars_off, &LMMEM::ffchars_len, SizeRule::kFixed, kFreeFormCharsSize,
+     kWubiRecentListSize, 32},
     {"end", nullptr, nullptr, SizeRule::kFixed, kSpareEndSize, 0, 0},
 };
 

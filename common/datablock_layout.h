@@ -172,6 +172,10 @@ inline constexpr std::uint32_t kSpareEndSize = 0x10000;
 // Sizes of the two areas behind the extended phrase area.
 inline constexpr std::uint32_t kTwoCodeSize = 48132;   // 126 x 191 GBK positions x 2 bytes
 inline constexpr std::uint32_t kFreeFormCharsSize = 0xC000;
+// Behind the free-form characters (ffchars_off + ffchars_len): the Wubi
+// recent-phrase list "fywbcz23.txt" of both Wubi modes, kept apart from the
+// Pinyin recent-phrase list in memo, whose entries have another form.
+inline constexpr std::uint32_t kWubiRecentListSize = 0x4000;
 
 // Room left behind the main dictionary so phrases can be added in place.
 inline constexpr std::uint32_t kDictGrowRoom = 0x10000;

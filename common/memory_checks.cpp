@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/data_places.h"
+#include "common/datablock_layout.h"
 #include "common/phrase_list.h"
 #include "common/scrambler.h"
 
@@ -113,7 +114,7 @@ bool recent_pinyin_phrases_sound(std::string_view bytes) {
 }
 
 bool recent_free_form_phrases_sound(std::string_view bytes) {
-  if (bytes.size() != kRecentFreeFormSaved) return false;
+  if (bytes.size() != kWubiRecentListSize) return false;
   if (bytes[0] == '\0') return true;  // an empty list: the area as cleared
   if (bytes[0] != ' ') return false;
   std::size_t i = 1;

@@ -7,11 +7,13 @@
 #include <string_view>
 
 #include "common/common.h"
+#include "common/data_freeform.h"
 #include "ime/engine/candidate_list.h"
 #include "ime/engine/candidate_paging.h"
 #include "ime/engine/composition.h"
 #include "ime/engine/digits/digit_input.h"
 #include "ime/engine/fullwidth.h"
+#include "ime/engine/freeform/freeform.h"
 #include "ime/engine/later_engines.h"
 #include "ime/engine/order_learning.h"
 #include "ime/engine/pinyin/pinyin_driver.h"
@@ -434,9 +436,12 @@ std::uint16_t last_gb_character(const char* text) {
 void learn_commit(const Key& k) {
   const std::size_t n = out_length();
   char* recent = k.block + lmmem0.memo_off + kRecentPhrasesAt;
+  // Both Wubi modes keep their phrases in the Wubi list, apart from the
+  // Pinyin one.
+  char* wubi_recent = wubi_recent_list(k.block);
   if (k.wubi) {
     lmsdxc(k.block);
-    if (n == 4 || n == 6) addwbcz23(lumo.out_text, recent, 0);
+    if ((n == 4 || n == 6) && wubi_recent) addwbcz23(lumo.out_text, wubi_recent, 0);
     return;
   }
   if (n == 2) {
@@ -447,8 +452,8 @@ void learn_commit(const Key& k) {
     addpyjm1(k.block, &lmmem0, last_gb_character(lumo.out_text));
   } else if (!k.free_form && (n == 4 || n == 6)) {
     addpycz23(lumo.out_text, recent, 0);
-  } else if (k.free_form && n >= 4 && n <= 8) {
-    addwbcz23(lumo.out_text, recent, 0);
+  } else if (k.free_form && n >= 4 && n <= 8 && wubi_recent) {
+    addwbcz23(lumo.out_text, wubi_recent, 0);
   }
   if (!k.free_form)
     lmcxtz3(lumo.out_text, k.block + lmmem0.dict_off, lmmem0.dict_len, k.block + lmmem0.gbchars_off,

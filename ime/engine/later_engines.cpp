@@ -6,7 +6,6 @@ std::int32_t pygbwz = 0;
 std::int32_t gbt1 = 0;
 std::int32_t pyxg1 = 0;
 std::int32_t pyxgkey = 0;
-std::int32_t pyxgkey1 = 0;
 std::int32_t pyxgkey2 = 0;
 std::int32_t pygbt1 = 0;
 std::int32_t xgccd1 = 0;
@@ -16,14 +15,6 @@ std::int32_t waylandbz = 0;
 std::int32_t ggxsbz0 = 0;
 std::int32_t fzbz1 = 0;
 
-int fywbjs(char*, LMMEM*, std::uint16_t) { return 0; }
-int fywbzjso(char*, LMMEM*, int) { return 0; }
-void fywbyjczsj(char*, LMMEM*) {}
-int getfywbyj(char*, LMMEM*) { return 0; }
-int getfywbhx(char*, LMMEM*) { return 0; }
-int fywbyjxzcl(char*, LMMEM*) { return 0; }
-void addwbcz23(const char*, char*, int) {}
-void addynhz(char*, LMMEM*, const char*) {}
 
 void adddelfuhym(int) {}
 int getbqfhstr(int, int, char* out, char*) {

@@ -1,6 +1,6 @@
 // Entry points of the engines and window services that the key dispatcher
-// hands keys to but that are not built yet: free-form Wubi and the frame's
-// soft-keyboard and phrase-store services.
+// hands keys to but that are not built yet: the frame's soft-keyboard and
+// phrase-store services.
 //
 // Each one is safe to call: it changes nothing and reports "nothing found"
 // (0 candidates, not handled), so a key routed to it commits nothing and
@@ -21,7 +21,6 @@ extern std::int32_t pygbwz;    // caret position in the typed keys
 extern std::int32_t gbt1;      // caret moved by the arrow keys
 extern std::int32_t pyxg1;     // 1 = Pinyin edit mode
 extern std::int32_t pyxgkey;   // Pinyin edit: keys changed
-extern std::int32_t pyxgkey1;  // free-form: a hard-to-code character was picked
 extern std::int32_t pyxgkey2;  // Pinyin edit: caret inside the keys
 extern std::int32_t pygbt1;    // Pinyin edit: saved caret
 extern std::int32_t xgccd1;    // Pinyin edit counter
@@ -34,22 +33,6 @@ extern std::int32_t lxhzzs;    // big keyboard's next-character count
 extern std::int32_t waylandbz;  // 1 = running in a Wayland session
 extern std::int32_t ggxsbz0;    // status-bar button under the pointer
 extern std::int32_t fzbz1;      // status flag set by the quick add
-
-// ---- Free-form Wubi -------------------------------------------------------------
-
-int fywbjs(char* block, LMMEM* layout, std::uint16_t key);
-int fywbzjso(char* block, LMMEM* layout, int count);
-// The free-form position records of the typed keys and the sentence
-// candidates joined from them, which the Pinyin search falls back to when
-// the dictionaries give nothing; here none.
-void fywbyjczsj(char* block, LMMEM* layout);
-int getfywbyj(char* block, LMMEM* layout);
-int getfywbhx(char* block, LMMEM* layout);
-// Partial commit of a free-form sentence: the number of candidates for the
-// keys that remain, 0 when the composition ends.
-int fywbyjxzcl(char* block, LMMEM* layout);
-void addwbcz23(const char* phrase, char* list, int mode);
-void addynhz(char* block, LMMEM* layout, const char* character);
 
 // ---- Services of the frame (soft keyboard, data manager) ----------------------------
 

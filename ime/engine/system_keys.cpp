@@ -7,6 +7,7 @@
 #include "common/common.h"
 #include "ime/engine/candidate_list.h"
 #include "ime/engine/composition.h"
+#include "ime/engine/freeform/freeform.h"
 #include "ime/engine/later_engines.h"
 #include "ime/engine/selection.h"
 #include "ime/engine/window_seam.h"

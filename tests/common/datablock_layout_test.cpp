@@ -60,10 +60,11 @@ TEST_F(DataBlockLayoutTest, WithoutDataFilesEveryOffsetAndLengthIsTheFixedFigure
   constexpr std::uint32_t kDict = kZdfh + 0 + 522;            // 2051568
   constexpr std::uint32_t kWork = kDict + 0 + 0x10000;        // 2117104
   constexpr std::uint32_t kKzck = kWork + 0x10000;            // 2182640
-  // The own areas of the two-letter codes and the free-form characters.
+  // The own areas of the two-letter codes and the free-form characters
+  // (with the Wubi recent-phrase list behind them).
   constexpr std::uint32_t kTwoCode = kKzck + 0x192000;        // 3829232
   constexpr std::uint32_t kFfChars = kTwoCode + 48132 + 32;   // 3877396
-  constexpr std::uint32_t kSpareEnd = kFfChars + 0xC000 + 32;  // 3926580
+  constexpr std::uint32_t kSpareEnd = kFfChars + 0xC000 + 0x4000 + 32;  // 3942964
   static_assert(kWbcode == 1738096 && kDict == 2051568 && kKzck == 2182640);
 
   EXPECT_EQ(layout(), kSpareEnd);
@@ -247,7 +248,7 @@ TEST_F(DataBlockLayoutTest, RandomFileSizesKeepRegionsDisjointAndInsideTheBlock)
     const auto regions = datablock_regions();
     ASSERT_FALSE(regions.empty());
     EXPECT_EQ(regions.back().offset, end);
-    EXPECT_EQ(end, lmmem0.ffchars_off + 0xC000u + 32u);
+    EXPECT_EQ(end, lmmem0.ffchars_off + 0xC000u + 0x4000u + 32u);
     EXPECT_EQ(lmmem0.twocode_off, lmmem0.kzck_off + 0x192000u);
 
     for (std::size_t i = 0; i < regions.size(); ++i) {
@@ -274,7 +275,7 @@ TEST_F(DataBlockLayoutTest, RandomFileSizesKeepRegionsDisjointAndInsideTheBlock)
         {"kzck", lmmem0.kzck_off, 0x192000},
         {"skin", lmmem0.skin_off, static_cast<std::uint64_t>(bmp0[kSkinLayoutEntries - 1])},
         {"twocode", lmmem0.twocode_off, 48132},
-        {"ffchars", lmmem0.ffchars_off, 0xC000},
+        {"ffchars", lmmem0.ffchars_off, 0xC000 + 0x4000},
     };
     for (const auto& o : owned) {
       const DataBlockRegion* r = find_region(regions, o.name);

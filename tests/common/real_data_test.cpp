@@ -6,7 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "common/block_files.h"
 #include "common/common.h"
+#include "common/data_checks.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -27,7 +29,7 @@ TEST_F(RealDataTest, LoadsAndSavesInEachMode) {
     int pinyin;
     int free_form;
     const char* tag;
-  } cases[] = {{"Wubi", 0, 0, kTagWubi}, {"Pinyin", 1, 0, kTagPinyin}};
+  } cases[] = {{"Wubi", 0, 0, kTagWubi}, {"Pinyin", 1, 0, kTagPinyin}, {"free-form Wubi", 0, 1, kTagFreeForm}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     ASSERT_EQ(szsj1.state_marker, 'X') << "the shipped settings load as loaded";
@@ -40,6 +42,13 @@ TEST_F(RealDataTest, LoadsAndSavesInEachMode) {
     if (c.pinyin) {
       EXPECT_GT(lmmem0.pydict_len, 400000u);
       EXPECT_EQ(std::memcmp(block.get() + lmmem0.dict_off, "PY", 2), 0);
+    } else if (c.free_form) {
+      // The phrase library in the dictionary area, the character table in
+      // its own area; the GB2312 order list stays the shipped one.
+      EXPECT_EQ(std::memcmp(block.get() + lmmem0.dict_off, "SW", 2), 0);
+      EXPECT_EQ(std::memcmp(block.get() + lmmem0.ffchars_off, "SW", 2), 0);
+      EXPECT_EQ(byte_sum(block.get() + lmmem0.gbchars_off, kGbListLen), kGbListSum);
+      EXPECT_EQ(fywbbz.load(), 1);
     } else {
       EXPECT_GT(lmmem0.dict_len, 400000u);
     }

@@ -28,7 +28,10 @@ std::uint16_t read_u16(const char* at) {
 bool iscyhz0(std::uint16_t code) {
   const int lead = gb_lead(code);
   const int trail = gb_trail(code);
-  if (lead <= 0x80 || trail <= 0x3F) return false;
+  // Only the GB2312 character rows count: a lead byte below 0xB0 or a trail
+  // byte below 0xA1 (symbols and the GBK additions) would give a negative
+  // position, which is no common character.
+  if (lead < 0xB0 || trail < 0xA1 || trail > 0xFE) return false;
   return (lead - 0xB0) * 94 + (trail - 0xA1) <= kCommonCharacters;
 }
 

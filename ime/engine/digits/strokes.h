@@ -8,8 +8,9 @@
 #include <string>
 #include <string_view>
 
-// The common-character test shared with the free-form search: a GB
-// character within the first 6956 positions counted from 0xB0A1.
+// The common-character test shared with the free-form search: a character
+// of the GB2312 rows (lead byte 0xB0 and above, trail 0xA1..0xFE) within
+// the first 6956 positions counted from 0xB0A1.
 bool iscyhz0(std::uint16_t code);
 
 // The stroke digits '1'..'5' a stroke search takes: at most five.

@@ -9,6 +9,7 @@
 #include "ime/engine/candidate_list.h"
 #include "ime/engine/composition.h"
 #include "ime/engine/digits/digit_input.h"
+#include "ime/engine/freeform/freeform.h"
 #include "ime/engine/later_engines.h"
 #include "ime/engine/learning/duplicate_order.h"
 #include "ime/engine/learning/extended_phrases.h"

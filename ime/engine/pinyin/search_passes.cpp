@@ -9,6 +9,7 @@
 #include "common/datablock.h"
 #include "ime/engine/candidate_list.h"
 #include "ime/engine/composition.h"
+#include "ime/engine/freeform/freeform.h"
 #include "ime/engine/later_engines.h"
 #include "ime/engine/punctuation.h"
 #include "ime/engine/selection.h"
