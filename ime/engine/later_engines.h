@@ -1,8 +1,8 @@
 // Entry points of the engines and window services that the key dispatcher
 // hands keys to but that are not built yet: Pinyin's candidate driver and
 // partial commit, free-form Wubi, selection memory and order learning, the
-// Pinyin dictionary's user phrases, and the frame's soft-keyboard and
-// phrase-store services.
+// Pinyin dictionary's user phrases, and the frame's soft-keyboard
+// services.
 //
 // Each one is safe to call: it changes nothing and reports "nothing found"
 // (0 candidates, not handled), so a key routed to it commits nothing and
@@ -70,6 +70,5 @@ void lmcxtz3(const char* text, char* dictionary, std::uint32_t length, char* gb2
 
 void adddelfuhym(int direction);
 int getbqfhstr(int page, int index, char* out, char* block);
-void adddelcz(char* block, int op, const char* text);
 // Places and paints the status bar; the process defines it with its windows.
 void PaintStatus(char* block);

@@ -10,6 +10,7 @@
 #include "common/settings.h"
 #include "ime/engine/composition.h"
 #include "ime/engine/later_engines.h"
+#include "ime/engine/window_seam.h"
 #include "ime/engine/wubi_index.h"
 #include "ime/engine/wubi_lookup.h"
 #include "ime/engine/wubi_phrases.h"
