@@ -96,8 +96,10 @@ int delcz1(char* block, LMMEM* layout, const char* phrase) {
   if (std::strncmp(dict, kTagPinyin, 2) == 0) return 0;
   if (std::strncmp(dict, kTagFreeForm, 2) == 0) {
     if (layout->memo_len <= kRecentListOff) return 0;
+    // The free-form library is read-only: the phrase leaves the user's
+    // recent-phrase list, which reports nothing back.
     addwbcz23(text.c_str(), block + layout->memo_off + kRecentListOff, kRemoveFromList);
-    return 1;
+    return 0;
   }
   if (!dict_tags_are(block, kTagWubi)) return 0;
   return delete_from_wubi_dictionary(block, *layout, text);

@@ -21,6 +21,6 @@ void adddelcz0(const char* phrase, int op);
 // behind it; the user lists are updated and the dictionary written as
 // "lumocyzk.bak" and "lumocyzk.zvd"), from the free-form Wubi user list,
 // and never from the Pinyin dictionary. `layout` must be the block's own
-// (lmmem0). The caller holds the block. 1 when the phrase was removed, 0
-// when there was nothing to delete.
+// (lmmem0). The caller holds the block. 1 when the phrase was removed from
+// the Wubi dictionary, else 0.
 int delcz1(char* block, LMMEM* layout, const char* phrase);
