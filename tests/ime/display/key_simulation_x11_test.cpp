@@ -149,6 +149,13 @@ TEST_F(KeySimulation, CommandFiveRetypesTheDigit) {
   ASSERT_EQ(handle_request(record), RequestOutcome::kReply);
   EXPECT_EQ(record.magic, kReplyMagic);
   EXPECT_EQ(seen(), (std::vector<Seen>{press(XK_7, "7"), release(XK_7, "7")}));
+
+  SRFXX ctrl_c{};
+  ctrl_c.magic = kRequestMagic;
+  ctrl_c.command = kCmdTypeKey;
+  set_srfxx_key(ctrl_c, kCtrlC);
+  ASSERT_EQ(handle_request(ctrl_c), RequestOutcome::kReply);
+  EXPECT_TRUE(seen().empty()) << "a client never has Ctrl+C typed";
 }
 
 TEST_F(KeySimulation, SoftKeyboardLettersGoToTheKeyEntryWhileCapsLockIsOff) {
