@@ -48,8 +48,11 @@ bool all_digits(const std::string& text) {
   return true;
 }
 
-void take_message(const ImeMessageBlock& block) {
+// Takes the waiting message and frees the block for the next one before
+// applying it: applying may wait for the data block.
+void take_message(ImeMessageBlock& block) {
   const std::string whole = block.text();
+  block.set_flag(0);
   const std::string_view text = std::string_view(whole).substr(0, cut_on_char_boundary(whole, kImeMessageMaxText));
   const std::optional<ImeMessage> message = parse_ime_message(text);
   if (!message) {
@@ -87,7 +90,6 @@ void pthread1() {
   for (;;) {
     if (block->flag() != 0) {
       take_message(*block);
-      block->set_flag(0);
       const std::lock_guard<std::mutex> lock(m.mutex);
       if (--m.pending <= 0) {
         finish(m, block.get());
