@@ -19,6 +19,7 @@ void windowxs() {}
 void hide_windows() {}
 void getpth1zt() {}
 void simulate_key0(int) {}
+void adddelcz(char*, int, const char*) {}
 long long timestamp() { return now_ms(); }
 // The status bar is painted by the process; the engines only ask for it.
 void PaintStatus(char*) {}

@@ -1,15 +1,11 @@
 // The process's side of the engines' window seam: fonts and measuring with
-// Xft, repaint requests to the main thread, typing keys with XTest, and the
-// window facts the candidate layout reads.
+// Xft, repaint requests to the main thread, and the window facts the
+// candidate layout reads. Typing keys is ime/display/key_simulation.*, the
+// housekeeping check ime/threads/housekeeping_thread.*, the phrase dialog
+// ime/threads/phrase_requests.*.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cstring>
-#include <memory>
 #include <mutex>
 
 #include "common/common.h"
@@ -26,37 +22,6 @@ RECT rcResult{0, 0, 0, 0};
 RECT rchp{0, 0, 0, 0};
 int lumoskx = 420;
 int qvckbli = 0;
-
-namespace {
-
-constexpr int kCtrlC = 10000;
-constexpr useconds_t kKeyPauseMicros = 200;
-
-struct DisplayCloser {
-  void operator()(Display* d) const { XCloseDisplay(d); }
-};
-
-KeySym keysym_of(int key) {
-  switch (key) {
-    case 8: return XK_BackSpace;
-    case 9: return XK_Tab;
-    case 13: return XK_Return;
-    case 27: return XK_Escape;
-    case 32: return XK_space;
-    default: return static_cast<KeySym>(key);
-  }
-}
-
-// One press or release; a keysym without a key code types nothing.
-void rurur_key0(Display* d, KeySym keysym, bool press) {
-  const KeyCode code = XKeysymToKeycode(d, keysym);
-  if (code == 0) return;
-  XTestFakeKeyEvent(d, code, press ? True : False, CurrentTime);
-  XSync(d, False);
-  usleep(kKeyPauseMicros);
-}
-
-}  // namespace
 
 void lmsetfont(int selector) {
   std::lock_guard<std::mutex> lock(font_mutex());
@@ -93,26 +58,6 @@ void hide_windows() {
   if (!windows_ready() || !display) return;
   request_hide_all_windows();
   windowxs();  // the event that carries the request to the main thread
-}
-
-// The housekeeping thread does not exist yet, so there is nothing to check.
-void getpth1zt() {}
-
-void simulate_key0(int key) {
-  // A connection of its own: the caller may be any thread, and the main
-  // thread's connection is busy in XNextEvent.
-  const std::unique_ptr<Display, DisplayCloser> d(XOpenDisplay(nullptr));
-  if (!d) return;
-  if (key == kCtrlC) {
-    rurur_key0(d.get(), XK_Control_L, true);
-    rurur_key0(d.get(), XK_C, true);
-    rurur_key0(d.get(), XK_C, false);
-    rurur_key0(d.get(), XK_Control_L, false);
-    return;
-  }
-  const KeySym keysym = keysym_of(key);
-  rurur_key0(d.get(), keysym, true);
-  rurur_key0(d.get(), keysym, false);
 }
 
 long long timestamp() { return now_ms(); }

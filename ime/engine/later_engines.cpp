@@ -21,4 +21,3 @@ int getbqfhstr(int, int, char* out, char*) {
   if (out) out[0] = '\0';
   return 0;
 }
-void adddelcz(char*, int, const char*) {}

@@ -1,6 +1,6 @@
 // Entry points of the engines and window services that the key dispatcher
-// hands keys to but that are not built yet: the frame's soft-keyboard and
-// phrase-store services.
+// hands keys to but that are not built yet: the frame's soft-keyboard
+// services.
 //
 // Each one is safe to call: it changes nothing and reports "nothing found"
 // (0 candidates, not handled), so a key routed to it commits nothing and
@@ -38,6 +38,5 @@ extern std::int32_t fzbz1;      // status flag set by the quick add
 
 void adddelfuhym(int direction);
 int getbqfhstr(int page, int index, char* out, char* block);
-void adddelcz(char* block, int op, const char* text);
 // Places and paints the status bar; the process defines it with its windows.
 void PaintStatus(char* block);

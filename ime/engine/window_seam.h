@@ -31,11 +31,15 @@ void windowxs();
 // Asks the main thread to hide all five windows at once, in order with the
 // repaints asked for before and after (focus-out, English mode, full screen).
 void hide_windows();
-// Restarts the housekeeping thread when it is gone.
+// Signals the housekeeping thread that a key arrived, starting a fresh one
+// when it has ended.
 void getpth1zt();
 // Types one key into the focused application (10000 = Ctrl+C; 8, 9, 13,
 // 27, 32 their keys; anything else an X keysym).
 void simulate_key0(int key);
+// Opens the data manager's dialog that confirms adding (op 1) or deleting
+// (op 2) a GB phrase; the phrase mailbox applies its answer later.
+void adddelcz(char* block, int op, const char* text);
 // Milliseconds of the clock that times Shift and Ctrl taps.
 long long timestamp();
 

@@ -22,6 +22,8 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 
+#include "ime/display/key_simulation.h"  // kCtrlC
+
 std::atomic<int> qvsrfstbz{0};
 std::atomic<int> resetbz1{0};
 std::atomic<int> resetbz0{0};
@@ -139,8 +141,17 @@ void state_command(SRFXX& record) {
   setszsjcs(record);
 }
 
+// The add-on's digit retype: the digit released in the decimal-point state
+// is typed into the application again and comes back as a new key. The key
+// is typed as the keysym it is; the value that stands for Ctrl+C is no key
+// a client may have typed (it would interrupt a program in a terminal).
 void type_key_command(const SRFXX& record) {
-  simulate_key0(static_cast<int>(srfxx_key(record) & 0xFFFF));
+  const int key = static_cast<int>(srfxx_key(record) & 0xFFFF);
+  if (key == kCtrlC) {
+    log_error("key service: command 5 with the Ctrl+C value; nothing typed");
+    return;
+  }
+  simulate_key0(key);
 }
 
 bool read_caps_lock_from_x() {

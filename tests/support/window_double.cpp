@@ -28,6 +28,7 @@ void windowxs() { ++window_double().repaints; }
 void hide_windows() { ++window_double().hides; }
 void getpth1zt() { ++window_double().housekeeping_checks; }
 void simulate_key0(int key) { window_double().typed_keys.push_back(key); }
+void adddelcz(char*, int op, const char* text) { window_double().phrase_dialogs.push_back({op, text ? text : ""}); }
 long long timestamp() { return window_double().now_ms; }
 // The status bar is painted by the process; the engines only ask for it.
 void PaintStatus(char* /*block*/) {}

@@ -1,8 +1,10 @@
 // A recording stand-in for the process's windows, for engine tests: text
 // is measured at a fixed width per byte, repaint requests and typed keys are
-// counted and kept.
+// counted and kept, and the phrase dialogs asked for are recorded.
 #pragma once
 
+#include <string>
+#include <utility>
 #include <vector>
 
 struct WindowDouble {
@@ -13,6 +15,9 @@ struct WindowDouble {
   int housekeeping_checks = 0;
   int font = 0;
   std::vector<int> typed_keys;
+  // Phrase dialogs asked for: the operation (1 add, 2 delete) and the GB
+  // phrase.
+  std::vector<std::pair<int, std::string>> phrase_dialogs;
   long long now_ms = 0;  // the tap clock; tests move it
 };
 

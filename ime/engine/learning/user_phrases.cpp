@@ -11,6 +11,7 @@
 #include "ime/engine/composition.h"
 #include "ime/engine/later_engines.h"
 #include "ime/engine/learning/pinyin_user_phrases.h"
+#include "ime/engine/window_seam.h"
 #include "ime/engine/wubi_index.h"
 #include "ime/engine/wubi_lookup.h"
 #include "ime/engine/wubi_phrases.h"
