@@ -1,6 +1,8 @@
 #include "datamgr/emoji/font_reader.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -108,6 +110,16 @@ bool setbmpwj(LmFile& file, const GlyphRecord& record, std::vector<char>& work) 
   return wwbmpwj0(image, scaled, data_path(picture_name(record.code)));
 }
 
+// The pictures are written without a sync each (a thousand fsyncs would
+// hold the window for seconds): one sync of their file system makes them
+// durable together.
+void sync_pictures() {
+  const int folder = ::open(data_path("tp").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return;
+  if (::syncfs(folder) != 0) log_error("emoji font: the pictures could not be synced");
+  ::close(folder);
+}
+
 }  // namespace
 
 std::string find_font(const std::vector<std::string>& folders) {
@@ -169,6 +181,7 @@ EmojiReport convert_emoji_font(const std::string& font_path, std::vector<char>& 
     locate_png(file, found.cbdt, record);
     if (setbmpwj(file, record, work)) ++report.written;
   }
+  sync_pictures();
   report.ok = true;
   report.line = "rirozavu--OK!\r";
   return report;

@@ -114,7 +114,7 @@ std::string picture_name(std::uint32_t code) {
 bool wwbmpwj0(const char* image, char* scaled, const std::string& path) {
   wwbmpwj(scaled, kPictureSide, kPictureSide);
   Bilinear(image, scaled);
-  return wfile(path, scaled, kPictureFileBytes);
+  return wfile_unsynced(path, scaled, kPictureFileBytes);
 }
 
 }  // namespace datamgr::emoji

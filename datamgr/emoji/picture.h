@@ -46,8 +46,9 @@ void Bilinear(const char* src, char* dst);
 std::string picture_name(std::uint32_t code);
 
 // Scales `image` to 20 x 20 into `scaled` (kPictureFileBytes bytes) and
-// writes it as the whole file at `path`, replacing an older one. False when
-// the file cannot be written (logged).
+// writes it as the whole file at `path`, replacing an older one (not yet
+// synced to the disk: the caller syncs the folder once all are written).
+// False when the file cannot be written (logged).
 bool wwbmpwj0(const char* image, char* scaled, const std::string& path);
 
 }  // namespace datamgr::emoji
