@@ -1,6 +1,10 @@
 #include "datamgr/install_check/check_view.h"
 
+#include "common/dirs.h"
 #include "common/encoding.h"
+#include "common/fileio.h"
+#include "datamgr/emoji/font_reader.h"
+#include "datamgr/emoji/picture.h"
 
 namespace datamgr::check {
 
@@ -19,6 +23,14 @@ constexpr int kFirstFixedRow = 5;
 constexpr int kSettingsSaved = 100;
 
 }  // namespace
+
+void refresh_facts(CheckFacts& f) {
+  f.system = getOSlx();
+  f.settings_state = lmsrfstzt();
+  f.profile_found = xrfyhstart(f.system) == 1;
+  f.emoji_state = getbzfhztzt();
+  if (file_exist(data_path(emoji::picture_name(emoji::kSignPicture)))) f.pictures_present = true;
+}
 
 std::string version_text(const char* version) {
   char field[kVersionField] = {};

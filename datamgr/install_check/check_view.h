@@ -51,6 +51,11 @@ struct CheckView {
   std::array<std::uint32_t, kActions> captions{};  // CaptionColour
 };
 
+// Works out the facts again (`show01`'s checks): the system description,
+// the settings file, fcitx's profile, the emoji font and its pictures. What
+// was done in the window is kept.
+void refresh_facts(CheckFacts& facts);
+
 // The version text cut to its field, on a character boundary.
 std::string version_text(const char* version);
 

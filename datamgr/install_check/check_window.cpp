@@ -6,11 +6,8 @@
 #include <vector>
 
 #include "common/debuglog.h"
-#include "common/dirs.h"
-#include "common/fileio.h"
 #include "datamgr/dialog_window.h"
 #include "datamgr/emoji/font_reader.h"
-#include "datamgr/emoji/picture.h"
 #include "datamgr/install_check/check_actions.h"
 #include "datamgr/state.h"
 #include "datamgr/widgets.h"
@@ -148,16 +145,6 @@ void stshowOK(GtkWidget* fixed) {
   stsetbuttonwz(fixed, win.exit, 525, 458, " 退　出 ", kButtonPlain, false);
 }
 
-void gather_facts() {
-  CheckFacts& f = win.facts;
-  f.system = getOSlx();
-  runbz = f.system.number;
-  f.settings_state = lmsrfstzt();
-  f.profile_found = xrfyhstart(f.system) == 1;
-  f.emoji_state = getbzfhztzt();
-  if (file_exist(data_path(emoji::picture_name(emoji::kSignPicture)))) f.pictures_present = true;
-}
-
 void act(int action) {
   CheckFacts& f = win.facts;
   switch (action) {
@@ -196,7 +183,8 @@ void act(int action) {
 const CheckFacts& current_facts() { return win.facts; }
 
 void show01() {
-  gather_facts();
+  refresh_facts(win.facts);
+  runbz = win.facts.system.number;
   const CheckView view = check_view(win.facts);
   for (int i = 0; i < kTitledRows; ++i) gtk_label_set_text(GTK_LABEL(win.titles[i]), kRowTitles[i]);
   for (int i = 0; i < kRows; ++i) show_row(i, view.rows[i]);
