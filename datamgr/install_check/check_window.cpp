@@ -181,6 +181,8 @@ void act(int action) {
 }  // namespace
 
 const CheckFacts& current_facts() { return win.facts; }
+GtkWidget* value_label(int row) { return row >= 0 && row < kRows ? win.values[row] : nullptr; }
+GtkWidget* action_button(int action) { return action >= 0 && action < kActions ? win.actions[action] : nullptr; }
 
 void show01() {
   refresh_facts(win.facts);

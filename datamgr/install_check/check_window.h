@@ -17,8 +17,11 @@ int ridover(const char* version);
 // Works out every line again and shows it (`show01`).
 void show01();
 
-// The facts the window shows now (for the tests).
+// What the window shows now (for the tests): its facts, the value label of
+// a row and an action button.
 const CheckFacts& current_facts();
+GtkWidget* value_label(int row);
+GtkWidget* action_button(int action);
 
 // Handlers of the four action buttons, and of the link and exit buttons.
 void stcallback1(GtkWidget* button, gpointer data);
