@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <memory>
 
 #include "common/debuglog.h"
 #include "common/dirs.h"
