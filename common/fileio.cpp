@@ -128,7 +128,9 @@ bool write_all(int fd, const char* data, std::size_t length) {
 
 }  // namespace
 
-bool wfile(const std::string& path, const void* data, std::size_t length) {
+namespace {
+
+bool replace_file(const std::string& path, const void* data, std::size_t length, bool sync) {
   if (path.empty() || path.size() + 16 > kMaxPath) {
     log_error("save: path refused: " + path);
     return false;
@@ -148,7 +150,7 @@ bool wfile(const std::string& path, const void* data, std::size_t length) {
   // it is renamed while still open, so the mark covers it to the end.
   ::flock(fd, LOCK_EX);
   const bool written = ::fchmod(fd, mode) == 0 &&
-                       write_all(fd, static_cast<const char*>(data), length) && ::fsync(fd) == 0;
+                       write_all(fd, static_cast<const char*>(data), length) && (!sync || ::fsync(fd) == 0);
   const bool renamed = written && ::rename(tmp.c_str(), path.c_str()) == 0;
   const int error = errno;
   const bool closed = ::close(fd) == 0;
@@ -156,6 +158,16 @@ bool wfile(const std::string& path, const void* data, std::size_t length) {
   log_error("save: cannot write " + path + ": " + std::strerror(closed ? error : errno));
   if (!renamed) ::unlink(tmp.c_str());
   return false;
+}
+
+}  // namespace
+
+bool wfile(const std::string& path, const void* data, std::size_t length) {
+  return replace_file(path, data, length, true);
+}
+
+bool wfile_unsynced(const std::string& path, const void* data, std::size_t length) {
+  return replace_file(path, data, length, false);
 }
 
 bool lmwsjwj(std::string_view name, const void* data, std::size_t length) {

@@ -75,6 +75,10 @@ int readqvsjwj(std::string_view name, void* buffer, std::size_t length);
 inline constexpr char kSaveTempSuffix[] = ".tmp";
 inline constexpr std::size_t kSaveTempRandomChars = 6;
 bool wfile(const std::string& path, const void* data, std::size_t length);
+// The same replacement without the fsync, for many small files that the
+// caller makes durable together afterwards (one syncfs): a reader still
+// never sees a half-written file.
+bool wfile_unsynced(const std::string& path, const void* data, std::size_t length);
 bool lmwsjwj(std::string_view name, const void* data, std::size_t length);
 bool lmwsjwj0(std::string_view name, const void* data, std::size_t length, int dir);
 

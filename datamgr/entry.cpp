@@ -11,6 +11,7 @@
 #include "datamgr/colour_chooser.h"
 #include "datamgr/command_line.h"
 #include "datamgr/dialog_window.h"
+#include "datamgr/install_check/check_window.h"
 #include "datamgr/instance_lock.h"
 #include "datamgr/instances.h"
 #include "datamgr/message_box.h"
@@ -108,9 +109,13 @@ int run(int argc, char** argv) {
     case kModeColour:
       result = run_dialog(mode, line);
       break;
+    case kModeCheck:
+      create_main_window("");
+      result = check::ridover(line.arg);
+      break;
     default:
-      // The main window, the article-library update and the installation
-      // check are not part of this program yet.
+      // The main window and the article-library update are not part of this
+      // program yet.
       std::printf("qvsrfsjgl: %s is not available in this build\r\n", main_window_title().c_str());
       log_error("qvsrfsjgl: mode " + std::to_string(mode) + " is not available in this build");
       break;
