@@ -38,3 +38,6 @@ int getbqfhstr(int, int, char* out, char*) {
   return 0;
 }
 void adddelcz(char*, int, const char*) {}
+int qvqcclip() { return 1; }
+void bigkeyzh(char*) {}
+int iswin1towin5() { return 0; }

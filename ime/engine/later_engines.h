@@ -71,5 +71,11 @@ void lmcxtz3(const char* text, char* dictionary, std::uint32_t length, char* gb2
 void adddelfuhym(int direction);
 int getbqfhstr(int page, int index, char* out, char* block);
 void adddelcz(char* block, int op, const char* text);
+// Empties the CLIPBOARD selection: 0 done, 1 failed.
+int qvqcclip();
+// Switches between the small and the big soft keyboard.
+void bigkeyzh(char* block);
+// 1 when the status bar and the soft keyboard overlap, else 0.
+int iswin1towin5();
 // Places and paints the status bar; the process defines it with its windows.
 void PaintStatus(char* block);
