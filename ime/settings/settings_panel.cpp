@@ -101,32 +101,28 @@ void fzgl00_b(char* data, Drawable d, XftDraw* draw, int w, int h_total, int tab
   }
   show_window4(szck_x, szck_y, w, h_total);
 
+  layout_panel_frame(w, h_total, h, tab_width);
   fill_area(display, d, 0, 0, w, h_total, kPanelBackground);
-  lmsetrect(&lmrctb, 0, 0, w, h);
   fill_area(display, d, 0, 0, w, h, kTitleBarColour);
   draw_frame_lines(d, w, h_total, h);
-
-  lmsetrect(&lmrcstop, w - h - 2, 0, h, h);
   draw_install_picture(d, "stop.png", lmrcstop.left + 5, lmrcstop.top + 5, 3 * h / 4, 3 * h / 4);
 
   lmsetfont(0);
   draw_panel_text(draw, h, h - 8, "divovazedu  参数设置", 0, data);
 
   for (int i = 0; i < kTabCount; ++i) {
-    lmsetrect(&page[i], 12 + i * tab_width, h, tab_width, h);
     draw_button(display, d, HZServer_dimGC, HZServer_lightGC, page[i].left, page[i].top, page[i].right,
                 page[i].bottom, true);
   }
   XDrawLine(display, d, HZServer_dimGC, 10, h, w - 10, h);
-  for (int i = 0; i < kTabCount; ++i) draw_panel_text(draw, page[i].left + 3, 2 * h - 8, kTabLabels[i], kTabLabelColour, data);
+  for (int i = 0; i < kTabCount; ++i) {
+    draw_panel_text(draw, page[i].left + 3, 2 * h - 8, kTabLabels[i], kTabLabelColour, data);
+  }
 
-  lmsetrect(&lmrcok, w - 3 * h + 10, h_total - h, 2 * h, h);
   drawbmp_button(display, d, lmrcok.left, lmrcok.top, lmrcok.right, lmrcok.bottom, data);
   draw_panel_text(draw, lmrcok.left + 6, lmrcok.top + h - 8, "退 出", 0, data);
 
   const int k = current_tab(fzglbz);
-  lmsetrect(&page[7], page[k].left + 1, h + 2, tab_width - 2, h);
-  lmsetrect(&page[8], 12, 2 * h, w - 24, h_total - 4 * h);
   fill_area(display, d, page[7].left, page[7].top, page[7].right - page[7].left, page[7].bottom - page[7].top,
             kPageColour);
   fill_area(display, d, page[8].left, page[8].top, page[8].right - page[8].left, page[8].bottom - page[8].top,
@@ -134,6 +130,16 @@ void fzgl00_b(char* data, Drawable d, XftDraw* draw, int w, int h_total, int tab
   draw_panel_text(draw, page[k].left + 3, 2 * h - 6, kTabLabels[k], 0, data);
 
   paint_tab(fzglbz, data, d, draw);
+}
+
+void layout_panel_frame(int w, int h_total, int h, int tab_width) {
+  lmsetrect(&lmrctb, 0, 0, w, h);
+  lmsetrect(&lmrcstop, w - h - 2, 0, h, h);
+  for (int i = 0; i < kTabCount; ++i) lmsetrect(&page[i], 12 + i * tab_width, h, tab_width, h);
+  lmsetrect(&lmrcok, w - 3 * h + 10, h_total - h, 2 * h, h);
+  const int k = current_tab(fzglbz);
+  lmsetrect(&page[7], page[k].left + 1, h + 2, tab_width - 2, h);
+  lmsetrect(&page[8], 12, 2 * h, w - 24, h_total - 4 * h);
 }
 
 void panel_click(int x, int y, char* data) {

@@ -25,6 +25,11 @@ int fzgl00(char* data);
 // into `drawable` (width x height; tab_width the width of one tab).
 void fzgl00_b(char* data, Drawable drawable, XftDraw* draw, int width, int height, int tab_width);
 
+// Sets the frame's boxes for a panel of width x height in the unit h: the
+// title bar, the close box, the tabs (tab_width each), the current tab's
+// highlight, the page area and the exit button.
+void layout_panel_frame(int width, int height, int h, int tab_width);
+
 // The handler of every event of window4 (main thread; `data` is the data
 // block the dispatcher holds, or null). 1 for the event types it takes
 // (key, button, motion, Expose) and for everything without data, else 0.
