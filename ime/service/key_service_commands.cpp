@@ -17,7 +17,7 @@
 #include "ime/service/key_service.h"
 #include "ime/display/screen_geometry.h"
 #include "ime/service/startup.h"
-#include "ime/settings/panel_request.h"
+#include "ime/settings/panels.h"  // request_panel_paint
 
 // Last: Xlib's macros (None, Success, ...) would clash with the names above.
 #include <X11/XKBlib.h>

@@ -1,5 +1,6 @@
 #include "ime/settings/settings_panel.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 

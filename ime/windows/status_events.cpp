@@ -13,9 +13,7 @@
 #include "ime/engine/composition.h"
 #include "ime/engine/later_engines.h"  // ggxsbz0, fzbz1, adddelcz, qvqcclip, bigkeyzh, iswin1towin5
 #include "ime/engine/system_keys.h"    // setfull, setlmpy
-#include "ime/settings/launches.h"
-#include "ime/settings/panel_state.h"
-#include "ime/settings/right_click_menu.h"
+#include "ime/settings/panels.h"
 #include "ime/windows/comp_text.h"  // PtInRect, text_width
 #include "ime/windows/comp_window.h"
 #include "ime/windows/event_dispatch.h"  // qvsrfstbz0

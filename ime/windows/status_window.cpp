@@ -23,7 +23,7 @@
 #include "ime/drawing/text_draw.h"
 #include "ime/windows/window_handlers.h"
 #include "ime/display/x_display.h"
-#include "ime/settings/status_font_fit.h"  // setqvzh
+#include "ime/settings/panels.h"  // setqvzh
 
 char txtbuf0[kTxtbuf0Size] = {};
 int qvcdH = 0;

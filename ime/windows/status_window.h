@@ -97,4 +97,4 @@ void UpdateStatusWindow2(char* data, Drawable drawable, XftDraw* draw);
 void UpdateStatusWindow3(char* data, Drawable drawable, XftDraw* draw);
 void UpdateStatusWindow4(char* data, Drawable drawable, XftDraw* draw);
 
-// The status font is fitted to the bar (setqvzh) in ime/settings/status_font_fit.h.
+// The status font is fitted to the bar (setqvzh) by ime/settings/panels.h.

@@ -16,17 +16,15 @@
 #include "ime/windows/comp_text.h"             // getcompY, hx2, xs18hz
 #include "ime/windows/comp_window.h"           // procwindow2, PaintCompWindow, comprc
 #include "ime/engine/window_seam.h"    // RECT, POINT
-#include "ime/settings/panel_widgets.h"     // draw_button
-#include "ime/settings/right_click_menu.h"  // menu1window3
-#include "ime/settings/settings_panel.h"    // procwindow4
-#include "ime/windows/status_events.h"      // procwindow1
+#include "ime/settings/panels.h"        // procwindow4, menu1window3, draw_button
+#include "ime/windows/status_events.h"  // procwindow1
 
 // ---- Event handlers (main thread; `data` is the data block or null) -----------
 
 // Status window (window1): ime/windows/status_events.h (procwindow1).
-// Settings panel, auxiliary pages and the level-0 menu (window4):
-// ime/settings/settings_panel.h (procwindow4). The right-click submenu in
-// window3: ime/settings/right_click_menu.h (menu1window3).
+// Settings panel, auxiliary pages and the level-0 menu (window4), and the
+// right-click submenu in window3: ime/settings/panels.h (procwindow4,
+// menu1window3).
 // Soft keyboard (window5): 0 for the wheel (buttons 4 and 5) and for event
 // types it does not handle, else 1. Takes the data block itself.
 int procwindow5(XEvent* event);
@@ -41,7 +39,7 @@ void PaintSKWindow(char* data);
 // ---- Helpers the candidate window draws with ------------------------------------
 
 // getcompY, hx2 and xs18hz: ime/comp_text.h. The bevel (draw_button):
-// ime/settings/panel_widgets.h.
+// ime/settings/panels.h.
 
 // ---- State of those windows that the candidate window reads ---------------------
 

@@ -158,6 +158,9 @@ class SettingsX11 : public ProcessWindowsX11 {
 };
 
 TEST_F(SettingsX11, EveryTabIsPaintedFromTheRecord) {
+  // The hover hint the composition window shows survives the panel's
+  // pictures: their paths are built elsewhere.
+  bounded_copy(txtbuf0, sizeof txtbuf0, "全角半角转换。");
   open_settings_panel(true);
   Image tabs[7];
   for (int tab = 31; tab <= 37; ++tab) {
@@ -176,6 +179,7 @@ TEST_F(SettingsX11, EveryTabIsPaintedFromTheRecord) {
     EXPECT_GT(ink_pixels(image.get(), page[tab - 31].left, h, page[tab - 31].right, 2 * h, kBlack, 90), 5)
         << "the current tab's label is black";
   }
+  EXPECT_STREQ(txtbuf0, "全角半角转换。");
   const int h = qvcdH;
   // A check box's picture on the first tab, the version text on the last.
   EXPECT_GT(not_white(tabs[0].get(), 2 * h, 3 * h + 10, 3 * h, 4 * h + 10), 5);
