@@ -1,6 +1,8 @@
 #include "common/launch.h"
 
 #include <cstdio>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 #include "common/command_runner.h"
@@ -20,6 +22,14 @@ constexpr char kMainWindow[] = "sjgl";
 std::string_view after_program(std::string_view command) {
   const std::size_t blank = command.find(' ');
   return blank == std::string_view::npos ? std::string_view() : command.substr(blank + 1);
+}
+
+std::mutex g_launcher_mutex;
+std::shared_ptr<const AsyncLauncher> g_launcher;  // null: start for real
+
+std::shared_ptr<const AsyncLauncher> current_launcher() {
+  std::lock_guard<std::mutex> lock(g_launcher_mutex);
+  return g_launcher;
 }
 
 // One try and, when it fails, one more through lmsystem: a start that failed
@@ -70,6 +80,7 @@ int g_spawn_command_line_async_C(const char* command, char* /*spare*/, int mode)
     return 0;
   }
   const std::string_view text(command);
+  if (const auto launcher = current_launcher()) return (*launcher)(text, mode);
   switch (mode) {
     case kSpawnCommand:
       if (fcitxbz == 5) return qvrun11(command, nullptr, 0);
@@ -85,6 +96,13 @@ int g_spawn_command_line_async_C(const char* command, char* /*spare*/, int mode)
       log_error("g_spawn_command_line_async_C: unknown mode " + std::to_string(mode));
       return 0;
   }
+}
+
+void set_async_launcher(AsyncLauncher launcher) {
+  std::shared_ptr<const AsyncLauncher> replacement;
+  if (launcher) replacement = std::make_shared<const AsyncLauncher>(std::move(launcher));
+  std::lock_guard<std::mutex> lock(g_launcher_mutex);
+  g_launcher = std::move(replacement);
 }
 
 int getrunxx(const char* command, const char* path) {

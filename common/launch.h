@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,13 @@ ArgVector datamgr_argv(std::string_view command);
 // "xdg-open". `spare` is not used. Returns 1 when a program started, 0 when
 // every try failed.
 int g_spawn_command_line_async_C(const char* command, char* spare, int mode);
+
+// Replaces what g_spawn_command_line_async_C starts, for tests: the
+// launcher gets the command (or address) and the mode instead, and its
+// result is returned. nullptr restores the real starting. Safe to call from
+// any thread.
+using AsyncLauncher = std::function<int(std::string_view command, int mode)>;
+void set_async_launcher(AsyncLauncher launcher);
 
 // Starts the launcher with the data-manager command's sub-command and
 // argument, or with "sjgl" (the main window) when there is none. `scratch`

@@ -21,3 +21,5 @@ int getbqfhstr(int, int, char* out, char*) {
   if (out) out[0] = '\0';
   return 0;
 }
+void bigkeyzh(char*) {}
+int iswin1towin5() { return 0; }

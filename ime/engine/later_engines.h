@@ -38,5 +38,9 @@ extern std::int32_t fzbz1;      // status flag set by the quick add
 
 void adddelfuhym(int direction);
 int getbqfhstr(int page, int index, char* out, char* block);
+// Switches between the small and the big soft keyboard.
+void bigkeyzh(char* block);
+// 1 when the status bar and the soft keyboard overlap, else 0.
+int iswin1towin5();
 // Places and paints the status bar; the process defines it with its windows.
 void PaintStatus(char* block);

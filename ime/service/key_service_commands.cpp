@@ -17,6 +17,7 @@
 #include "ime/service/key_service.h"
 #include "ime/display/screen_geometry.h"
 #include "ime/service/startup.h"
+#include "ime/settings/panels.h"  // request_panel_paint
 
 // Last: Xlib's macros (None, Success, ...) would clash with the names above.
 #include <X11/XKBlib.h>
@@ -270,10 +271,11 @@ int iscapslock(int mode) {
 void disconfig() {
   fzglbz = 31;
   flag_szsj = 1;
-  // While the panel is up the dispatcher serves only its window
-  // (disconfigbz 9). No panel window is painted yet, so nothing would ever
-  // end that state but the next command: leave the windows working.
-  windowxs();
+  // While the panel is up it is the only window served and painted; closing
+  // it (close box or exit button) gives the other windows back.
+  disconfigbz = 9;
+  // The main thread maps and paints it at the Expose this sends.
+  request_panel_paint();
 }
 
 bool save_before_stop() {

@@ -63,7 +63,9 @@ void setszsjcs(SRFXX& record);
 // a short-lived connection of its own (no display counts as off).
 int iscapslock(int mode);
 
-// Opens the settings panel window (command 7).
+// Opens the settings panel (command 7): on its first tab, as the only
+// window served and painted (disconfigbz 9) until it is closed; the main
+// thread maps and paints it.
 void disconfig();
 
 // Saves the user data and the settings (the save of the stop command). True

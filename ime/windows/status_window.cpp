@@ -23,6 +23,7 @@
 #include "ime/drawing/text_draw.h"
 #include "ime/windows/window_handlers.h"
 #include "ime/display/x_display.h"
+#include "ime/settings/panels.h"  // setqvzh
 
 char txtbuf0[kTxtbuf0Size] = {};
 int qvcdH = 0;
@@ -575,24 +576,4 @@ void UpdateStatusWindow4(char* data, Drawable drawable, XftDraw* draw) {
             bounded(lmname, sizeof lmname), lmclersj0.mode_name_colour, data);
   // The hint itself goes to the composition window, which paints next.
   mark_hover(drawable);
-}
-
-void setqvzh() {
-  int size = szsj1.status_font_px;
-  const int limit = yHi - 4;
-  // Each step moves the size by one within 11..38: never more steps than that.
-  for (int step = 0; step < 40; ++step) {
-    lmsetfont(2);
-    const int a = static_cast<int>(measure("五笔").cy);
-    if (a <= 0) return;  // no font to measure with: keep the stored size
-    if (a > limit) {
-      --size;
-    } else if (a < limit - 6) {
-      ++size;
-    } else {
-      return;
-    }
-    if (size > 38 || size <= 10) return;
-    szsj1.status_font_px = static_cast<std::uint8_t>(size);
-  }
 }

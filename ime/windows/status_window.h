@@ -97,5 +97,4 @@ void UpdateStatusWindow2(char* data, Drawable drawable, XftDraw* draw);
 void UpdateStatusWindow3(char* data, Drawable drawable, XftDraw* draw);
 void UpdateStatusWindow4(char* data, Drawable drawable, XftDraw* draw);
 
-// Fits the status font size (settings byte 52) to the bar's icon size.
-void setqvzh();
+// The status font is fitted to the bar (setqvzh) by ime/settings/panels.h.

@@ -3,10 +3,9 @@
 // dispatcher and the candidate window call them, with the few pieces of
 // their state that the candidate window reads.
 //
-// Until those windows are built, the definitions in window_handlers.cpp
-// draw nothing: each handler consumes the event types its window handles
-// (and everything when it is given no data block), so events never fall
-// through to a repaint they were not meant for.
+// Until the soft keyboard is built, its definitions in window_handlers.cpp
+// draw nothing: its handler consumes the event types its window handles,
+// so events never fall through to a repaint they were not meant for.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -17,20 +16,18 @@
 #include "ime/windows/comp_text.h"             // getcompY, hx2, xs18hz
 #include "ime/windows/comp_window.h"           // procwindow2, PaintCompWindow, comprc
 #include "ime/engine/window_seam.h"    // RECT, POINT
+#include "ime/settings/panels.h"        // procwindow4, menu1window3, draw_button
+#include "ime/windows/status_events.h"  // procwindow1
 
 // ---- Event handlers (main thread; `data` is the data block or null) -----------
 
-// Status window (window1): key, button, motion and Expose events.
-int procwindow1(XEvent* event, char* data);
-// Settings panel, auxiliary pages and the level-0 menu (window4): button,
-// motion and Expose events.
-int procwindow4(XEvent* event, char* data);
+// Status window (window1): ime/windows/status_events.h (procwindow1).
+// Settings panel, auxiliary pages and the level-0 menu (window4), and the
+// right-click submenu in window3: ime/settings/panels.h (procwindow4,
+// menu1window3).
 // Soft keyboard (window5): 0 for the wheel (buttons 4 and 5) and for event
 // types it does not handle, else 1. Takes the data block itself.
 int procwindow5(XEvent* event);
-// The right-click submenu in window3 (while flag_menu1 is set): button
-// press, motion and Expose.
-int menu1window3(XEvent* event, char* data);
 
 // ---- Painters (main thread; nothing happens with a null data block) -----------
 
@@ -41,11 +38,8 @@ void PaintSKWindow(char* data);
 
 // ---- Helpers the candidate window draws with ------------------------------------
 
-// getcompY, hx2 and xs18hz: ime/comp_text.h.
-// A rectangle outline with corners (x1, y1) and (x2 - 1, y2 - 1): top and
-// left edges with gc_a, bottom and right with gc_b (the other way round when
-// swap is true).
-void draw_button(Display* d, Drawable drawable, GC gc_a, GC gc_b, int x1, int y1, int x2, int y2, bool swap);
+// getcompY, hx2 and xs18hz: ime/comp_text.h. The bevel (draw_button):
+// ime/settings/panels.h.
 
 // ---- State of those windows that the candidate window reads ---------------------
 

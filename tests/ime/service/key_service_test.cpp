@@ -22,6 +22,7 @@
 #include "ime/engine/composition.h"
 #include "ime/service/key_service_commands.h"
 #include "ime/service/startup.h"
+#include "ime/settings/settings_panel.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -335,11 +336,30 @@ TEST_F(KeyServiceTest, RequestsNeedingDataWaitForTheLoadButPingDoesNot) {
   expect_serving();
 }
 
-TEST_F(KeyServiceTest, SettingsCommandLeavesTheWindowsWorking) {
-  // No settings panel is painted yet: nothing may wait for it to close.
+TEST_F(KeyServiceTest, SettingsCommandOpensThePanelAndClosingGivesTheWindowsBack) {
+  use_wubi();
   const Reply reply = ask(request(kCmdSettings, ""));
   EXPECT_EQ(reply.bytes, kSrfxxSize);
-  EXPECT_EQ(disconfigbz.load(), 0);
+  // While the panel is up it is the only window served and painted.
+  EXPECT_EQ(disconfigbz.load(), 9);
+  EXPECT_EQ(fzglbz.load(), 31) << "the panel opens on its first tab";
+  EXPECT_EQ(flag_szsj.load(), 1);
+
+  {
+    // The exit button, as the main thread runs it with the block it holds.
+    DataBlockLock block(kCallerDispatchLast);
+    ASSERT_TRUE(block);
+    close_settings_panel(block.get());
+  }
+  EXPECT_EQ(disconfigbz.load(), 0) << "the other windows are served again";
+  EXPECT_EQ(flag_szsj.load(), 0);
+  EXPECT_EQ(fzglbz.load(), 0);
+
+  // Keys still reach the engine after the panel closed.
+  for (char c : std::string("wqi")) key(static_cast<unsigned char>(c));
+  EXPECT_EQ(key('y').record.state[kStKeyCount], 4);
+  EXPECT_EQ(srfxx_reply_text(key(' ').record), "你");
+  expect_serving();
 }
 
 TEST_F(KeyServiceTest, SocketIsPrivateToTheUser) {

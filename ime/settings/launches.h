@@ -1,0 +1,22 @@
+// What the right-click menu and the status bar's buttons start outside the
+// process: the data manager's main window and pages of the maker's web
+// site in the user's browser.
+#pragma once
+
+#include <string>
+
+// The maker's web site (scheme and host, no trailing slash).
+inline constexpr char kMakerSite[] = "https://divovazedu.cn";
+
+// The data manager of this build ("qvsrfsjgl<runbz>" in the install dir),
+// without a sub-command: its main window.
+std::string datamgr_main_command();
+// Starts it (under fcitx5 through the launcher); 1 when it started.
+int open_datamgr_main_window();
+
+// Help pages of the right-click menu: 0 the help page, 1 the bug report.
+std::string help_page_address(int type);
+// Opens a help page in the browser (lmopenwww); 1 when a browser started.
+int lmopenwww(int type);
+// A page of the site by its file name ("pybzsm.html").
+std::string site_page_address(const char* page);
