@@ -36,9 +36,9 @@ inline constexpr int kCandidatePaintGapMs = 200;
 void showqvck(XEvent* event);
 
 // Repaints every window with the data block `data` (held by the caller).
-// Waits at most kBusyWaitPolls x 1 µs for the key entry to finish; when it
-// is still running the repaint is dropped and retried shortly after, so the
-// windows never stay stale. False when dropped.
+// Never waits: when a key is on its way (the busy flag is set) the repaint
+// is dropped at once, so that the key has the block, and retried shortly
+// after, so the windows never stay stale. False when dropped.
 bool flushwindow(char* data);
 
 // One repaint pass: 0 the normal repaint, 1 the follow-up after a commit.
