@@ -59,13 +59,14 @@ extern unsigned char tjtjtj0[kStatisticsSize];
 extern unsigned char* tj0;
 
 // Takes the block's lock and returns the block's base, mapping the block on
-// first use. Because waiters never give up, a holder must never wait for
-// another thread (its flag, its reply) while it holds the block. Caller ids up to kMaxWaitingCaller wait as long as it takes.
-// Null when a caller id above it finds the lock held or a waiter queued, or
-// when the block cannot be mapped; the caller then skips its work and must
-// not call lmfreememe. The thread that holds the lock may take it again (the soft
-// keyboard runs the key entry while holding it); every successful call needs
-// one lmfreememe.
+// first use. Caller ids up to kMaxWaitingCaller wait as long as it takes;
+// because they never give up, a holder must never wait for another thread
+// (its flag, its reply) while it holds the block. Null when a caller id
+// above it finds the lock held or a waiter queued, or when the block cannot
+// be mapped; the caller then skips its work and must not call lmfreememe.
+// The thread that holds the lock may take it again (the soft keyboard runs
+// the key entry while holding it); every successful call needs one
+// lmfreememe.
 char* getlmmem(int caller_id);
 
 // Releases one take of the lock; the lock is free again when the holder's
