@@ -28,31 +28,55 @@ unsigned char* tj0 = nullptr;
 
 namespace {
 
-constexpr std::chrono::microseconds kLockWait{kLockWaitPolls * kLockPollMicros};
+constexpr std::chrono::milliseconds kLockReport{kLockReportMillis};
 
-// The block's lock: a mutex with a bounded wait that the holding thread may
-// take again. Owner and depth live under a small internal mutex, and waiters
-// sleep on a condition variable until the owner lets go or the wait runs out.
-class ReentrantTimedLock {
+// The block's lock: a mutex that the holding thread may take again. Owner,
+// depth and the count of queued waiters live under a small internal mutex;
+// waiters sleep on a condition variable until the owner lets go.
+//
+// Waiters are never turned away and never time out: a thread that needs the
+// block gets it or keeps waiting. The main thread only tries, and a try
+// fails while anyone is queued, so a steady stream of repaints can never
+// keep a waiting key from the block: the key is served as soon as the
+// repaint in progress lets go.
+class ReentrantLock {
  public:
-  enum class Take { kTaken, kBusy, kTimedOut };
+  enum class Take { kTaken, kBusy };
 
-  Take take(bool wait) {
+  Take take(bool wait, int caller_id) {
     const std::thread::id self = std::this_thread::get_id();
     std::unique_lock<std::mutex> state(state_);
     if (owner_ == self) {
       ++depth_;
       return Take::kTaken;
     }
-    if (owner_ != std::thread::id()) {
-      if (!wait) return Take::kBusy;
-      if (!freed_.wait_for(state, kLockWait, [this] { return owner_ == std::thread::id(); }))
-        return Take::kTimedOut;
+    if (!wait) {
+      if (owner_ != std::thread::id() || waiting_ > 0) return Take::kBusy;
+    } else if (owner_ != std::thread::id()) {
+      ++waiting_;
+      const auto since = std::chrono::steady_clock::now();
+      while (!freed_.wait_for(state, kLockReport, [this] { return owner_ == std::thread::id(); })) {
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - since);
+        const std::string note = "getlmmem: caller " + std::to_string(caller_id) + " has waited " +
+                                 std::to_string(waited.count()) + " ms for the data block, held by caller " +
+                                 std::to_string(holder_id_);
+        state.unlock();
+        log_error(note);
+        state.lock();
+      }
+      --waiting_;
     }
     owner_ = self;
     depth_ = 1;
+    holder_id_ = caller_id;
     memzt0.store(1);
     return Take::kTaken;
+  }
+
+  int waiting() const {
+    std::lock_guard<std::mutex> state(state_);
+    return waiting_;
   }
 
   bool held_by_this_thread() const {
@@ -72,6 +96,7 @@ class ReentrantTimedLock {
     if (owner_ != std::this_thread::get_id()) return false;
     if (--depth_ > 0) return true;
     owner_ = std::thread::id();
+    holder_id_ = 0;
     memzt0.store(0);
     state.unlock();
     freed_.notify_all();
@@ -83,9 +108,11 @@ class ReentrantTimedLock {
   std::condition_variable freed_;
   std::thread::id owner_;
   int depth_ = 0;
+  int waiting_ = 0;    // threads queued in take(wait = true)
+  int holder_id_ = 0;  // caller id of the outermost take, for the log
 };
 
-ReentrantTimedLock g_lock;
+ReentrantLock g_lock;
 // Bytes mapped at lmmemqvsrf0; changed only while the lock is held.
 std::size_t g_mapped_size = 0;
 
@@ -152,20 +179,14 @@ void setsrfbuf(char* base) {
 
 char* getlmmem(int caller_id) {
   const bool wait = caller_id <= kMaxWaitingCaller;
-  switch (g_lock.take(wait)) {
-    case ReentrantTimedLock::Take::kTaken:
-      break;
-    case ReentrantTimedLock::Take::kBusy:
-      return nullptr;  // the main thread skips this event; it comes again
-    case ReentrantTimedLock::Take::kTimedOut:
-      log_error("getlmmem: the data block stayed busy for 0.1 s; caller " +
-                std::to_string(caller_id) + " skips its work");
-      return nullptr;
-  }
+  // A caller that may not wait skips its work; its event comes again.
+  if (g_lock.take(wait, caller_id) != ReentrantLock::Take::kTaken) return nullptr;
   char* base = attach_block();
   if (!base) g_lock.release();
   return base;
 }
+
+int data_block_waiters() { return g_lock.waiting(); }
 
 void lmfreememe(int flag, char* block, int caller_id) {
   (void)block;
@@ -184,7 +205,7 @@ void lmfreememe(int flag, char* block, int caller_id) {
 }
 
 bool reset_datablock_for_tests() {
-  if (g_lock.take(false) != ReentrantTimedLock::Take::kTaken) {
+  if (g_lock.take(false, 0) != ReentrantLock::Take::kTaken) {
     log_error("reset_datablock_for_tests: the data block is held");
     return false;
   }

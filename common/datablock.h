@@ -13,9 +13,12 @@
 
 #include "common/datablock_layout.h"
 
-// Who takes the block. Ids up to kMaxWaitingCaller wait for the lock (up to
-// kLockWaitPolls x kLockPollMicros); higher ids give up at once when it is
-// held, because they run on the main thread, which must never stall.
+// Who takes the block. Ids up to kMaxWaitingCaller wait for the lock until
+// they have it: none of them ever runs without it, and none gives up, so a
+// user's key is never lost to it. Higher ids run on the main thread, which
+// must never stall: they give up at once when the lock is held or when any
+// waiting caller is queued for it (the waiting callers go first; the main
+// thread's event comes again), and they are the only callers that give up.
 enum DataBlockCaller : int {
   kCallerStartupLoad = 1,
   kCallerSaveUserData = 7,
@@ -28,8 +31,9 @@ enum DataBlockCaller : int {
   kCallerSoftKeyboardNoWait = 110,
 };
 inline constexpr int kMaxWaitingCaller = 100;
-inline constexpr int kLockWaitPolls = 1000;
-inline constexpr int kLockPollMicros = 100;
+// A caller that has waited this long, and every such interval after, logs
+// who holds the block, so a holder that never lets go can be found.
+inline constexpr int kLockReportMillis = 1000;
 
 // Block size in bytes: getmemlong() + kSpareEndSize, set by the start-up load
 // before the first getlmmem. The first attach maps this many bytes.
@@ -55,12 +59,14 @@ extern unsigned char tjtjtj0[kStatisticsSize];
 extern unsigned char* tj0;
 
 // Takes the block's lock and returns the block's base, mapping the block on
-// first use. Null when the lock could not be had (a caller id above 100 while
-// it is held, or a time-out after about 0.1 s for the others) or the block
-// cannot be mapped; the caller then skips its work and must not call
-// lmfreememe. The thread that holds the lock may take it again (the soft
-// keyboard runs the key entry while holding it); every successful call needs
-// one lmfreememe.
+// first use. Caller ids up to kMaxWaitingCaller wait as long as it takes;
+// because they never give up, a holder must never wait for another thread
+// (its flag, its reply) while it holds the block. Null when a caller id
+// above it finds the lock held or a waiter queued, or when the block cannot
+// be mapped; the caller then skips its work and must not call lmfreememe.
+// The thread that holds the lock may take it again (the soft keyboard runs
+// the key entry while holding it); every successful call needs one
+// lmfreememe.
 char* getlmmem(int caller_id);
 
 // Releases one take of the lock; the lock is free again when the holder's
@@ -70,13 +76,16 @@ char* getlmmem(int caller_id);
 // `caller_id` only serve the log.
 void lmfreememe(int flag, char* block, int caller_id);
 
+// Threads queued for the lock right now (for observers and tests).
+int data_block_waiters();
+
 // Points the header pointers and tj0 at their places for a block at `base`
 // (all header pointers null for a null base).
 void setsrfbuf(char* base);
 
 // Takes the block for one scope:
 //   DataBlockLock block(kCallerKeyEntry);
-//   if (!block) return;   // busy or unavailable: skip this work
+//   if (!block) return;   // unavailable (or busy, for the main thread): skip
 //   use(block.get());
 class DataBlockLock {
  public:

@@ -88,15 +88,10 @@ void run_system_key_action(char* block) {
 }
 
 // Shift+Space: toggles full width; nothing is committed.
-void toggle_full_width() {
+void toggle_full_width(char* block) {
   kkey2 = 0;
-  DataBlockLock lock(kCallerKeyEntry);
-  if (!lock) {
-    log_error("Shift+Space dropped: data block busy");
-    return;
-  }
   szsj1.full_width = szsj1.full_width >= 1 ? 0 : 1;
-  readbmpczwj(lock.get());
+  readbmpczwj(block);
 }
 
 // The engines ran; ask for the housekeeping check and a repaint.
@@ -106,23 +101,8 @@ void finish_key() {
   kkey3 = 0;
 }
 
-}  // namespace
-
-namespace {
-
-// Steps that need the data block: the system-key action, the first-key
-// reload and the dispatcher. The engines work in the block and in shared
-// state, so without the lock the key must not run at all: a busy block
-// drops the key.
-bool run_locked(std::uint16_t key, std::uint16_t code) {
-  DataBlockLock lock(kCallerKeyEntry);
-  if (!lock) {
-    log_error("key " + std::to_string(key) + " dropped: data block busy");
-    sokey = kSysNone;
-    return false;
-  }
-  char* block = lock.get();
-
+// The system-key action, the first-key reload and the dispatcher.
+void run_engines(std::uint16_t code, char* block) {
   run_system_key_action(block);
 
   if (qvsrfstbz1 == 0) {
@@ -140,7 +120,6 @@ bool run_locked(std::uint16_t key, std::uint16_t code) {
   }
   sokey = kSysNone;
   skeyout = 0;
-  return true;
 }
 
 }  // namespace
@@ -172,6 +151,17 @@ void make_reply_text(char* block) {
 }
 
 void lumokey(std::uint16_t key) {
+  // The whole key runs under the data block: the engines work in it, and the
+  // key state they share with the windows changes only while no repaint
+  // reads it. The wait has no time-out, so a key is never lost to a repaint
+  // or to any other holder; only a block that cannot be mapped drops it.
+  DataBlockLock lock(kCallerKeyEntry);
+  if (!lock) {
+    log_error("key " + std::to_string(key) + " dropped: no data block");
+    return;
+  }
+  char* block = lock.get();
+
   outstrbuf0[0] = '\0';
   fywbbz = 0;
   if (szsj1.free_form_wubi == 1 && szsj1.pinyin_mode == 0) {
@@ -180,17 +170,12 @@ void lumokey(std::uint16_t key) {
   }
 
   if (key == ' ' && kkey2 == ' ') {
-    toggle_full_width();
+    toggle_full_width(block);
     finish_key();
     return;
   }
 
   const std::uint16_t code = issyskey(key);
-  if (code == 0 && (sokey == kSysNone || sokey == kSysNavigation)) {
-    finish_key();
-    return;
-  }
-
-  // A dropped key asks for no repaint: nothing changed.
-  if (run_locked(key, code)) finish_key();
+  if (code != 0 || (sokey != kSysNone && sokey != kSysNavigation)) run_engines(code, block);
+  finish_key();
 }

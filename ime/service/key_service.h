@@ -10,12 +10,12 @@
 
 #include "ime/service/key_service_record.h"
 
-// Busy flag shared with the repaint: 0 idle, 1 the key entry runs (key-service
-// thread), 2 a repaint runs (main thread). Each side waits for the other at
-// most kBusyWaitPolls × 1 µs; the key entry then runs anyway, the repaint
-// skips.
+// Busy flag shared with the repaint: 0 idle, 1 a key is on its way (the
+// key-service thread set it before it waits for the data block and clears it
+// when the key is done), 2 a repaint runs (main thread). Nobody waits on it:
+// the key entry waits for the data block itself, and a repaint that finds a
+// key on its way gives up at once and is retried.
 extern std::atomic<int> lumokeyflush;
-inline constexpr int kBusyWaitPolls = 100;
 
 // The request being served. The caret resolution (getckwz) reads the caret
 // fields of the current request from here; only the key-service thread

@@ -49,8 +49,6 @@ constexpr char kCaretMoved = '4';
 constexpr char kCapsLockPressed = '3';
 // The XKB device id of the core keyboard.
 constexpr unsigned kCoreKeyboard = 0x100;
-// Tries of the save before stopping, each waiting up to the lock's time-out.
-constexpr int kSaveLockTries = 10;
 
 // ---- Commands -------------------------------------------------------------
 
@@ -69,6 +67,24 @@ bool wait_for_data() {
   return false;
 }
 
+// Runs a command's work on the engines' state as a key: announced in the
+// busy flag first, so that a repaint about to start gives way, then under the
+// data block, which the key service waits for as long as it takes (a repaint
+// in progress lets go within one paint). The flag is never waited on.
+template <typename Work>
+void as_key(Work&& work) {
+  lumokeyflush = 1;
+  {
+    DataBlockLock block(kCallerKeyEntry);
+    if (block) {
+      work();
+    } else {
+      log_error("key service: no data block; request not run");
+    }
+  }
+  lumokeyflush = 0;
+}
+
 void window_command(const SRFXX& record, std::string_view text) {
   disconfigbz = 0;
   // Only the first character counts, as with the other text arguments.
@@ -78,29 +94,35 @@ void window_command(const SRFXX& record, std::string_view text) {
     qvsrfstbz = 1;
     resetbz1 = 1;
   } else if (what == kFocusIn) {
-    screen_bl = getpmfdbl();
-    resolve_caret(record);
-    iscapslock(3);
-    krset();
-    bigkeysh = 0;
-    bigkeycn = 0;
-    szsj1.english_mode = 0;
-    sjglrbz = 0;
+    iscapslock(3);  // its own display connection: not under the block
+    as_key([&] {
+      screen_bl = getpmfdbl();
+      resolve_caret(record);
+      krset();
+      bigkeysh = 0;
+      bigkeycn = 0;
+      szsj1.english_mode = 0;
+      sjglrbz = 0;
+    });
     windowxs();
     qvsrfstbz = 1;
     resetbz1 = 1;
   } else if (what == kCaretMoved) {
-    resolve_caret(record);
-    if (skbz == 0) krset();
-    if (screenzs >= 2) {
-      resetbz0 = 1;
-      skbz0 = 0;
-    }
+    as_key([&] {
+      resolve_caret(record);
+      if (skbz == 0) krset();
+      if (screenzs >= 2) {
+        resetbz0 = 1;
+        skbz0 = 0;
+      }
+    });
   } else {
     if (what == kFocusOut) qvsrfstbz = 0;
-    krset();
-    closewindow();
-    closewindow0();
+    as_key([] {
+      krset();
+      closewindow();
+      closewindow0();
+    });
     resetbz1 = 0;
     qvgbjckzpm();
   }
@@ -114,26 +136,24 @@ void key_command(SRFXX& record) {
   fzglbz = 0;
   disconfigbz = 0;
   xscs0 = 0;
-  outstrbuf0[0] = '\0';
-  if (shift_key > 0) kkey2 = shift_key;
-  resolve_caret(record);
+  // The key, its reply and its state bytes are one step for the windows: a
+  // repaint sees the state before the key or after it.
+  as_key([&] {
+    outstrbuf0[0] = '\0';
+    if (shift_key > 0) kkey2 = shift_key;
+    resolve_caret(record);
+    lumokey(key);
 
-  // The repaint gives way to the key entry; a repaint that outlasts the
-  // wait does not hold the key back.
-  for (int i = 0; i < kBusyWaitPolls && lumokeyflush != 0; ++i) ::usleep(1);
-  lumokeyflush = 1;
-  lumokey(key);
-  lumokeyflush = 0;
-
-  // A Shift combination commits nothing.
-  if (shift_key > 0) outstrbuf0[0] = '\0';
-  kkey2 = 0;
-  const void* end = std::memchr(outstrbuf0, 0, kOutstrbufSize);
-  const std::size_t length =
-      end ? static_cast<std::size_t>(static_cast<const char*>(end) - outstrbuf0) : kOutstrbufSize;
-  set_srfxx_reply_text(record, std::string_view(outstrbuf0, length));
-  skoutbz = 0;
-  setszsjcs(record);
+    // A Shift combination commits nothing.
+    if (shift_key > 0) outstrbuf0[0] = '\0';
+    kkey2 = 0;
+    const void* end = std::memchr(outstrbuf0, 0, kOutstrbufSize);
+    const std::size_t length =
+        end ? static_cast<std::size_t>(static_cast<const char*>(end) - outstrbuf0) : kOutstrbufSize;
+    set_srfxx_reply_text(record, std::string_view(outstrbuf0, length));
+    skoutbz = 0;
+    setszsjcs(record);
+  });
 }
 
 void state_command(SRFXX& record) {
@@ -279,13 +299,12 @@ void disconfig() {
 }
 
 bool save_before_stop() {
-  for (int attempt = 0; attempt < kSaveLockTries; ++attempt) {
-    DataBlockLock block(kCallerSaveUserData);
-    if (!block) continue;
-    const bool data_saved = wlmyjwj(block.get()) == 1;
-    const bool settings_saved = writeszsj();
-    return data_saved && settings_saved;
+  DataBlockLock block(kCallerSaveUserData);  // waits as long as the holder needs
+  if (!block) {
+    log_error("key service: no data block; user data not saved");
+    return writeszsj();
   }
-  log_error("key service: the data block stayed busy; user data not saved");
-  return writeszsj();
+  const bool data_saved = wlmyjwj(block.get()) == 1;
+  const bool settings_saved = writeszsj();
+  return data_saved && settings_saved;
 }

@@ -195,9 +195,9 @@ void showqvck(XEvent* event) {
   g_repaint_passes.fetch_add(1);
   DataBlockLock block(kCallerRepaint);
   if (!block) {
-    // Another thread holds the block (the key entry, whose own repaint
-    // request this may have been): ask again so the windows catch up. A
-    // block that is not laid out yet has nothing to paint.
+    // Another thread holds the block or waits for it (the key entry, whose
+    // own repaint request this may have been): ask again so the windows
+    // catch up. A block that is not laid out yet has nothing to paint.
     if (memj.load() != 0) schedule_repaint_retry();
     return;
   }
@@ -205,7 +205,10 @@ void showqvck(XEvent* event) {
 }
 
 bool flushwindow(char* data) {
-  for (int i = 0; i < kBusyWaitPolls && lumokeyflush != 0; ++i) ::usleep(1);
+  // Keys go first. A key that is waiting for the block (or about to) has
+  // set the flag; the repaint then lets the block go at once instead of
+  // waiting for the flag with the block held, which would keep the key out,
+  // and comes again later (the key asks for a repaint when it ends, too).
   int idle = 0;
   if (!lumokeyflush.compare_exchange_strong(idle, 2)) {
     schedule_repaint_retry();

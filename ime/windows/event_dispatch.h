@@ -40,9 +40,9 @@ void request_hide_all_windows();
 void showqvck(XEvent* event);
 
 // Repaints every window with the data block `data` (held by the caller).
-// Waits at most kBusyWaitPolls x 1 µs for the key entry to finish; when it
-// is still running the repaint is dropped and retried shortly after, so the
-// windows never stay stale. False when dropped.
+// Never waits: when a key is on its way (the busy flag is set) the repaint
+// is dropped at once, so that the key has the block, and retried shortly
+// after, so the windows never stay stale. False when dropped.
 bool flushwindow(char* data);
 
 // One repaint pass: 0 the normal repaint, 1 the follow-up after a commit.

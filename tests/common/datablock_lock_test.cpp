@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -120,15 +122,19 @@ TEST_F(DataBlockLockTest, FirstTakeMapsAZeroedPrivateBlockAndSetsHeaderPointers)
   lmfreememe(1, again, kCallerKeyEntry);
 }
 
-TEST_F(DataBlockLockTest, BusyBlockTimesOutWaitersAndTurnsAwayTheDispatcher) {
-  Holder holder(kCallerKeyEntry);
+// Waits up to five seconds for `done`.
+bool eventually(const std::function<bool()>& done) {
+  const auto until = Clock::now() + std::chrono::seconds(5);
+  while (!done()) {
+    if (Clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+TEST_F(DataBlockLockTest, BusyBlockTurnsAwayOnlyTheDispatcher) {
+  Holder holder(kCallerStartupLoad);
   ASSERT_NE(holder.base(), nullptr);
-
-  const auto start = Clock::now();
-  EXPECT_EQ(getlmmem(kCallerKeyEntry), nullptr) << "a timed-out waiter must not proceed";
-  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(90));
-  EXPECT_EQ(log_count("caller 8 skips its work"), 1u);
-
   for (int id : {102, 106, 110}) EXPECT_EQ(getlmmem(id), nullptr) << id;
   EXPECT_EQ(memzt0.load(), 1);
 
@@ -142,6 +148,39 @@ TEST_F(DataBlockLockTest, BusyBlockTimesOutWaitersAndTurnsAwayTheDispatcher) {
   char* base = getlmmem(kCallerDispatchFirst);
   EXPECT_EQ(base, holder.base());
   if (base) lmfreememe(1, base, kCallerDispatchFirst);
+}
+
+// A key must never be lost to the lock: a waiting caller keeps waiting for
+// as long as the block is held (here three times what the lock once allowed
+// before giving up) and never runs without it, and from the moment it waits
+// the dispatcher gives way to it, even in the instant the block comes free.
+TEST_F(DataBlockLockTest, WaiterGetsTheBlockHoweverLongItIsHeldAndGoesBeforeTheDispatcher) {
+  auto holder = std::make_unique<Holder>(kCallerStartupLoad);
+  ASSERT_NE(holder->base(), nullptr);
+  std::atomic<bool> holder_gone{false};
+  std::atomic<bool> taken_after_holder{false};
+  std::unique_ptr<Holder> key;
+  std::thread key_thread([&] {
+    key = std::make_unique<Holder>(kCallerKeyEntry);
+    taken_after_holder = holder_gone.load();
+  });
+  ASSERT_TRUE(eventually([] { return data_block_waiters() == 1; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(data_block_waiters(), 1) << "the waiter gave up";
+
+  char* const base = holder->base();
+  holder_gone = true;
+  holder.reset();
+  // Free or already the key's: either way not the dispatcher's.
+  EXPECT_EQ(getlmmem(kCallerDispatchLast), nullptr);
+  key_thread.join();
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->base(), base);
+  EXPECT_TRUE(taken_after_holder) << "the waiter ran before the holder let go";
+  EXPECT_EQ(data_block_waiters(), 0);
+  EXPECT_EQ(log_count("caller 8"), 0u) << "a wait under the report interval logs nothing";
+  key.reset();
+  EXPECT_EQ(memzt0.load(), 0);
 }
 
 TEST_F(DataBlockLockTest, HolderMayTakeAgainAndTheOuterHoldSurvivesTheInnerRelease) {

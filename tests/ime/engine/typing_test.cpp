@@ -295,24 +295,27 @@ TEST_F(RealData, F12RefusesAnIncompleteOrOutOfRangeProfile) {
   }
 }
 
-TEST_F(RealData, AKeyWhileTheBlockIsBusyIsDroppedAndLogged) {
+// A key is never lost to the data block's lock: it waits for a holder that
+// keeps the block far longer than any repaint (and longer than the lock
+// once allowed before dropping the key), then runs as usual.
+TEST_F(RealData, AKeyWaitsForABusyBlockAndIsNeverDropped) {
   std::atomic<bool> held{false};
-  std::atomic<bool> release{false};
+  std::atomic<bool> let_go{false};
   std::thread holder([&] {
     DataBlockLock lock(kCallerStartupLoad);
     held = true;
-    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    let_go = true;
   });
   while (!held) std::this_thread::yield();
   const int repaints = window_double().repaints;
   lumokey('v');
-  release = true;
+  EXPECT_TRUE(let_go) << "the key ran while another thread held the block";
   holder.join();
-  EXPECT_EQ(lumo.key_count, 0);
-  EXPECT_STREQ(outstrbuf0, "");
-  EXPECT_EQ(window_double().repaints, repaints);
-  EXPECT_NE(read(user_file("lmdebug.txt")).find("dropped: data block busy"), std::string::npos);
-  EXPECT_EQ(type("vbg "), "好") << "the next key runs normally";
+  EXPECT_EQ(lumo.key_count, 1);
+  EXPECT_EQ(window_double().repaints, repaints + 1);
+  EXPECT_EQ(read(user_file("lmdebug.txt")).find("dropped"), std::string::npos);
+  EXPECT_EQ(type("bg "), "好");
 }
 
 }  // namespace

@@ -282,7 +282,7 @@ TEST_F(Dispatch, BusyBlockSkipsHandlersAndRepaintWithoutWaiting) {
 }
 
 TEST_F(Dispatch, RepaintGivesWayToARunningKeyEntry) {
-  lumokeyflush = 1;  // the key entry runs longer than the wait
+  lumokeyflush = 1;  // a key is on its way: the repaint must not wait for it
   DataBlockLock block(kCallerDispatchLast);
   ASSERT_TRUE(block);
   g_calls.clear();
