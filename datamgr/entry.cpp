@@ -13,6 +13,7 @@
 #include "datamgr/dialog_window.h"
 #include "datamgr/instance_lock.h"
 #include "datamgr/instances.h"
+#include "datamgr/main_window.h"
 #include "datamgr/message_box.h"
 #include "datamgr/phrase_dialog.h"
 #include "datamgr/state.h"
@@ -108,9 +109,13 @@ int run(int argc, char** argv) {
     case kModeColour:
       result = run_dialog(mode, line);
       break;
+    case kModeMain:
+      create_main_window(main_window_title().c_str());
+      result = mainwindow();
+      break;
     default:
-      // The main window, the article-library update and the installation
-      // check are not part of this program yet.
+      // The article-library update and the installation check are not part
+      // of this program yet.
       std::printf("qvsrfsjgl: %s is not available in this build\r\n", main_window_title().c_str());
       log_error("qvsrfsjgl: mode " + std::to_string(mode) + " is not available in this build");
       break;
