@@ -87,9 +87,25 @@ void settextxz(GtkWidget* view) {
   gtk_text_view_set_right_margin(v, 10);
 }
 
+// A scroll bar short enough for the one-line area of the hard-to-code page
+// (the theme's bar would be taller and cover the line below).
+void allow_short_scroll_bar(GtkWidget* area) {
+  GtkWidget* bar = gtk_scrolled_window_get_vscrollbar(GTK_SCROLLED_WINDOW(area));
+  if (!bar) return;
+  GtkCssProvider* provider = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(
+      provider, "scrollbar slider { min-height: 6px; } scrollbar button { min-height: 0; padding: 0; }", -1,
+      nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(bar), GTK_STYLE_PROVIDER(provider),
+                                 GTK_STYLE_PROVIDER_PRIORITY_USER);
+  g_object_unref(provider);
+}
+
 GtkWidget* text_area(GtkWidget*& view, int x, int y) {
   GtkWidget* area = gtk_scrolled_window_new(nullptr, nullptr);
   gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(area), GTK_POLICY_AUTOMATIC, GTK_POLICY_ALWAYS);
+  gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(area), GTK_SHADOW_IN);
+  allow_short_scroll_bar(area);
   view = gtk_text_view_new();
   settextxz(view);
   gtk_container_add(GTK_CONTAINER(area), view);
