@@ -33,7 +33,6 @@ constexpr int kMinPanelFont = 8;
 constexpr int kMaxPanelFont = 14;
 
 void set_task_flags() {
-  gdkbz0 = 0;
   addwzbz = 0;
   xghjbz = 1;
 }

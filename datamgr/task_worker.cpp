@@ -34,9 +34,40 @@ struct Worker::Run : TaskContext, std::enable_shared_from_this<Run> {
     post_bar();
   }
   void post_bar() {
-    if (!bar_posted.exchange(true)) g_idle_add(&Worker::on_bar_idle, new std::shared_ptr<Run>(shared_from_this()));
+    if (!bar_posted.exchange(true)) Worker::post(false, shared_from_this());
   }
 };
+
+std::mutex Worker::mailbox_mutex_;
+std::deque<Worker::Event> Worker::mailbox_;
+
+void Worker::post(bool end, std::shared_ptr<Run> run) {
+  bool first = false;
+  {
+    std::lock_guard<std::mutex> lock(mailbox_mutex_);
+    mailbox_.push_back(Event{end, std::move(run)});
+    first = mailbox_.size() == 1;
+  }
+  // One idle callback empties the whole mailbox.
+  if (first) g_idle_add(&Worker::drain, nullptr);
+}
+
+int Worker::drain(void* /*data*/) {
+  for (;;) {
+    Event event;
+    {
+      std::lock_guard<std::mutex> lock(mailbox_mutex_);
+      if (mailbox_.empty()) return G_SOURCE_REMOVE;
+      event = std::move(mailbox_.front());
+      mailbox_.pop_front();
+    }
+    if (event.end) {
+      handle_end(*event.run);
+    } else {
+      handle_bar(*event.run);
+    }
+  }
+}
 
 TaskResult Worker::run_task(Run& run) {
   try {
@@ -64,7 +95,7 @@ bool Worker::start(TaskParams params, TaskFn task) {
       TaskResult result = Worker::run_task(*run);
       result.stopped = run->stop.load();
       run->result = std::move(result);
-      g_idle_add(&Worker::on_end_idle, new std::shared_ptr<Run>(run));
+      Worker::post(true, run);
     });
   } catch (const std::system_error& e) {
     log_error(std::string("data manager: no worker thread: ") + e.what());
@@ -86,31 +117,23 @@ void Worker::stop_and_wait() {
   run_.reset();
 }
 
-int Worker::on_end_idle(void* data) {
-  // Takes back the reference that travelled through the main loop.
-  std::unique_ptr<std::shared_ptr<Run>> holder(static_cast<std::shared_ptr<Run>*>(data));
-  Run& run = **holder;
+void Worker::handle_end(Run& run) {
   Worker* worker = run.owner;
-  if (!worker || worker->run_.get() != &run) return G_SOURCE_REMOVE;
+  if (!worker || worker->run_.get() != &run) return;  // abandoned
   // The thread has posted its last word and is ending.
   if (worker->thread_.joinable()) worker->thread_.join();
   run.owner = nullptr;
-  worker->run_.reset();
+  const std::shared_ptr<Run> keep = std::move(worker->run_);
   if (worker->on_end_) worker->on_end_(run.params, run.result);
-  return G_SOURCE_REMOVE;
 }
 
-int Worker::on_bar_idle(void* data) {
-  // Takes back the reference that travelled through the main loop.
-  std::unique_ptr<std::shared_ptr<Run>> holder(static_cast<std::shared_ptr<Run>*>(data));
-  Run& run = **holder;
+void Worker::handle_bar(Run& run) {
   run.bar_posted = false;
   BarUpdate update;
   update.background = run.background.exchange(false);
   update.blocks = run.blocks.exchange(-1);
   Worker* worker = run.owner;
   if (worker && worker->run_.get() == &run && worker->on_bar_) worker->on_bar_(run.params, update);
-  return G_SOURCE_REMOVE;
 }
 
 }  // namespace datamgr

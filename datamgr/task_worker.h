@@ -5,8 +5,10 @@
 // (idle callbacks), where the pages act on them.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -109,9 +111,20 @@ class Worker {
 
  private:
   struct Run;
+  // A message of a worker thread to the GTK thread: its progress, or its end.
+  struct Event {
+    bool end = false;
+    std::shared_ptr<Run> run;
+  };
   static TaskResult run_task(Run& run);
-  static int on_end_idle(void* data);
-  static int on_bar_idle(void* data);
+  // The mailbox the worker threads post into; the GTK thread empties it
+  // from an idle callback.
+  static void post(bool end, std::shared_ptr<Run> run);
+  static int drain(void* data);
+  static void handle_end(Run& run);
+  static void handle_bar(Run& run);
+  static std::mutex mailbox_mutex_;
+  static std::deque<Event> mailbox_;
 
   EndHandler on_end_;
   BarHandler on_bar_;
