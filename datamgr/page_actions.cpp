@@ -1,7 +1,5 @@
 #include "datamgr/page_actions.h"
 
-#include <filesystem>
-
 #include "common/fileio.h"
 #include "datamgr/default_data.h"
 #include "datamgr/hard_to_code.h"
@@ -9,6 +7,7 @@
 #include "datamgr/page_tasks.h"
 #include "datamgr/short_text_table.h"
 #include "datamgr/state.h"
+#include "datamgr/utilities.h"
 #include "datamgr/user_codes.h"
 #include "datamgr/user_file.h"
 
@@ -30,11 +29,6 @@ constexpr BatchOk kWubiAddOk = {"请选择要批量增加的词组文件！", tr
 constexpr BatchOk kArticleOk = {"请选择要增加的文稿文件！", true, true, false};
 constexpr BatchOk kWubiDeleteOk = {"请选择要批量删除的词组文件！", true, false, true};
 constexpr BatchOk kProfessionalOk = {"请选择要导入的专业词句文件！", false, false, false};
-
-bool names_file(const std::string& path) {
-  std::error_code error;
-  return !path.empty() && std::filesystem::is_regular_file(path, error);
-}
 
 // The finished action of the task pages: back to idle.
 void back_to_idle() {

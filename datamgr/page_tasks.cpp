@@ -1,11 +1,11 @@
 #include "datamgr/page_tasks.h"
 
-#include <filesystem>
 #include <map>
 #include <utility>
 
 #include "datamgr/page_state.h"
 #include "datamgr/state.h"
+#include "datamgr/utilities.h"
 
 namespace datamgr {
 
@@ -50,11 +50,6 @@ Worker& worker() {
 }
 
 bool backup_or_restore_page() { return anl01 == 2 && (anl02 == 0 || anl02 == 1); }
-
-bool names_file(const std::string& path) {
-  std::error_code error;
-  return !path.empty() && std::filesystem::is_regular_file(path, error);
-}
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -118,6 +119,11 @@ std::optional<std::string> read_whole_file(const std::string& path) {
   }
   if (std::ferror(file.get())) return std::nullopt;
   return bytes;
+}
+
+bool names_file(const std::string& path) {
+  std::error_code error;
+  return !path.empty() && std::filesystem::is_regular_file(path, error);
 }
 
 void lmdelfile(const std::string& path) {

@@ -49,6 +49,9 @@ std::size_t lmreadwj0(const std::string& path, void* buffer, std::size_t max);
 // saved back cut.
 std::optional<std::string> read_whole_file(const std::string& path);
 
+// Whether the path names an existing regular file (not a folder).
+bool names_file(const std::string& path);
+
 // Removes the file when it exists.
 void lmdelfile(const std::string& path);
 
