@@ -14,6 +14,7 @@
 #include "datamgr/install_check/check_window.h"
 #include "datamgr/instance_lock.h"
 #include "datamgr/instances.h"
+#include "datamgr/main_window.h"
 #include "datamgr/message_box.h"
 #include "datamgr/phrase_dialog.h"
 #include "datamgr/state.h"
@@ -33,7 +34,6 @@ constexpr int kMinPanelFont = 8;
 constexpr int kMaxPanelFont = 14;
 
 void set_task_flags() {
-  gdkbz0 = 0;
   addwzbz = 0;
   xghjbz = 1;
 }
@@ -113,9 +113,12 @@ int run(int argc, char** argv) {
       create_main_window("");
       result = check::ridover(line.arg);
       break;
+    case kModeMain:
+      create_main_window(main_window_title().c_str());
+      result = mainwindow();
+      break;
     default:
-      // The main window and the article-library update are not part of this
-      // program yet.
+      // The article-library update is not part of this program yet.
       std::printf("qvsrfsjgl: %s is not available in this build\r\n", main_window_title().c_str());
       log_error("qvsrfsjgl: mode " + std::to_string(mode) + " is not available in this build");
       break;

@@ -1,6 +1,9 @@
 #include "datamgr/ok_exit.h"
 
 #include "datamgr/instance_lock.h"
+#include "datamgr/main_window.h"
+#include "datamgr/page_actions.h"
+#include "datamgr/page_tasks.h"
 #include "datamgr/phrase_dialog.h"
 #include "datamgr/state.h"
 #include "datamgr/widgets.h"
@@ -9,6 +12,8 @@
 namespace datamgr {
 
 void end_program() {
+  // A running task works in the work buffer: it ends before the buffer goes.
+  stop_worker_and_wait();
   free_work_buffer();
   quitlock();
   if (gtk_main_level() > 0) gtk_main_quit();
@@ -21,9 +26,12 @@ void on_ok_exit_clicked(GtkWidget* button, gpointer /*data*/) {
     end_program();
     return;
   }
-  // Outside the dialogs only Exit acts: this program has no pages whose
-  // action OK would run.
-  if (exit) end_program();
+  if (exit) {
+    end_program();
+    return;
+  }
+  // The main window's OK runs the page's action (the message box has none).
+  if (runzt0 != kMessageBoxMarker && button == button20[kOkButton]) run_page_ok(read_page_form());
 }
 
 }  // namespace datamgr

@@ -9,7 +9,6 @@ int linuxos = 0;
 int linuxos0 = 4;
 int sysnh0 = 0;
 int runbz = 0;
-int gdkbz0 = 0;
 int addwzbz = 0;
 int xghjbz = 1;
 std::vector<char> lpstr0;

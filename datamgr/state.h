@@ -1,5 +1,5 @@
-// State of the data manager shared by its start-up, its dialogs and (later)
-// its main window and worker thread.
+// State of the data manager shared by its start-up, its dialogs and its
+// main window. (The worker thread has its own copies: see task_worker.h.)
 #pragma once
 
 #include <atomic>
@@ -41,7 +41,6 @@ extern int sysnh0;    // kernel major version, 0 when unknown
 extern int runbz;     // this program's build number (0 .. 5)
 
 // Flags for the main window's tasks.
-extern int gdkbz0;   // 1 while a worker holds the GDK lock
 extern int addwzbz;  // 1 in the article-update mode: tasks draw no progress
 extern int xghjbz;   // 1: the fifth tab is the revision-mark tab
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -104,6 +105,25 @@ std::size_t lmreadwj0(const std::string& path, void* buffer, std::size_t max) {
   LmFile file = lmopen0(path, 1);
   if (!file.ok()) return 0;
   return lmread(file, buffer, max);
+}
+
+std::optional<std::string> read_whole_file(const std::string& path) {
+  LmFile file = lmopen0(path, 1);
+  if (!file.ok()) return std::nullopt;
+  std::string bytes;
+  char block[65536];
+  for (;;) {
+    const std::size_t n = std::fread(block, 1, sizeof block, file.get());
+    bytes.append(block, n);
+    if (n < sizeof block) break;
+  }
+  if (std::ferror(file.get())) return std::nullopt;
+  return bytes;
+}
+
+bool names_file(const std::string& path) {
+  std::error_code error;
+  return !path.empty() && std::filesystem::is_regular_file(path, error);
 }
 
 void lmdelfile(const std::string& path) {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,14 @@ std::string getrunxx0(std::string_view constant_command, std::size_t max);
 // Reads at most `max` bytes of the file at `path`; the count, 0 when it
 // cannot be opened.
 std::size_t lmreadwj0(const std::string& path, void* buffer, std::size_t max);
+
+// The whole file at `path`; none when it cannot be opened or read to its
+// end. Files that are rewritten are read this way: a cut read would be
+// saved back cut.
+std::optional<std::string> read_whole_file(const std::string& path);
+
+// Whether the path names an existing regular file (not a folder).
+bool names_file(const std::string& path);
 
 // Removes the file when it exists.
 void lmdelfile(const std::string& path);

@@ -37,6 +37,10 @@ constexpr int kButtonHeight = 38;
 // than piled up when the style or font changes.
 constexpr char kFontProviderKey[] = "divovazedu-font";
 constexpr char kStyleProviderKey[] = "divovazedu-style";
+constexpr char kSelectedKey[] = "divovazedu-selected";
+
+constexpr int kProgressBlocks = 25;
+constexpr char kProgressBlock[] = "▅";
 
 // The base-font measurement: the text, its target width and the search's
 // start size and tolerance.
@@ -144,6 +148,7 @@ void setjbfont(GtkWidget* fixed) {
 void setbuttonwz0(GtkWidget* button, const char* text, ButtonStyle style) {
   const bool selected = style == ButtonStyle::Selected;
   set_css(button, kStyleProviderKey, selected ? kSelectedCss : kNormalCss);
+  g_object_set_data(G_OBJECT(button), kSelectedKey, GINT_TO_POINTER(selected ? 1 : 0));
   gtk_button_set_label(GTK_BUTTON(button), text);
   GtkWidget* label = gtk_bin_get_child(GTK_BIN(button));
   if (!label) return;
@@ -151,6 +156,22 @@ void setbuttonwz0(GtkWidget* button, const char* text, ButtonStyle style) {
   std::snprintf(colour, sizeof colour, "#%06x", selected ? kSelectedLabelColour : kNormalLabelColour);
   gtk_label_set_markup(GTK_LABEL(label), markup(colour, text).c_str());
   setfontsize(button, kButtonFontSize, 1);
+}
+
+ButtonStyle button_style(GtkWidget* button) {
+  return GPOINTER_TO_INT(g_object_get_data(G_OBJECT(button), kSelectedKey)) ? ButtonStyle::Selected
+                                                                              : ButtonStyle::Normal;
+}
+
+std::string progress_markup(int count, const char* colour) {
+  std::string text = std::string("    <span foreground='") + colour + "'>";
+  for (int i = 0; i < std::min(count, kProgressBlocks); ++i) text += kProgressBlock;
+  return text + "</span>";
+}
+
+void setjdt1(GtkWidget* label, int count, const char* colour) {
+  gtk_label_set_markup(GTK_LABEL(label), progress_markup(count, colour).c_str());
+  gtk_widget_show(label);
 }
 
 GtkWidget* setBT0(GtkWidget* fixed, const char* title, bool wide) {

@@ -48,6 +48,14 @@ void setjbfont(GtkWidget* fixed);
 enum class ButtonStyle { Normal, Selected };
 // Styles the button and sets its label markup (font size 12).
 void setbuttonwz0(GtkWidget* button, const char* text, ButtonStyle style);
+// The style setbuttonwz0 gave the button last.
+ButtonStyle button_style(GtkWidget* button);
+
+// A progress bar in a label: four blanks, then min(count, 25) blocks
+// "▅" in `colour`, as markup.
+std::string progress_markup(int count, const char* colour);
+// Shows the bar in the label.
+void setjdt1(GtkWidget* label, int count, const char* colour);
 
 // The dialogs' heading: "#00aeae" at font size 20, at (80, 10), 140 x 30
 // (240 x 30 when wide).

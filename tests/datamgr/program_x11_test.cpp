@@ -149,9 +149,9 @@ class ProgramX11 : public TempHome {
     }
     return pid;
   }
-  // A shown top-level window of this title, made by the program's process;
-  // None after 15 s.
-  Window wait_for_window(const std::string& title, const Program& owner) {
+  // A shown top-level window of this title (or, with `prefix`, a title
+  // that starts with it), made by the program's process; None after 15 s.
+  Window wait_for_window(const std::string& title, const Program& owner, bool prefix = false) {
     const auto deadline = std::chrono::steady_clock::now() + 15s;
     while (std::chrono::steady_clock::now() < deadline) {
       Window root = 0;
@@ -163,7 +163,8 @@ class ProgramX11 : public TempHome {
         for (unsigned i = 0; i < count && found == None; ++i) {
           XWindowAttributes a{};
           if (XGetWindowAttributes(display_, children[i], &a) &&
-              a.map_state == IsViewable && title_of(children[i]) == title && pid_of(children[i]) == owner.pid()) {
+              a.map_state == IsViewable && pid_of(children[i]) == owner.pid() &&
+              (prefix ? title_of(children[i]).rfind(title, 0) == 0 : title_of(children[i]) == title)) {
             found = children[i];
           }
         }
@@ -233,6 +234,34 @@ TEST_F(ProgramX11, SecondStartOfTheModeReplacesTheFirst) {
   click_exit(window);
   EXPECT_EQ(second.ended(10s), 0);
   EXPECT_EQ(message(), "a=1&adbz=0&adcz=");
+}
+
+TEST_F(ProgramX11, MainWindowOpensChangesTabsAndExits) {
+  Program manager({program()});
+  ASSERT_TRUE(manager.started());
+  const Window window = wait_for_window("智能霁峰数据管理2.402_", manager, true);
+  ASSERT_NE(window, None);
+  screenshot(window, "main_window", 640, 480);
+  // The face of a tab button (inside its border), before and after a click
+  // on the backup tab.
+  const auto face = [this, window](int tab) {
+    Image image = grab_window(display_, window);
+    return image ? pixel_at(image.get(), 100 + 78 * tab + 6, 110 + 6) : Rgb{-1, -1, -1};
+  };
+  const Rgb selected{102, 205, 170};
+  const Rgb normal{102, 149, 237};
+  EXPECT_TRUE(near(face(0), selected));
+  EXPECT_TRUE(near(face(2), normal));
+  click(window, 100 + 78 * 2 + 37, 110 + 19);
+  XTestFakeMotionEvent(display_, -1, 0, 0, CurrentTime);  // no hover colour
+  XSync(display_, False);
+  std::this_thread::sleep_for(600ms);  // the colours change in 0.2 s
+  EXPECT_TRUE(near(face(2), selected));
+  EXPECT_TRUE(near(face(0), normal));
+  screenshot(window, "main_window_backup_tab", 640, 480);
+  click(window, 520 + 37, 420 + 19);  // Exit
+  EXPECT_EQ(manager.ended(10s), 0);
+  EXPECT_TRUE(exists(user_file("qvsrfproc0.lock")));
 }
 
 TEST_F(ProgramX11, MessageBoxShowsItsTextAndPostsNothing) {

@@ -1,0 +1,53 @@
+#include "datamgr/default_data.h"
+
+
+#include "common/dirs.h"
+#include "datamgr/backup_set.h"
+#include "datamgr/utilities.h"
+
+namespace datamgr {
+
+namespace {
+
+constexpr char kLibraryEmptied[] = "已经清空专业词句库！";
+constexpr char kDefaultsRestored[] = "已经恢复到安装时到默认状态，请重新启动计算机！";
+
+void delete_data_files(const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    const std::string path = data_path(name);
+    if (!path.empty()) lmdelfile(path);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> professional_library_files() {
+  std::vector<std::string> names;
+  for (char letter = 'a'; letter <= 'z'; ++letter) names.push_back(std::string("lumoq") + letter + "cz.zvd");
+  return names;
+}
+
+std::vector<std::string> default_restore_files() {
+  std::vector<std::string> names = professional_library_files();
+  std::vector<std::string> replacements;
+  for (int i = 0; i < kRestorableFiles; ++i) {
+    const std::string stored = getbcwj(i);
+    names.push_back(stored);
+    const std::string restored = getxtwjname(stored);
+    if (restored != stored) replacements.push_back(restored);
+  }
+  names.insert(names.end(), replacements.begin(), replacements.end());
+  return names;
+}
+
+std::string empty_professional_library() {
+  delete_data_files(professional_library_files());
+  return kLibraryEmptied;
+}
+
+std::string restore_defaults() {
+  delete_data_files(default_restore_files());
+  return kDefaultsRestored;
+}
+
+}  // namespace datamgr

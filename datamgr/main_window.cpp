@@ -1,0 +1,321 @@
+#include "datamgr/main_window.h"
+
+#include <string>
+
+#include "datamgr/choosers.h"
+#include "datamgr/dialog_window.h"
+#include "datamgr/ok_exit.h"
+#include "datamgr/page_state.h"
+#include "datamgr/page_tasks.h"
+#include "datamgr/state.h"
+#include "datamgr/widgets.h"
+
+namespace datamgr {
+
+GtkWidget* labelBT = nullptr;
+GtkWidget* labelxbt = nullptr;
+GtkWidget* labelsm[kMessageLines] = {};
+GtkWidget* check1 = nullptr;
+GtkWidget* button01 = nullptr;
+GtkWidget* button02 = nullptr;
+GtkWidget* button03 = nullptr;
+GtkWidget* button04 = nullptr;
+GtkWidget* entry0 = nullptr;
+GtkWidget* entry1 = nullptr;
+GtkWidget* entry2 = nullptr;
+GtkWidget* scrolled = nullptr;
+GtkWidget* text_view = nullptr;
+GtkWidget* scrolled1 = nullptr;
+GtkWidget* text_view1 = nullptr;
+GtkWidget* key1[kKeyButtons] = {};
+GtkWidget* button10[kTabCount] = {};
+
+namespace {
+
+constexpr char kHeading[] = "智能霁峰输入平台数据管理";
+constexpr char kFirstTitle[] = "批量增加五笔词组";
+constexpr char kNewLabel[] = "新的标题";
+constexpr int kButtonWidth = 75;
+constexpr int kButtonHeight = 38;
+
+// ---- Building ---------------------------------------------------------------------
+
+void setBT(const char* text) {
+  labelBT = gtk_label_new(nullptr);
+  showtext(labelBT, text, "#00aeae");
+  setfontsize(labelBT, 24, 0);
+  setkjwz(fixed1, labelBT, 120, 30, 460, 60);
+  gtk_widget_show(labelBT);
+}
+
+// A label whose text never widens the window: what does not fit in its
+// place ends in an ellipsis.
+GtkWidget* page_label(const char* text, const char* colour, int size, int x, int y, int w, int h) {
+  GtkWidget* label = put_label(fixed1, text, colour, size, x, y, w, h);
+  gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_MIDDLE);
+  gtk_label_set_max_width_chars(GTK_LABEL(label), 1);
+  return label;
+}
+
+GtkWidget* small_button(const char* text, int x, int y, int w, int h, GCallback on_click) {
+  GtkWidget* button = gtk_button_new_with_label(text);
+  setfontsize(button, 11, 1);
+  setkjwz(fixed1, button, x, y, w, h);
+  g_signal_connect(button, "clicked", on_click, nullptr);
+  return button;
+}
+
+GtkWidget* entry_at(int x, int y, int w, int h) {
+  GtkWidget* entry = gtk_entry_new();
+  gtk_entry_set_width_chars(GTK_ENTRY(entry), 1);  // its place decides its width
+  setkjwz(fixed1, entry, x, y, w, h);
+  return entry;
+}
+
+// Word wrap, editable, a visible cursor, 5 pixels around wrapped lines and
+// margins of 10.
+void settextxz(GtkWidget* view) {
+  GtkTextView* v = GTK_TEXT_VIEW(view);
+  gtk_text_view_set_wrap_mode(v, GTK_WRAP_WORD_CHAR);
+  gtk_text_view_set_justification(v, GTK_JUSTIFY_LEFT);
+  gtk_text_view_set_editable(v, TRUE);
+  gtk_text_view_set_cursor_visible(v, TRUE);
+  gtk_text_view_set_pixels_above_lines(v, 5);
+  gtk_text_view_set_pixels_below_lines(v, 5);
+  gtk_text_view_set_pixels_inside_wrap(v, 5);
+  gtk_text_view_set_left_margin(v, 10);
+  gtk_text_view_set_right_margin(v, 10);
+}
+
+// A scroll bar short enough for the one-line area of the hard-to-code page
+// (the theme's bar would be taller and cover the line below).
+void allow_short_scroll_bar(GtkWidget* area) {
+  GtkWidget* bar = gtk_scrolled_window_get_vscrollbar(GTK_SCROLLED_WINDOW(area));
+  if (!bar) return;
+  GtkCssProvider* provider = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(
+      provider, "scrollbar slider { min-height: 6px; } scrollbar button { min-height: 0; padding: 0; }", -1,
+      nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(bar), GTK_STYLE_PROVIDER(provider),
+                                 GTK_STYLE_PROVIDER_PRIORITY_USER);
+  g_object_unref(provider);
+}
+
+GtkWidget* text_area(GtkWidget*& view, int x, int y) {
+  GtkWidget* area = gtk_scrolled_window_new(nullptr, nullptr);
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(area), GTK_POLICY_AUTOMATIC, GTK_POLICY_ALWAYS);
+  gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(area), GTK_SHADOW_IN);
+  allow_short_scroll_bar(area);
+  view = gtk_text_view_new();
+  settextxz(view);
+  gtk_container_add(GTK_CONTAINER(area), view);
+  setkjwz(fixed1, area, x, y, 240, 190);
+  return area;
+}
+
+void on_tab_clicked(GtkWidget* button, gpointer /*data*/) {
+  for (int i = 0; i < kTabCount; ++i) {
+    if (button != button10[i] || !select_tab(i)) continue;
+    showbtH(fixed1, i, 1);
+    showbtV(fixed1, 1);
+    show00();
+    return;
+  }
+}
+
+void on_page_clicked(GtkWidget* button, gpointer /*data*/) {
+  for (int i = 0; i < kPageButtons; ++i) {
+    if (button != button20[i] || !select_page(i)) continue;
+    showbtV(fixed1, 1);
+    if (current_page() == PageId::RevisionTexts) {
+      settext_view(text_view, "");
+      settext_view(text_view1, "");
+    }
+    gtk_entry_set_text(GTK_ENTRY(entry0), "");
+    gtk_entry_set_text(GTK_ENTRY(entry1), "");
+    show00();
+    return;
+  }
+}
+
+void on_choose_file(GtkWidget* /*button*/, gpointer /*data*/) {
+  xghjwj = 0;
+  selectionfile();
+}
+void on_choose_original(GtkWidget* /*button*/, gpointer /*data*/) {
+  xghjwj = 1;
+  selectionfile();
+}
+void on_choose_revised(GtkWidget* /*button*/, gpointer /*data*/) {
+  xghjwj = 2;
+  selectionfile();
+}
+void on_empty_library(GtkWidget* /*button*/, gpointer /*data*/) { clicked_empty_library(); }
+
+void showOK(GtkWidget* fixed) {
+  const struct {
+    int index;
+    const char* text;
+    int x;
+  } buttons[] = {{kOkButton, " 确  定 ", 420}, {kExitButton, " 退  出 ", 520}};
+  for (const auto& b : buttons) {
+    GtkWidget* button = gtk_button_new_with_label(b.text);
+    setbuttonwz0(button, b.text, ButtonStyle::Normal);
+    setkjwz(fixed, button, b.x, 420, kButtonWidth, kButtonHeight);
+    g_signal_connect(button, "clicked", G_CALLBACK(on_ok_exit_clicked), nullptr);
+    button20[b.index] = button;
+  }
+}
+
+// The page title and every page widget.
+void showframbt(const char* title) {
+  labelxbt = put_label(fixed1, title, "#333366", 14, 240, 164, 200, 30);
+  for (int i = 0; i < kMessageLines; ++i) {
+    const int y = i < 8 ? 200 + 30 * i : 350;  // line 8 lies on line 5
+    labelsm[i] = page_label(i < 8 ? kNewLabel : " ", "#222222", 12, 130, y, 500, 24);
+  }
+  check1 = gtk_check_button_new_with_label("   ");
+  setkjwz(fixed1, check1, 220, 255, 50, 30);
+  button01 = small_button("选择文件", 350, 310, 80, 35, G_CALLBACK(on_choose_file));
+  button02 = small_button("请选择原稿文件", 130, 280, 135, 35, G_CALLBACK(on_choose_original));
+  button03 = small_button("请选择修改稿文件", 130, 340, 135, 35, G_CALLBACK(on_choose_revised));
+  button04 = small_button("清空专业词句库", 130, 420, 135, 35, G_CALLBACK(on_empty_library));
+  entry0 = entry_at(280, 315, 180, 25);
+  entry1 = entry_at(230, 345, 120, 25);
+  entry2 = entry_at(286, 405, 100, 25);
+  scrolled = text_area(text_view, 120, 225);
+  scrolled1 = text_area(text_view1, 365, 225);
+  // Three rows of keys, each row shifted right by half a key.
+  for (int i = 0; i < kKeyButtons; ++i) {
+    const int row = i < 10 ? 0 : (i < 20 ? 1 : 2);
+    const int column = i - (row == 0 ? 0 : (row == 1 ? 10 : 20));
+    key1[i] = gtk_button_new_with_label("a");
+    setkjwz(fixed1, key1[i], 110 + 23 * row + 46 * column, 200 + 60 * row, 46, 60);
+  }
+}
+
+void draw_current_page() {
+  hideshow();
+  if (const std::optional<PageId> page = current_page()) show_view(page_view(*page, current_inputs()));
+}
+
+void draw_bar(int label, int blocks, const char* colour) {
+  if (label >= 0 && label < kMessageLines && labelsm[label]) setjdt1(labelsm[label], blocks, colour);
+}
+
+}  // namespace
+
+void hideshow() {
+  for (GtkWidget* label : labelsm) gtk_widget_hide(label);
+  for (GtkWidget* w : {check1, button01, button02, button03, button04, entry0, entry1, entry2, text_view, text_view1,
+                       scrolled, scrolled1})
+    gtk_widget_hide(w);
+  for (GtkWidget* key : key1) gtk_widget_hide(key);
+}
+
+void showbtH(GtkWidget* fixed, int current, int flag) {
+  for (int i = 0; i < kTabCount; ++i) {
+    setbuttonwz0(button10[i], tab_entry(i)->label, i == current ? ButtonStyle::Selected : ButtonStyle::Normal);
+    if (flag == 0) setkjwz(fixed, button10[i], 100 + 78 * i, 110, kButtonWidth, kButtonHeight);
+    gtk_widget_show(button10[i]);
+  }
+}
+
+void showbtV(GtkWidget* fixed, int flag) {
+  const TabEntry* tab = tab_entry(anl01);
+  for (int i = 0; i < kPageButtons; ++i) {
+    const char* label = tab && i < tab->count ? tab->pages[i].label : "";
+    setbuttonwz0(button20[i], label, i == anl02 ? ButtonStyle::Selected : ButtonStyle::Normal);
+    if (flag == 0) setkjwz(fixed, button20[i], 20, 155 + 39 * i, kButtonWidth, kButtonHeight);
+    gtk_widget_show(button20[i]);
+  }
+  hidebtV();
+}
+
+void hidebtV() {
+  for (int i = page_count(anl01); i < kPageButtons; ++i) gtk_widget_hide(button20[i]);
+}
+
+void settext_view(GtkWidget* view, const char* text) {
+  gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(view)), text, -1);
+}
+
+void show_view(const PageView& view) {
+  gtk_label_set_text(GTK_LABEL(labelxbt), view.title.c_str());
+  for (int i = 0; i < kMessageLines; ++i) {
+    if (!view.lines[i]) continue;
+    gtk_label_set_text(GTK_LABEL(labelsm[i]), view.lines[i]->c_str());
+    gtk_widget_show(labelsm[i]);
+  }
+  if (view.check_box) gtk_widget_show(check1);
+  if (view.choose_file) gtk_widget_show(button01);
+  if (view.empty_library) gtk_widget_show(button04);
+  if (view.phrase_entry) gtk_widget_show(entry0);
+  if (view.code_entry) gtk_widget_show(entry1);
+  if (view.text_view) {
+    if (view.clear_text_view) settext_view(text_view, "");
+    if (view.text_view_text) settext_view(text_view, view.text_view_text->c_str());
+    // The scrolled window takes the size; the text view fills it.
+    gtk_widget_set_size_request(scrolled, view.text_view->width, view.text_view->height);
+    gtk_widget_show(text_view);
+    gtk_widget_show(scrolled);
+  }
+  if (view.ok_label) setbuttonwz0(button20[kOkButton], view.ok_label->c_str(), ButtonStyle::Normal);
+  if (view.reset_progress) {
+    setjdt1(labelsm[kBarBackgroundLabel], 0, "white");
+    setjdt1(labelsm[kBarLabel], 0, "white");
+  }
+}
+
+PageForm read_page_form() {
+  PageForm form;
+  form.phrase = gtk_entry_get_text(GTK_ENTRY(entry0));
+  form.code = gtk_entry_get_text(GTK_ENTRY(entry1));
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(text_view));
+  GtkTextIter start;
+  GtkTextIter end;
+  gtk_text_buffer_get_bounds(buffer, &start, &end);
+  gchar* text = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+  form.text = text ? text : "";
+  g_free(text);
+  form.check_box = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(check1));
+  return form;
+}
+
+void build_main_window() {
+  select_tab(0);
+  GtkWidget* fixed = dialog_window(kMainWidth, kMainHeight, "lmbj01.jpg");
+  put_picture(fixed, "xzwb.png", 28, 30, 50, 50);
+  setjbfont(fixed);
+  setBT(kHeading);
+  for (int i = 0; i < kTabCount; ++i) {
+    button10[i] = gtk_button_new_with_label(tab_entry(i)->label);
+    g_signal_connect(button10[i], "clicked", G_CALLBACK(on_tab_clicked), nullptr);
+  }
+  showbtH(fixed, 0, 0);
+  for (int i = 0; i < kPageButtons; ++i) {
+    button20[i] = gtk_button_new_with_label("");
+    g_signal_connect(button20[i], "clicked", G_CALLBACK(on_page_clicked), nullptr);
+  }
+  showbtV(fixed, 0);
+  showOK(fixed);
+  showframbt(kFirstTitle);
+  // Closing through the window manager is Exit: the task is stopped first.
+  close_acts_as(button20[kExitButton]);
+  set_page_hooks(draw_current_page, draw_bar);
+  gtk_widget_show_all(m_win0);
+  hidebtV();
+  showbtH(fixed, 0, 1);
+  showbtV(fixed, 1);
+  show00();
+}
+
+int mainwindow() {
+  build_main_window();
+  gtk_main();
+  stop_worker_and_wait();
+  set_page_hooks(nullptr, nullptr);
+  return 0;
+}
+
+}  // namespace datamgr

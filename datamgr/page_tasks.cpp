@@ -1,0 +1,127 @@
+#include "datamgr/page_tasks.h"
+
+#include <map>
+#include <utility>
+
+#include "datamgr/page_state.h"
+#include "datamgr/state.h"
+#include "datamgr/utilities.h"
+
+namespace datamgr {
+
+namespace {
+
+RedrawHook redraw_hook;
+BarDrawer bar_drawer;
+
+std::map<std::pair<PageId, bool>, TaskFn>& task_table() {
+  static std::map<std::pair<PageId, bool>, TaskFn> table;
+  return table;
+}
+
+// What the last task left for the page's " 保  存 ".
+TaskResult last_result;
+
+// The task's page is the one shown and shows it running.
+bool shows_run_of(const TaskParams& params) {
+  return anl01 == params.tab && anl02 == params.page_index && runzt == 1;
+}
+
+void on_task_end(const TaskParams& /*params*/, TaskResult& result) {
+  runzt = result.state_after;
+  if (result.control_after) runzt0 = *result.control_after;
+  if (result.message) set_path_slot(*result.message);
+  page_counters = result.counters;
+  last_result = std::move(result);
+  show00();
+}
+
+void on_task_bar(const TaskParams& params, const BarUpdate& update) {
+  // Label 5 carries text on other pages: draw only on the page that shows
+  // this task running.
+  if (!bar_drawer || !shows_run_of(params)) return;
+  if (update.background) bar_drawer(kBarBackgroundLabel, kBarBlocks, "white");
+  if (update.blocks >= 0) bar_drawer(kBarLabel, update.blocks, "red");
+}
+
+Worker& worker() {
+  static Worker instance(on_task_end, on_task_bar);
+  return instance;
+}
+
+bool backup_or_restore_page() { return anl01 == 2 && (anl02 == 0 || anl02 == 1); }
+
+}  // namespace
+
+void set_page_hooks(RedrawHook redraw, BarDrawer bar) {
+  redraw_hook = std::move(redraw);
+  bar_drawer = std::move(bar);
+}
+
+void show00() {
+  if (redraw_hook) redraw_hook();
+}
+
+void set_page_task(PageId page, bool server_mode, TaskFn task) {
+  if (task) {
+    task_table()[{page, server_mode}] = std::move(task);
+  } else {
+    task_table().erase({page, server_mode});
+  }
+}
+
+TaskFn page_task(PageId page, bool server_mode) {
+  const auto found = task_table().find({page, server_mode});
+  return found == task_table().end() ? TaskFn() : found->second;
+}
+
+bool start_page_task(bool server_mode) {
+  const std::optional<PageId> page = current_page();
+  if (!page) return false;
+  TaskFn task = page_task(*page, server_mode);
+  if (!task) {
+    set_path_slot(kNotAvailable);
+    return false;
+  }
+  if (worker().alive()) return false;
+  TaskParams params;
+  params.page = *page;
+  params.tab = anl01;
+  params.page_index = anl02;
+  params.path = path_slot();
+  params.second_path = second_path_slot();
+  params.skip_duplicate_codes = czcmbz == 1;
+  params.server_mode = server_mode;
+  params.control = runzt0;
+  const int before = runzt;
+  runzt = 1;
+  if (worker().start(std::move(params), std::move(task))) return true;
+  runzt = before;
+  return false;
+}
+
+bool worker_alive() { return worker().alive(); }
+
+void stop_page_task() {
+  runzt0 = 1;
+  worker().request_stop();
+}
+
+void stop_worker_and_wait() { worker().stop_and_wait(); }
+
+int file_ok_sel(bool check_box) {
+  const std::string& path = path_slot();
+  const bool usable = backup_or_restore_page() ? !path.empty() : names_file(path);
+  if (!usable) {
+    set_path_slot(kChooseFile);
+    return 0;
+  }
+  czcmbz = check_box ? 1 : 0;
+  return start_page_task(false) ? 1 : 0;
+}
+
+bool save_last_task() { return last_result.save ? last_result.save() : false; }
+
+bool last_task_stopped() { return last_result.stopped; }
+
+}  // namespace datamgr

@@ -1,0 +1,142 @@
+// What the pages show in each task state: the title, the message lines, the
+// widgets and the OK label, as a table.
+#include "datamgr/page_views.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/encoding.h"
+#include "datamgr/page_tasks.h"
+#include "support/temp_home.h"
+
+namespace datamgr {
+namespace {
+
+constexpr int kIdle[2] = {0, 0};
+constexpr int kRunning[2] = {1, 0};
+constexpr int kStopping[2] = {1, 1};
+constexpr int kStopped[2] = {2, 1};
+constexpr int kFinished[2] = {2, 0};
+
+struct ViewCase {
+  const char* name;
+  PageId page;
+  const int* state;
+  int line;              // a line that matters
+  const char* text;      // its text; null: the line is not shown
+  const char* ok_label;  // null: OK keeps its label
+  bool choose_file = false;
+  bool reset_progress = false;
+};
+
+const ViewCase kViews[] = {
+    {"batch add idle", PageId::WubiBatchAdd, kIdle, 5, "/home/u/词库.txt", " 开  始 ", true},
+    {"batch add running", PageId::WubiBatchAdd, kRunning, 4, "　　　　　　正在增加词组，请等待……", " 停  止 ", false,
+     true},
+    {"batch add stopping", PageId::WubiBatchAdd, kStopping, 4, "　　　　　　正在停止增加操作，请等待……", nullptr},
+    {"batch add stopped", PageId::WubiBatchAdd, kStopped, 4, "已经处理完毕！", " 保  存 "},
+    {"batch add finished", PageId::WubiBatchAdd, kFinished, 3,
+     "已经处理完毕！本次共处理词组120个,共增加词组37个。", " 保  存 "},
+    {"batch add finished, by length", PageId::WubiBatchAdd, kFinished, 5, "四字词组6个,四字以上词组2个。", " 保  存 "},
+    {"batch delete finished", PageId::WubiBatchDelete, kFinished, 4, "已经处理完毕！本次共删除词组37个。",
+     " 保  存 "},
+    {"batch delete idle", PageId::WubiBatchDelete, kIdle, 4, "确定要批量删除的词库文件:", " 开  始 ", true},
+    {"article library finished", PageId::ArticleLibrary, kFinished, 3,
+     "已经处理完毕！本次共处理文稿120个,共增加文章库37个。", " 保  存 "},
+    {"article library running", PageId::ArticleLibrary, kRunning, 4, "　　　　　　正在增加文章，请等待……",
+     " 停  止 ", false, true},
+    {"professional stopped", PageId::ProfessionalPhrases, kStopped, 4, "已经导入完毕！", " 保  存 "},
+    {"professional finished", PageId::ProfessionalPhrases, kFinished, 6, "请点击“保存”按钮，保存本次所导入的词组。",
+     " 保  存 "},
+    {"non-standard phrases", PageId::NonStandardPhrases, kIdle, 6, "/home/u/词库.txt", "确定增加"},
+    {"short texts", PageId::ShortTexts, kIdle, 5, "请输入编码：　　　　　　　　编码为2-4位小写字母和数字。",
+     "确定增加"},
+    {"hard-to-code characters", PageId::HardToCode, kIdle, 5, "输出操作：连续按四个“Z”键", "确定保存"},
+    {"hot words idle", PageId::HotWords, kIdle, 4, "请点击下面的按钮开始下载。", " 开  始 "},
+    {"hot words running", PageId::HotWords, kRunning, 4, "　　　　　　正在下载数据，请等待……", " 开  始 "},
+    {"hot words finished", PageId::HotWords, kFinished, 4, nullptr, " 开  始 "},
+    {"backup idle", PageId::Backup, kIdle, 8, "服务器备份请点击下面的按钮开始备份。", "开始", true},
+    {"backup running", PageId::Backup, kRunning, 4, "　　　　　　正在备份数据，请等待……", nullptr, false, true},
+    {"backup finished", PageId::Backup, kFinished, 6, "/home/u/词库.txt", nullptr},
+    {"restore idle", PageId::Restore, kIdle, 4, "U盘恢复请确定U盘文件夹:", "开始", true},
+    {"restore pending", PageId::Restore, kStopping, 6, "/home/u/词库.txt", nullptr, false, true},
+    {"restore finished", PageId::Restore, kFinished, 6, "/home/u/词库.txt （重启才能生效！）", nullptr},
+    {"restore defaults", PageId::RestoreDefaults, kIdle, 2, "本操作将删除你的所有词组数据，请谨慎操作！！！",
+     "确定恢复"},
+    {"double-Pinyin layout, not in this program yet", PageId::DoublePinyinLayout, kIdle, 4, kNotAvailable,
+     " 确  定 "},
+};
+
+class PageViews : public TempHome {};
+
+TEST_F(PageViews, EachPageInEachState) {
+  for (const ViewCase& c : kViews) {
+    SCOPED_TRACE(c.name);
+    PageInputs in;
+    in.runzt = c.state[0];
+    in.runzt0 = c.state[1];
+    in.slot = "/home/u/词库.txt";
+    in.counters = Counters{120, 37, 20, 9, 6, 2};
+    const PageView view = page_view(c.page, in);
+    EXPECT_FALSE(view.title.empty());
+    if (c.text) {
+      EXPECT_EQ(view.lines[c.line], c.text);
+    } else {
+      EXPECT_FALSE(view.lines[c.line]);
+    }
+    if (c.ok_label) {
+      EXPECT_EQ(view.ok_label, c.ok_label);
+    } else {
+      EXPECT_FALSE(view.ok_label);
+    }
+    EXPECT_EQ(view.choose_file, c.choose_file);
+    EXPECT_EQ(view.reset_progress, c.reset_progress);
+  }
+}
+
+TEST_F(PageViews, WidgetsOfThePages) {
+  PageInputs in;
+  const PageView add = page_view(PageId::WubiBatchAdd, in);
+  EXPECT_EQ(add.title, "批量增加五笔词组");
+  EXPECT_TRUE(add.check_box);
+  EXPECT_FALSE(add.empty_library);
+  EXPECT_TRUE(page_view(PageId::ProfessionalPhrases, in).empty_library);
+
+  const PageView codes = page_view(PageId::NonStandardPhrases, in);
+  EXPECT_TRUE(codes.phrase_entry && codes.code_entry);
+  EXPECT_FALSE(codes.text_view);
+
+  // The short text stays in its view after an OK and goes on navigation.
+  const PageView texts = page_view(PageId::ShortTexts, in);
+  ASSERT_TRUE(texts.text_view);
+  EXPECT_EQ(texts.text_view->width, 480);
+  EXPECT_EQ(texts.text_view->height, 110);
+  EXPECT_TRUE(texts.clear_text_view);
+  in.runzt0 = 1;
+  EXPECT_FALSE(page_view(PageId::ShortTexts, in).clear_text_view);
+
+  write(install_file("lumoynhz.txt"), utf8_to_gb("鼎爨") + std::string(1, '\0'));
+  const PageView hard = page_view(PageId::HardToCode, in);
+  ASSERT_TRUE(hard.text_view);
+  EXPECT_EQ(hard.text_view->height, 30);
+  EXPECT_EQ(hard.text_view_text, "鼎爨");
+}
+
+TEST_F(PageViews, BackupFinishedWithoutAMessage) {
+  PageInputs in;
+  in.runzt = 2;
+  EXPECT_EQ(page_view(PageId::Backup, in).lines[6], "已经备份完毕！");
+}
+
+TEST(TaskViews, FromStateAndControl) {
+  EXPECT_EQ(task_view(0, 0), TaskView::Idle);
+  EXPECT_EQ(task_view(0, 1), TaskView::Idle);
+  EXPECT_EQ(task_view(1, 0), TaskView::Running);
+  EXPECT_EQ(task_view(1, 1), TaskView::Stopping);
+  EXPECT_EQ(task_view(2, 1), TaskView::Stopped);
+  EXPECT_EQ(task_view(2, 0), TaskView::Finished);
+}
+
+}  // namespace
+}  // namespace datamgr
