@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "common/dirs.h"
+#include "common/process_home.h"
 #include "datamgr/command_line.h"
 #include "datamgr/state.h"
 
@@ -80,6 +81,7 @@ std::vector<RunningProgram> own_programs() {
   std::unique_ptr<DIR, DirCloser> proc(::opendir("/proc"));
   if (!proc) return programs;
   const uid_t me = ::geteuid();
+  const std::string home = own_home();
   while (const dirent* entry = ::readdir(proc.get())) {
     if (!is_pid_name(entry->d_name)) continue;
     const std::string dir = std::string("/proc/") + entry->d_name;
@@ -87,7 +89,10 @@ std::vector<RunningProgram> own_programs() {
     if (::stat(dir.c_str(), &facts) != 0 || facts.st_uid != me) continue;
     std::vector<std::string> argv = read_command_line(dir);
     if (argv.empty()) continue;
-    programs.push_back({static_cast<pid_t>(std::atol(entry->d_name)), std::move(argv)});
+    const auto pid = static_cast<pid_t>(std::atol(entry->d_name));
+    // Another HOME is another session (or test run) with data of its own.
+    if (process_home(pid) != home) continue;
+    programs.push_back({pid, std::move(argv)});
   }
   return programs;
 }

@@ -17,7 +17,8 @@ struct RunningProgram {
   std::vector<std::string> argv;
 };
 
-// The processes of this user (effective uid) with a command line.
+// The processes of this user (effective uid) and this HOME with a command
+// line.
 std::vector<RunningProgram> own_programs();
 
 // The first program other than `self` whose path, less one final build digit

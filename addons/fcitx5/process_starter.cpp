@@ -18,6 +18,7 @@
 #include "common/debuglog.h"
 #include "common/dirs.h"
 #include "common/launch.h"
+#include "common/process_home.h"
 #include "ime/service/key_service_record.h"
 
 namespace addon {
@@ -85,29 +86,6 @@ std::string build_path(int build) {
   return install_path(std::string(kProcessName) + std::to_string(build));
 }
 
-// The HOME a process was started with ("" when it had none or is not ours
-// to read).
-std::string home_of(pid_t pid) {
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/%d/environ", static_cast<int>(pid));
-  std::FILE* file = std::fopen(path, "rb");
-  if (!file) return {};
-  std::string environ_text;
-  char block[4096];
-  std::size_t n;
-  while ((n = std::fread(block, 1, sizeof block, file)) > 0) environ_text.append(block, n);
-  std::fclose(file);
-  constexpr std::string_view kHome = "HOME=";
-  std::size_t at = 0;
-  while (at < environ_text.size()) {
-    const std::size_t end = std::min(environ_text.find('\0', at), environ_text.size());
-    const std::string_view entry(environ_text.data() + at, end - at);
-    if (entry.substr(0, kHome.size()) == kHome) return std::string(entry.substr(kHome.size()));
-    at = end + 1;
-  }
-  return {};
-}
-
 // Processes of this user, with this HOME (so they serve this socket: other
 // sessions and test runs keep theirs), whose program is one of the
 // installed builds.
@@ -122,8 +100,7 @@ std::vector<Target> strays() {
   DIR* proc = ::opendir("/proc");
   if (!proc) return found;
   const uid_t me = ::getuid();
-  const char* home_env = std::getenv("HOME");
-  const std::string home = home_env ? home_env : "";
+  const std::string home = own_home();
   while (dirent* entry = ::readdir(proc)) {
     char* end = nullptr;
     const long pid = std::strtol(entry->d_name, &end, 10);
@@ -133,7 +110,7 @@ std::vector<Target> strays() {
     if (::stat(dir.c_str(), &info) != 0 || info.st_uid != me) continue;
     std::string exe = exe_of(static_cast<pid_t>(pid));
     for (const std::string& program : programs) {
-      if (exe == program && home_of(static_cast<pid_t>(pid)) == home) {
+      if (exe == program && process_home(static_cast<pid_t>(pid)) == home) {
         found.push_back({static_cast<pid_t>(pid), exe});
         break;
       }

@@ -12,7 +12,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -52,14 +54,24 @@ TEST(FindInstance, ByProgramPathAndMode) {
 // A stand-in started as "<install dir>/qvsrfsjgl<digit> <word>".
 class Probe {
  public:
-  Probe(const std::string& argv0, const std::string& word) {
+  // `home`, when given, replaces HOME in the stand-in's environment.
+  Probe(const std::string& argv0, const std::string& word, const std::string& home = {}) {
+    std::vector<std::string> env_text;
+    for (char** e = environ; *e; ++e) {
+      if (!home.empty() && std::string_view(*e).substr(0, 5) == "HOME=") continue;
+      env_text.emplace_back(*e);
+    }
+    if (!home.empty()) env_text.push_back("HOME=" + home);
+    std::vector<char*> env;
+    for (std::string& e : env_text) env.push_back(e.data());
+    env.push_back(nullptr);
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return;
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
     ::posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     std::vector<char*> argv{const_cast<char*>(argv0.c_str()), const_cast<char*>(word.c_str()), nullptr};
-    if (::posix_spawn(&pid_, INSTANCE_PROBE, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    if (::posix_spawn(&pid_, INSTANCE_PROBE, &actions, nullptr, argv.data(), env.data()) != 0) pid_ = -1;
     ::posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
     out_ = fds[0];
@@ -147,6 +159,18 @@ TEST_F(InstanceTest, SecondStartOfAModeReplacesTheFirst) {
   Probe third(as_installed(4), "addcz");
   EXPECT_EQ(third.outcome(), "held");
   EXPECT_EQ(second.ended(5s), 128 + SIGTERM);
+}
+
+TEST_F(InstanceTest, AnotherHomesInstanceIsLeftAlone) {
+  // Same user, same program and mode, another HOME: another session (or a
+  // test run beside this one) with its own data and its own lock.
+  const std::string other_home = home() + "/other-session";
+  std::filesystem::create_directories(other_home);
+  Probe theirs(as_installed(2), "addcz", other_home);
+  ASSERT_EQ(theirs.outcome(), "held");
+  Probe ours(as_installed(2), "addcz");
+  EXPECT_EQ(ours.outcome(), "held");
+  EXPECT_EQ(theirs.ended(300ms), -1) << "the other session's dialog was ended";
 }
 
 TEST_F(InstanceTest, OtherModesAndOtherProgramsAreLeftAlone) {
