@@ -6,12 +6,19 @@
 #include <cstring>
 #include <string>
 
+#include "common/common.h"
 #include "common/dirs.h"
 #include "common/encoding.h"
 #include "common/fileio.h"
 #include "common/scrambler.h"
 #include "datamgr/state.h"
 #include "datamgr/tasks/professional_library.h"
+#include "ime/engine/composition.h"
+#include "ime/engine/engine.h"
+#include "ime/engine/key_entry.h"
+#include "ime/engine/later_engines.h"
+#include "ime/engine/system_keys.h"
+#include "support/window_double.h"
 #include "support/temp_home.h"
 
 namespace datamgr {
@@ -220,6 +227,39 @@ TEST_F(ProfessionalLibrary, TheTaskReportsItsCounters) {
   const TaskResult r = drpyzycj(params, context_);
   EXPECT_EQ(r.counters.addcz0, 2);
   EXPECT_EQ(r.counters.addczs, 1);
+}
+
+// Loads the data as the input-method process does, in Pinyin mode, and
+// types the keys; the page of candidates shown afterwards.
+std::string pinyin_page(const std::string& keys) {
+  reset_window_double();
+  reset_shift_tap_clock();
+  std::memset(&szsj1, 0, sizeof szsj1);
+  loadszsjFile();
+  szsj1.pinyin_mode = 1;
+  szsj1.double_pinyin = 0;
+  szsj1.free_form_wubi = 0;
+  szsj1.english_mode = 0;
+  fywbbz = 0;
+  if (lmloadwj() != 1) return "no data";
+  setlumo1();
+  krset();
+  skna = 1;
+  big5bz = 0;
+  qvsrfstbz1 = 1;
+  lmstrat1 = 0;
+  for (char key : keys) lumokey(static_cast<unsigned char>(key));
+  const std::string shown = gb_to_utf8(lumo.page_texts);
+  lumokey(0xFF1B);
+  return shown;
+}
+
+TEST_F(ProfessionalLibrary, TheInputMethodsPinyinSearchFindsImportedPhrases) {
+  const std::string keys = "chifanjingjing";
+  ASSERT_EQ(pinyin_page(keys).find("吃饭鲸鲸"), std::string::npos) << pinyin_page(keys);
+  import("terms.txt", gb("吃饭鲸鲸"));
+  const std::string shown = pinyin_page(keys);
+  EXPECT_NE(shown.find("吃饭鲸鲸"), std::string::npos) << shown;
 }
 
 }  // namespace
