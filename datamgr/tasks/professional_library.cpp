@@ -29,6 +29,8 @@ constexpr std::size_t kLibraryScanFrom = 10;
 constexpr int kUtf16Nuls = 5;
 constexpr int kNulCountLimit = 11;
 constexpr char kLetters[] = "abcdefghjklmnopqrstwxyz";
+// What the page says when the chosen file gave nothing to import.
+constexpr char kImportFailed[] = "文件无法读取或没有可导入的词组！";
 
 std::uint32_t offset_at(const std::string& h, int k) {
   const auto* b = reinterpret_cast<const unsigned char*>(h.data() + kOffsetsAt + k * 4);
@@ -372,6 +374,7 @@ TaskResult drpyzycj(const TaskParams& params, TaskContext& context) {
   LoadPYFile(pinyin);  // without a dictionary every phrase counts as missing from it
   std::string error;
   result.counters = addYWZFC(pinyin, params.path, context, error);
+  if (!error.empty()) result.message = std::string(kImportFailed);
   return result;
 }
 

@@ -220,6 +220,30 @@ TEST_F(ProfessionalLibrary, ADamagedLetterFileIsKeptAsideAndReplaced) {
   EXPECT_TRUE(read(data_file("lumoqccz.zvd.damaged")) == file);
 }
 
+// Asks to stop once the given number of letters has begun.
+class StopAfterLetters : public QuietContext {
+ public:
+  explicit StopAfterLetters(int letters) : letters_(letters) {}
+  bool stop_requested() const override { return begun_ >= letters_; }
+  void progress(int blocks) override { begun_ = blocks; }
+
+ private:
+  int letters_;
+  int begun_ = 0;
+};
+
+TEST_F(ProfessionalLibrary, AStopLeavesTheLetterBeingWorkedOnUntouched) {
+  // Letters begun: a, b, c; the stop comes while c is worked on.
+  StopAfterLetters stop(3);
+  const std::string path = home() + "/terms.txt";
+  write(path, gb("爱鲸鲸鲸,吃饭鲸鲸,是非鲸鲸"));
+  std::string error;
+  addYWZFC(pinyin_, path, stop, error);
+  EXPECT_TRUE(holds('a', "爱鲸鲸鲸"));
+  EXPECT_FALSE(letter_file('c'));
+  EXPECT_FALSE(letter_file('s'));
+}
+
 TEST_F(ProfessionalLibrary, TheTaskReportsItsCounters) {
   TaskParams params;
   params.path = home() + "/terms.txt";
@@ -227,6 +251,12 @@ TEST_F(ProfessionalLibrary, TheTaskReportsItsCounters) {
   const TaskResult r = drpyzycj(params, context_);
   EXPECT_EQ(r.counters.addcz0, 2);
   EXPECT_EQ(r.counters.addczs, 1);
+  EXPECT_FALSE(r.message);
+
+  write(params.path, std::string("\x40\x15", 2));
+  const TaskResult bad = drpyzycj(params, context_);
+  ASSERT_TRUE(bad.message);
+  EXPECT_EQ(*bad.message, "文件无法读取或没有可导入的词组！");
 }
 
 // Loads the data as the input-method process does, in Pinyin mode, and

@@ -230,6 +230,26 @@ TEST_F(WubiBatch, AFileOfAnySizeIsReadWhole) {
   EXPECT_TRUE(has(gb("鱼肝油鲸")));
 }
 
+// Asks to stop after the given number of runs.
+class StopAfterRuns : public QuietContext {
+ public:
+  explicit StopAfterRuns(int runs) : runs_(runs) {}
+  bool stop_requested() const override { return asked_++ >= runs_; }
+
+ private:
+  int runs_;
+  mutable int asked_ = 0;
+};
+
+TEST_F(WubiBatch, AStopEndsTheRunAndKeepsWhatWasDone) {
+  StopAfterRuns stop(2);
+  const std::string path = phrase_file(gb("蓝鲸鱼,肝油厂,鱼肝油鲸"));
+  const Counters c = addcz(work_, path, false, stop);
+  EXPECT_EQ(c.addczs, 2);
+  EXPECT_TRUE(has(gb("肝油厂")));
+  EXPECT_FALSE(has(gb("鱼肝油鲸")));
+}
+
 TEST_F(WubiBatch, AMissingFileChangesNothing) {
   const Counters c = addcz(work_, home() + "/missing.txt", false, quiet_);
   EXPECT_EQ(c.addcz0, 0);
