@@ -167,12 +167,21 @@ bool LoadwbCZFile(WubiWork& work) {
   if (work.characters.size() < list_room)
     work.characters += read_limited("lmgbkhz.zvd", list_room - work.characters.size(), kInstallOnly);
   work.capacity = czsize0 > 0 ? static_cast<std::size_t>(czsize0) : 2 * 1048576;
-  work.dictionary = read_limited(kDictionaryFile, work.capacity, kDataOnly);
-  if (work.dictionary.size() < kShortDictionary)
-    work.dictionary = read_limited(kDictionaryFile, work.capacity, kInstallOnly);
+  int where = kDataOnly;
+  work.dictionary = read_limited(kDictionaryFile, work.capacity, where);
+  if (work.dictionary.size() < kShortDictionary) {
+    where = kInstallOnly;
+    work.dictionary = read_limited(kDictionaryFile, work.capacity, where);
+  }
+  // A dictionary larger than its area would be saved back cut.
+  const long size = lookup_file_size(kDictionaryFile, where);
+  if (size > 0 && static_cast<std::size_t>(size) > work.dictionary.size()) {
+    log_error("batch phrases: \"lumocyzk.zvd\" is larger than its work area; nothing is changed");
+    work.dictionary.clear();
+    return false;
+  }
   // The text ends at its terminator.
-  const std::size_t end = work.dictionary.find('\0');
-  if (end != std::string::npos) work.dictionary.resize(end);
+  while (!work.dictionary.empty() && work.dictionary.back() == '\0') work.dictionary.pop_back();
   return !work.dictionary.empty();
 }
 

@@ -250,6 +250,21 @@ TEST_F(WubiBatch, AStopEndsTheRunAndKeepsWhatWasDone) {
   EXPECT_FALSE(has(gb("鱼肝油鲸")));
 }
 
+TEST_F(WubiBatch, ADictionaryLargerThanItsAreaIsNotTouched) {
+  write(data_file("lumocyzk.zvd"), original_ + gb("蓝鲸鱼; ") + std::string(1, '\0'));
+  czsize0 = static_cast<long>(original_.size());
+  WubiWork work;
+  EXPECT_FALSE(LoadwbCZFile(work));
+  TaskParams params;
+  params.path = phrase_file(gb("肝油厂"));
+  const TaskResult result = pladdcz(params, quiet_);
+  EXPECT_FALSE(result.save);
+  EXPECT_FALSE(exists(user_file("lumocyzk.txt")));
+  czsize0 = 4 * 1048576;
+  ASSERT_TRUE(LoadwbCZFile(work));
+  EXPECT_TRUE(work.dictionary == original_ + gb("蓝鲸鱼; ")) << "the data dir's copy, without its terminator";
+}
+
 TEST_F(WubiBatch, AMissingFileChangesNothing) {
   const Counters c = addcz(work_, home() + "/missing.txt", false, quiet_);
   EXPECT_EQ(c.addcz0, 0);
