@@ -15,6 +15,7 @@
 #include "datamgr/instance_lock.h"
 #include "datamgr/instances.h"
 #include "datamgr/main_window.h"
+#include "datamgr/tasks/register_tasks.h"
 #include "datamgr/message_box.h"
 #include "datamgr/phrase_dialog.h"
 #include "datamgr/state.h"
@@ -114,6 +115,7 @@ int run(int argc, char** argv) {
       result = check::ridover(line.arg);
       break;
     case kModeMain:
+      register_tasks();
       create_main_window(main_window_title().c_str());
       result = mainwindow();
       break;

@@ -1,0 +1,60 @@
+// Batch add and delete of the Wubi tab: every phrase of a GB text file is
+// added to, or removed from, the Wubi phrase dictionary "lumocyzk.zvd".
+// The dictionary is GB phrases, each followed by ";" and a blank, read in
+// two-byte units; the phrase codes are the engine's own rule (wbcode1).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "datamgr/task_worker.h"
+
+namespace datamgr {
+
+inline constexpr std::size_t kCodeTableRoom = 0x20000;
+inline constexpr std::size_t kCharacterListRoom = 0x10000;
+// A data-dir dictionary shorter than this is replaced by the install dir's.
+inline constexpr std::size_t kShortDictionary = 1000;
+// Batch add takes phrases of at most this many characters; batch delete
+// one fewer.
+inline constexpr std::size_t kMaxAddCharacters = 10;
+inline constexpr std::size_t kMaxDeleteCharacters = 9;
+// Batch add stops once this little room or less is left.
+inline constexpr std::size_t kFullMargin = 19;
+
+// What a batch run works on.
+struct WubiWork {
+  std::string code_table;   // "cwb.ov1"
+  std::string characters;   // "lumodhz.zvd" followed by "lmgbkhz.zvd"
+  std::string dictionary;   // czsize bytes, without the terminator
+  std::size_t capacity = 0; // czsize0: the dictionary never grows beyond it
+};
+
+// Loads the code table and character lists (install dir) and the
+// dictionary (data dir, else the install dir's); false when there is no
+// dictionary.
+bool LoadwbCZFile(WubiWork& work);
+
+// The four code bytes of a GB phrase; empty for one character or less.
+std::string wubi_phrase_code(const std::string& table, const std::string& phrase);
+
+// 0 when the phrase is an entry of the dictionary, else 1.
+int addsocz(const std::string& phrase, const std::string& dictionary);
+// Removes the phrase's first entry with its separator; 1 when one went.
+int delsocz(const std::string& phrase, std::string& dictionary);
+
+// The add and delete loops over the file at `path`. Counters as the pages
+// show them. With `refuse_duplicate_codes` a phrase whose code another
+// phrase or a character already has is not added.
+Counters addcz(WubiWork& work, const std::string& path, bool refuse_duplicate_codes, TaskContext& context);
+Counters delcz(WubiWork& work, const std::string& path, TaskContext& context);
+
+// The worker tasks of the two pages: the result's save writes the
+// dictionary to "lumocyzk.zvd" and "lumocyzk.bak" in the data dir.
+TaskResult pladdcz(const TaskParams& params, TaskContext& context);
+TaskResult pldelcz(const TaskParams& params, TaskContext& context);
+
+// The dictionary file's bytes: the text and its terminating NUL.
+std::string dictionary_file_bytes(const std::string& dictionary);
+
+}  // namespace datamgr

@@ -1,0 +1,332 @@
+// Batch add and delete of Wubi phrases on the real generated tables; what
+// is saved is read back by the input method's loader and typed through its
+// key entry.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "common/common.h"
+#include "common/encoding.h"
+#include "common/gbindex.h"
+#include "datamgr/state.h"
+#include "datamgr/tasks/wubi_batch.h"
+#include "ime/engine/composition.h"
+#include "ime/engine/engine.h"
+#include "ime/engine/key_entry.h"
+#include "ime/engine/later_engines.h"
+#include "ime/engine/system_keys.h"
+#include "ime/engine/wubi_table.h"
+#include "support/temp_home.h"
+#include "support/window_double.h"
+
+namespace datamgr {
+namespace {
+
+std::string gb(const char* utf8) { return utf8_to_gb(utf8); }
+
+class WubiBatch : public TempHome {
+ protected:
+  void SetUp() override {
+    TempHome::SetUp();
+    if (!use_generated_data()) GTEST_SKIP() << "no generated data";
+    czsize0 = 4 * 1048576;
+    dhzsize = 0x10000;
+    ASSERT_TRUE(LoadwbCZFile(work_));
+    original_ = work_.dictionary;
+  }
+
+  // Writes the GB text as the chosen phrase file.
+  std::string phrase_file(const std::string& gb_text) {
+    const std::string path = home() + "/phrases.txt";
+    write(path, gb_text);
+    return path;
+  }
+
+  Counters add(const std::string& gb_text, bool refuse = false) {
+    return addcz(work_, phrase_file(gb_text), refuse, quiet_);
+  }
+  Counters remove(const std::string& gb_text) { return delcz(work_, phrase_file(gb_text), quiet_); }
+  bool has(const std::string& phrase) const { return addsocz(phrase, work_.dictionary) == 0; }
+
+  // A two-character phrase that is not in the dictionary, with the same
+  // code as an entry of two characters: the entry's first character and
+  // another character whose code starts like the entry's second.
+  std::string code_twin() const {
+    const std::string& d = work_.dictionary;
+    for (std::size_t u = 0; u + 3 < d.size() / 2; ++u) {
+      if (d.compare(u * 2 + 4, 2, "; ") != 0 || (u > 0 && d.compare(u * 2 - 2, 2, "; ") != 0)) continue;
+      const std::string entry = d.substr(u * 2, 4);
+      const std::string code = wubi_phrase_code(work_.code_table, entry);
+      if (code.size() != 4 || code.find('\0') != std::string::npos) continue;
+      for (std::size_t c = 0; c + 1 < work_.characters.size(); c += 2) {
+        const std::string twin = entry.substr(0, 2) + work_.characters.substr(c, 2);
+        if (twin == entry || !addsocz(twin, d)) continue;
+        if (wubi_phrase_code(work_.code_table, twin) == code) return twin;
+      }
+      if (u > 2000) break;
+    }
+    return {};
+  }
+
+  WubiWork work_;
+  std::string original_;
+  QuietContext quiet_;
+};
+
+TEST_F(WubiBatch, PhraseCodeIsTheEnginesRule) {
+  // Two characters: two letters each; three: one, one, two; four or more:
+  // the first letters of the first three and the last.
+  EXPECT_EQ(wubi_phrase_code(work_.code_table, gb("中国")), "khlg");
+  EXPECT_EQ(wubi_phrase_code(work_.code_table, gb("计算机")), "ytsm");
+  EXPECT_EQ(wubi_phrase_code(work_.code_table, gb("中华人民共和国")), "kwwl");
+  EXPECT_EQ(wubi_phrase_code(work_.code_table, gb("中")), "");
+}
+
+struct AddCase {
+  const char* name;
+  const char* input;        // UTF-8, converted to GB
+  int examined;             // addcz0
+  int added;                // addczs
+  const char* present;      // a phrase in the dictionary afterwards, or null
+  const char* absent;       // a phrase not in it afterwards, or null
+};
+
+const AddCase kAddCases[] = {
+    {"a new phrase", "蓝鲸鱼肝油厂", 1, 1, "蓝鲸鱼肝油厂", nullptr},
+    {"twice in the file, added once", "蓝鲸鱼肝油厂 蓝鲸鱼肝油厂", 2, 1, "蓝鲸鱼肝油厂", nullptr},
+    {"already a dictionary phrase", "中国", 1, 0, "中国", nullptr},
+    {"a run broken by ASCII is two runs", "蓝鲸鱼x肝油厂", 2, 2, "蓝鲸鱼", "蓝鲸鱼肝油厂"},
+    {"one character is no phrase", "鲸 a 鲸", 0, 0, nullptr, "鲸"},
+    {"ten characters are taken", "一二三四五六七八九鲸", 1, 1, "一二三四五六七八九鲸", nullptr},
+    {"eleven characters are not", "一二三四五六七八九十鲸", 0, 0, nullptr, "一二三四五六七八九十鲸"},
+    {"characters outside GB2312", "丂丄鲸鲸", 1, 1, "丂丄鲸鲸", nullptr},
+};
+
+TEST_F(WubiBatch, AddTable) {
+  for (const AddCase& c : kAddCases) {
+    SCOPED_TRACE(c.name);
+    work_.dictionary = original_;
+    const Counters counters = add(gb(c.input));
+    EXPECT_EQ(counters.addcz0, c.examined);
+    EXPECT_EQ(counters.addczs, c.added);
+    if (c.present) {
+      EXPECT_TRUE(has(gb(c.present)));
+    }
+    if (c.absent) {
+      EXPECT_FALSE(has(gb(c.absent)));
+    }
+    EXPECT_EQ(work_.dictionary.compare(0, original_.size(), original_), 0) << "the old entries stay";
+  }
+}
+
+TEST_F(WubiBatch, CountsByLength) {
+  const Counters c = add(gb("鲸鲸,鲸鲸鲸,鲸鲸鲸鲸,鲸鲸鲸鲸鲸,鲸鲸鲸鲸鲸鲸"));
+  EXPECT_EQ(c.addcz0, 5);
+  EXPECT_EQ(c.addczs, 5);
+  EXPECT_EQ(c.addcz2, 1);
+  EXPECT_EQ(c.addcz3, 1);
+  EXPECT_EQ(c.addcz4, 1);
+  EXPECT_EQ(c.addcz5, 2);
+  EXPECT_EQ(gb_to_utf8(work_.dictionary.substr(original_.size())), ("鲸鲸; 鲸鲸鲸; 鲸鲸鲸鲸; 鲸鲸鲸鲸鲸; 鲸鲸鲸鲸鲸鲸; "));
+}
+
+TEST_F(WubiBatch, DuplicateCodesAreRefusedOnlyWithTheCheckBox) {
+  const std::string twin = code_twin();
+  ASSERT_FALSE(twin.empty()) << "no phrase shares a code with a dictionary entry";
+  EXPECT_EQ(add(twin, true).addczs, 0);
+  EXPECT_FALSE(has(twin));
+  EXPECT_EQ(add(twin, false).addczs, 1);
+  EXPECT_TRUE(has(twin));
+  // A phrase added in the same run blocks a later one of its code.
+  work_.dictionary = original_;
+  const std::string first = gb("蓝鲸鱼肝油厂");
+  const std::string code = wubi_phrase_code(work_.code_table, first);
+  std::string second;
+  for (const char* candidate : {"蓝鲸鱼肝油鲸", "蓝鲸鱼肝鱼厂", "蓝鲸鱼肝鲸厂", "蓝鲸鱼鱼油厂"})
+    if (wubi_phrase_code(work_.code_table, gb(candidate)) == code) second = gb(candidate);
+  ASSERT_FALSE(second.empty());
+  const Counters both = add(first + "," + second, true);
+  EXPECT_EQ(both.addcz0, 2);
+  EXPECT_EQ(both.addczs, 1);
+  EXPECT_FALSE(has(second));
+}
+
+TEST_F(WubiBatch, APhraseWithACharactersFullCodeIsRefusedWithTheCheckBox) {
+  // A character listed only under its four-letter code, and a new phrase
+  // of two characters whose code is that: the first two letters of one
+  // character and the first two of another.
+  const char* table = work_.code_table.data();
+  auto character_code = [&](const std::string& ch) {
+    const int n = Lmhzcode(gb_code(static_cast<unsigned char>(ch[0]), static_cast<unsigned char>(ch[1])), 0, table);
+    return n == 4 ? std::string(hzjm, 4) : std::string();
+  };
+  auto starting_with = [&](const std::string& two) {
+    for (std::size_t c = 0; c + 1 < work_.characters.size(); c += 2) {
+      const std::string ch = work_.characters.substr(c, 2);
+      const std::string pair = wubi_phrase_code(work_.code_table, ch + ch);
+      if (pair.size() == 4 && pair.compare(0, 2, two) == 0) return ch;
+    }
+    return std::string();
+  };
+  std::string phrase;
+  for (std::size_t c = 0; c + 1 < work_.characters.size() && phrase.empty(); c += 2) {
+    const std::string code = character_code(work_.characters.substr(c, 2));
+    if (code.empty()) continue;
+    const std::string first = starting_with(code.substr(0, 2));
+    const std::string second = starting_with(code.substr(2, 2));
+    if (first.empty() || second.empty() || !addsocz(first + second, work_.dictionary)) continue;
+    if (wubi_phrase_code(work_.code_table, first + second) == code) phrase = first + second;
+  }
+  ASSERT_FALSE(phrase.empty()) << "no phrase shares a character's full code";
+  EXPECT_EQ(add(phrase, true).addczs, 0);
+  EXPECT_FALSE(has(phrase));
+  EXPECT_EQ(add(phrase, false).addczs, 1);
+
+}
+
+TEST_F(WubiBatch, AFullDictionaryStopsWithinItsArea) {
+  work_.capacity = original_.size() + 60;
+  std::string input;
+  for (const char* p : {"蓝鲸鱼", "肝油厂", "鲸鲸鲸鲸", "一二三四五六七八九鲸", "丂丄鲸鲸", "鱼肝油"}) input += gb(p) + ",";
+  const Counters c = add(input);
+  EXPECT_GT(c.addczs, 0);
+  EXPECT_LT(c.addczs, 6);
+  EXPECT_LE(work_.dictionary.size() + 1, work_.capacity) << "the terminator still fits";
+  EXPECT_EQ(work_.dictionary.size() % 2, original_.size() % 2);
+  EXPECT_EQ(work_.dictionary.compare(work_.dictionary.size() - 2, 2, "; "), 0);
+}
+
+TEST_F(WubiBatch, DeleteTable) {
+  add(gb("蓝鲸鱼肝油厂,一二三四五六七八九鲸,一二三四五六七八鲸"));
+  const std::string before = work_.dictionary;
+  const Counters c = remove(gb("蓝鲸鱼肝油厂 一二三四五六七八九鲸 一二三四五六七八鲸 鲸鲸鱼鱼 中"));
+  EXPECT_EQ(c.addczs, 2);
+  EXPECT_FALSE(has(gb("蓝鲸鱼肝油厂")));
+  EXPECT_FALSE(has(gb("一二三四五六七八鲸")));
+  EXPECT_TRUE(has(gb("一二三四五六七八九鲸"))) << "ten characters are not deleted";
+  EXPECT_TRUE(work_.dictionary == original_ + gb("一二三四五六七八九鲸; ")) << "only the ten characters stay";
+}
+
+TEST_F(WubiBatch, AnEntryWithoutSeparatorIsNeverFound) {
+  EXPECT_EQ(addsocz(gb("中国"), gb("中国")), 1);
+  EXPECT_EQ(addsocz(gb("中国"), gb("中国; ")), 0);
+  EXPECT_EQ(addsocz(gb("中国"), gb("中国人; ")), 1);
+  std::string d = gb("中国人; 中国; 人民; ");
+  EXPECT_EQ(delsocz(gb("中国"), d), 1);
+  EXPECT_EQ(d, gb("中国人; 人民; "));
+}
+
+TEST_F(WubiBatch, AFileOfAnySizeIsReadWhole) {
+  // Far more than one read block of filler, with phrases behind it and one
+  // phrase across the block boundary.
+  std::string input(0x20000 - 3, 'x');
+  input += gb("蓝鲸鱼肝油厂");
+  input += std::string(0x30000, '\n');
+  input += gb("鱼肝油鲸");
+  const Counters c = add(input);
+  EXPECT_EQ(c.addcz0, 2);
+  EXPECT_TRUE(has(gb("蓝鲸鱼肝油厂")));
+  EXPECT_TRUE(has(gb("鱼肝油鲸")));
+}
+
+// Asks to stop after the given number of runs.
+class StopAfterRuns : public QuietContext {
+ public:
+  explicit StopAfterRuns(int runs) : runs_(runs) {}
+  bool stop_requested() const override { return asked_++ >= runs_; }
+
+ private:
+  int runs_;
+  mutable int asked_ = 0;
+};
+
+TEST_F(WubiBatch, AStopEndsTheRunAndKeepsWhatWasDone) {
+  StopAfterRuns stop(2);
+  const std::string path = phrase_file(gb("蓝鲸鱼,肝油厂,鱼肝油鲸"));
+  const Counters c = addcz(work_, path, false, stop);
+  EXPECT_EQ(c.addczs, 2);
+  EXPECT_TRUE(has(gb("肝油厂")));
+  EXPECT_FALSE(has(gb("鱼肝油鲸")));
+}
+
+TEST_F(WubiBatch, ADictionaryLargerThanItsAreaIsNotTouched) {
+  write(data_file("lumocyzk.zvd"), original_ + gb("蓝鲸鱼; ") + std::string(1, '\0'));
+  czsize0 = static_cast<long>(original_.size());
+  WubiWork work;
+  EXPECT_FALSE(LoadwbCZFile(work));
+  TaskParams params;
+  params.path = phrase_file(gb("肝油厂"));
+  const TaskResult result = pladdcz(params, quiet_);
+  EXPECT_FALSE(result.save);
+  EXPECT_FALSE(exists(user_file("lumocyzk.txt")));
+  czsize0 = 4 * 1048576;
+  ASSERT_TRUE(LoadwbCZFile(work));
+  EXPECT_TRUE(work.dictionary == original_ + gb("蓝鲸鱼; ")) << "the data dir's copy, without its terminator";
+}
+
+TEST_F(WubiBatch, AMissingFileChangesNothing) {
+  const Counters c = addcz(work_, home() + "/missing.txt", false, quiet_);
+  EXPECT_EQ(c.addcz0, 0);
+  EXPECT_EQ(work_.dictionary, original_);
+  EXPECT_EQ(delcz(work_, home() + "/missing.txt", quiet_).addczs, 0);
+}
+
+// Loads the saved data as the input-method process does at start.
+bool load_ime_data() {
+  reset_window_double();
+  reset_shift_tap_clock();
+  std::memset(&szsj1, 0, sizeof szsj1);
+  loadszsjFile();
+  szsj1.pinyin_mode = 0;
+  szsj1.free_form_wubi = 0;
+  szsj1.english_mode = 0;
+  fywbbz = 0;
+  if (lmloadwj() != 1) return false;
+  setlumo1();
+  krset();
+  skna = 1;
+  big5bz = 0;
+  qvsrfstbz1 = 1;
+  lmstrat1 = 0;
+  return true;
+}
+
+std::string type(const std::string& keys) {
+  std::string committed;
+  for (char key : keys) {
+    lumokey(static_cast<unsigned char>(key));
+    committed += outstrbuf0;
+  }
+  return committed;
+}
+
+TEST_F(WubiBatch, TheSavedDictionaryIsReadAndTypedByTheInputMethod) {
+  const std::string added = gb("蓝鲸鱼肝油厂");
+  const std::string code = wubi_phrase_code(work_.code_table, added);
+  TaskParams params;
+  params.path = phrase_file(added + "," + gb("中国"));
+  TaskResult result = pladdcz(params, quiet_);
+  EXPECT_EQ(result.counters.addczs, 1);
+  EXPECT_TRUE(read(user_file("lumocyzk.txt")) == original_ + added + "; ");
+  ASSERT_TRUE(result.save);
+  ASSERT_TRUE(result.save());
+  EXPECT_TRUE(read(data_file("lumocyzk.zvd")) == original_ + added + "; " + std::string(1, '\0'));
+  EXPECT_TRUE(exists(data_file("lumocyzk.bak")));
+
+  ASSERT_TRUE(load_ime_data());
+  type(code);
+  EXPECT_NE(gb_to_utf8(lumo.page_texts).find("蓝鲸鱼肝油厂"), std::string::npos) << gb_to_utf8(lumo.page_texts);
+  type("\x1b");
+
+  // And deleted again: the phrase is no longer offered.
+  result = pldelcz(params, quiet_);
+  EXPECT_EQ(result.counters.addczs, 2);  // the new phrase and 中国
+  ASSERT_TRUE(result.save());
+  ASSERT_TRUE(load_ime_data());
+  type(code);
+  EXPECT_EQ(gb_to_utf8(lumo.page_texts).find("蓝鲸鱼肝油厂"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace datamgr
