@@ -8,6 +8,7 @@
 #include "common/debuglog.h"
 #include "common/dirs.h"
 #include "common/fileio.h"
+#include "datamgr/backup/folder_backup.h"
 #include "datamgr/colour_chooser.h"
 #include "datamgr/command_line.h"
 #include "datamgr/dialog_window.h"
@@ -17,6 +18,7 @@
 #include "datamgr/main_window.h"
 #include "datamgr/message_box.h"
 #include "datamgr/phrase_dialog.h"
+#include "datamgr/server/hot_words.h"
 #include "datamgr/state.h"
 #include "datamgr/system_detection.h"
 #include "datamgr/widgets.h"
@@ -114,6 +116,8 @@ int run(int argc, char** argv) {
       result = check::ridover(line.arg);
       break;
     case kModeMain:
+      register_folder_backup_tasks();
+      register_hot_words_task();
       create_main_window(main_window_title().c_str());
       result = mainwindow();
       break;

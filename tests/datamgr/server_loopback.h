@@ -1,0 +1,112 @@
+// A loopback HTTP server for the data manager's downloads: each request is
+// answered by a handler from its method, path and body, on a thread of its
+// own, one connection at a time.
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct LoopbackRequest {
+  std::string method;
+  std::string target;  // path and query
+  std::string body;
+};
+
+struct LoopbackReply {
+  int status = 200;
+  std::string body;
+  int delay_ms = 0;  // before the answer (a slow server)
+};
+
+class LoopbackServer {
+ public:
+  using Handler = std::function<LoopbackReply(const LoopbackRequest&)>;
+
+  explicit LoopbackServer(Handler handler) : handler_(std::move(handler)) {
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    listen(listener_, 8);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~LoopbackServer() {
+    stopping_ = true;
+    shutdown(listener_, SHUT_RDWR);
+    close(listener_);
+    thread_.join();
+  }
+
+  std::string address() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::vector<LoopbackRequest> requests() const { return requests_; }
+
+ private:
+  void serve() {
+    while (!stopping_) {
+      const int client = accept(listener_, nullptr, nullptr);
+      if (client < 0) return;
+      LoopbackRequest request = read_request(client);
+      requests_.push_back(request);
+      const LoopbackReply reply = handler_(request);
+      if (reply.delay_ms) std::this_thread::sleep_for(std::chrono::milliseconds(reply.delay_ms));
+      const std::string text = "HTTP/1.1 " + std::to_string(reply.status) + " X\r\nContent-Length: " +
+                               std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
+      std::size_t sent = 0;
+      while (sent < text.size()) {
+        const ssize_t n = send(client, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) break;
+        sent += static_cast<std::size_t>(n);
+      }
+      close(client);
+    }
+  }
+
+  static LoopbackRequest read_request(int client) {
+    std::string data;
+    char buffer[4096];
+    std::size_t header_end = std::string::npos;
+    std::size_t length = 0;
+    while (true) {
+      if (header_end == std::string::npos) {
+        header_end = data.find("\r\n\r\n");
+        if (header_end != std::string::npos) {
+          const std::size_t at = data.find("Content-Length: ");
+          if (at != std::string::npos && at < header_end) length = std::stoul(data.substr(at + 16));
+        }
+      }
+      if (header_end != std::string::npos && data.size() >= header_end + 4 + length) break;
+      const ssize_t n = recv(client, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      data.append(buffer, static_cast<std::size_t>(n));
+    }
+    LoopbackRequest request;
+    const std::size_t space = data.find(' ');
+    const std::size_t space2 = data.find(' ', space + 1);
+    if (space != std::string::npos && space2 != std::string::npos) {
+      request.method = data.substr(0, space);
+      request.target = data.substr(space + 1, space2 - space - 1);
+    }
+    if (header_end != std::string::npos) request.body = data.substr(header_end + 4);
+    return request;
+  }
+
+  Handler handler_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stopping_{false};
+  std::thread thread_;
+  std::vector<LoopbackRequest> requests_;
+};
