@@ -19,6 +19,7 @@
 #include "datamgr/message_box.h"
 #include "datamgr/phrase_dialog.h"
 #include "datamgr/server/hot_words.h"
+#include "datamgr/server/server_restore.h"
 #include "datamgr/state.h"
 #include "datamgr/system_detection.h"
 #include "datamgr/widgets.h"
@@ -118,6 +119,7 @@ int run(int argc, char** argv) {
     case kModeMain:
       register_folder_backup_tasks();
       register_hot_words_task();
+      register_server_restore_task();
       create_main_window(main_window_title().c_str());
       result = mainwindow();
       break;

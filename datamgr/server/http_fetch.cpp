@@ -72,6 +72,14 @@ ServerSettings read_server_settings() {
       settings.address = value;
     } else if (key == "ca_file") {
       settings.ca_file = value;
+    } else if (key == "account") {
+      settings.account = value;
+    } else if (key == "password") {
+      settings.password = value;
+    } else if (key == "machine") {
+      settings.machine = value;
+    } else if (key == "reply_number") {
+      settings.reply_number = std::atoi(value.c_str());
     }
   }
   return settings;

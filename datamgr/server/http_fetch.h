@@ -15,9 +15,17 @@ inline constexpr long kFetchTimeoutSeconds = 10;
 
 // "address=https://host" (scheme and host, no trailing slash) and
 // optionally "ca_file=/path/to/ca.pem"; lines of any other key are ignored.
+// The account of the server restore: "account=", "password=", "machine="
+// (the machine identifier text) and "reply_number=" (the number the
+// server's request script puts in its answers).
+inline constexpr int kDefaultReplyNumber = 2312;
 struct ServerSettings {
   std::string address;
   std::string ca_file;
+  std::string account;
+  std::string password;
+  std::string machine;
+  int reply_number = kDefaultReplyNumber;
   long timeout_seconds = kFetchTimeoutSeconds;
 };
 ServerSettings read_server_settings();
