@@ -2,6 +2,7 @@
 // cut, and that a failure leaves the old list and says so.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "datamgr/server/hot_words.h"
@@ -61,6 +62,37 @@ TEST_F(HotWords, TaskReportsFailureAsFailure) {
   EXPECT_EQ(read_server_settings().address, server.address());
   EXPECT_EQ(hot_words_task(params, quiet).message.value(), kDownloaded);
   EXPECT_EQ(read(data_file(kHotWordsFile)), "list");
+}
+
+// A certificate for 127.0.0.1 made for the test, which the client is told
+// to trust, or not.
+class HotWordsTls : public HotWords {
+ protected:
+  void SetUp() override {
+    HotWords::SetUp();
+    cert_ = home() + "/server.pem";
+    key_ = home() + "/server.key";
+    const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1"
+                                " -addext subjectAltName=IP:127.0.0.1 -keyout '" + key_ + "' -out '" + cert_ +
+                                "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "openssl cannot make a test certificate";
+  }
+  std::string cert_;
+  std::string key_;
+};
+
+TEST_F(HotWordsTls, TrustedCertificateOnly) {
+  write(data_file(kHotWordsFile), "old list");
+  LoopbackServer server([](const LoopbackRequest&) { return LoopbackReply{200, "secure list"}; }, cert_, key_);
+  ServerSettings untrusted = settings(server);
+  EXPECT_FALSE(lmqvexesj(untrusted, kHotWordsFile));
+  EXPECT_EQ(read(data_file(kHotWordsFile)), "old list");
+  EXPECT_EQ(server.failed_handshakes(), 1);
+
+  ServerSettings trusted = settings(server);
+  trusted.ca_file = cert_;
+  EXPECT_TRUE(lmqvexesj(trusted, kHotWordsFile));
+  EXPECT_EQ(read(data_file(kHotWordsFile)), "secure list");
 }
 
 TEST(ServerAddress, OnlyHttpsOrLoopback) {

@@ -1,11 +1,12 @@
-// A loopback HTTP server for the data manager's downloads: each request is
-// answered by a handler from its method, path and body, on a thread of its
-// own, one connection at a time.
+// A loopback HTTP (or HTTPS, with a given certificate) server for the data
+// manager's downloads: each request is answered by a handler from its
+// method, path and body, on a thread of its own, one connection at a time.
 #pragma once
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <openssl/ssl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -31,7 +32,14 @@ class LoopbackServer {
  public:
   using Handler = std::function<LoopbackReply(const LoopbackRequest&)>;
 
-  explicit LoopbackServer(Handler handler) : handler_(std::move(handler)) {
+  // With a certificate and key (PEM files) the server speaks TLS.
+  explicit LoopbackServer(Handler handler, const std::string& cert = {}, const std::string& key = {})
+      : handler_(std::move(handler)) {
+    if (!cert.empty()) {
+      tls_ = SSL_CTX_new(TLS_server_method());
+      SSL_CTX_use_certificate_chain_file(tls_, cert.c_str());
+      SSL_CTX_use_PrivateKey_file(tls_, key.c_str(), SSL_FILETYPE_PEM);
+    }
     listener_ = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -48,9 +56,14 @@ class LoopbackServer {
     shutdown(listener_, SHUT_RDWR);
     close(listener_);
     thread_.join();
+    if (tls_) SSL_CTX_free(tls_);
   }
 
-  std::string address() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::string address() const {
+    return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_);
+  }
+  // Connections whose TLS handshake failed (the client refused the server).
+  int failed_handshakes() const { return failed_handshakes_; }
   std::vector<LoopbackRequest> requests() const { return requests_; }
 
  private:
@@ -58,7 +71,19 @@ class LoopbackServer {
     while (!stopping_) {
       const int client = accept(listener_, nullptr, nullptr);
       if (client < 0) return;
-      LoopbackRequest request = read_request(client);
+      SSL* ssl = nullptr;
+      if (tls_) {
+        ssl = SSL_new(tls_);
+        SSL_set_fd(ssl, client);
+        if (SSL_accept(ssl) != 1) {
+          ++failed_handshakes_;
+          SSL_free(ssl);
+          close(client);
+          continue;
+        }
+      }
+      Io io{client, ssl};
+      LoopbackRequest request = read_request(io);
       requests_.push_back(request);
       const LoopbackReply reply = handler_(request);
       if (reply.delay_ms) std::this_thread::sleep_for(std::chrono::milliseconds(reply.delay_ms));
@@ -66,15 +91,30 @@ class LoopbackServer {
                                std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
       std::size_t sent = 0;
       while (sent < text.size()) {
-        const ssize_t n = send(client, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+        const long n = io.send(text.data() + sent, text.size() - sent);
         if (n <= 0) break;
         sent += static_cast<std::size_t>(n);
+      }
+      if (ssl) {
+        SSL_shutdown(ssl);
+        SSL_free(ssl);
       }
       close(client);
     }
   }
 
-  static LoopbackRequest read_request(int client) {
+  struct Io {
+    int fd;
+    SSL* ssl;
+    long send(const char* data, std::size_t size) {
+      return ssl ? SSL_write(ssl, data, static_cast<int>(size)) : ::send(fd, data, size, MSG_NOSIGNAL);
+    }
+    long recv(char* data, std::size_t size) {
+      return ssl ? SSL_read(ssl, data, static_cast<int>(size)) : ::recv(fd, data, size, 0);
+    }
+  };
+
+  static LoopbackRequest read_request(Io& io) {
     std::string data;
     char buffer[4096];
     std::size_t header_end = std::string::npos;
@@ -88,7 +128,7 @@ class LoopbackServer {
         }
       }
       if (header_end != std::string::npos && data.size() >= header_end + 4 + length) break;
-      const ssize_t n = recv(client, buffer, sizeof buffer, 0);
+      const long n = io.recv(buffer, sizeof buffer);
       if (n <= 0) break;
       data.append(buffer, static_cast<std::size_t>(n));
     }
@@ -104,6 +144,8 @@ class LoopbackServer {
   }
 
   Handler handler_;
+  SSL_CTX* tls_ = nullptr;
+  std::atomic<int> failed_handshakes_{0};
   int listener_ = -1;
   int port_ = 0;
   std::atomic<bool> stopping_{false};
