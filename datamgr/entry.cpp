@@ -8,6 +8,7 @@
 #include "common/debuglog.h"
 #include "common/dirs.h"
 #include "common/fileio.h"
+#include "datamgr/backup/folder_backup.h"
 #include "datamgr/colour_chooser.h"
 #include "datamgr/command_line.h"
 #include "datamgr/dialog_window.h"
@@ -15,11 +16,13 @@
 #include "datamgr/instance_lock.h"
 #include "datamgr/instances.h"
 #include "datamgr/main_window.h"
-#include "datamgr/tasks/register_tasks.h"
 #include "datamgr/message_box.h"
 #include "datamgr/phrase_dialog.h"
+#include "datamgr/server/hot_words.h"
+#include "datamgr/server/server_restore.h"
 #include "datamgr/state.h"
 #include "datamgr/system_detection.h"
+#include "datamgr/tasks/register_tasks.h"
 #include "datamgr/widgets.h"
 #include "datamgr/work_buffer.h"
 
@@ -116,6 +119,9 @@ int run(int argc, char** argv) {
       break;
     case kModeMain:
       register_tasks();
+      register_folder_backup_tasks();
+      register_hot_words_task();
+      register_server_restore_task();
       create_main_window(main_window_title().c_str());
       result = mainwindow();
       break;

@@ -4,6 +4,8 @@
 
 #include "datamgr/choosers.h"
 #include "datamgr/dialog_window.h"
+#include "datamgr/layout_editor/layout_page.h"
+#include "datamgr/layout_editor/layout_text.h"
 #include "datamgr/ok_exit.h"
 #include "datamgr/page_state.h"
 #include "datamgr/page_tasks.h"
@@ -113,9 +115,24 @@ GtkWidget* text_area(GtkWidget*& view, int x, int y) {
   return area;
 }
 
+// Entering the double-Pinyin layout page loads the layout again.
+void enter_page() {
+  if (current_page() == PageId::DoublePinyinLayout) enter_layout_page(layout_page());
+}
+
+void on_key_clicked(GtkWidget* button, gpointer /*data*/) {
+  for (int i = 0; i < kKeyButtons; ++i) {
+    if (button != key1[i]) continue;
+    callbackkey(layout_page(), kLayoutKeys[i]);
+    show00();
+    return;
+  }
+}
+
 void on_tab_clicked(GtkWidget* button, gpointer /*data*/) {
   for (int i = 0; i < kTabCount; ++i) {
     if (button != button10[i] || !select_tab(i)) continue;
+    enter_page();
     showbtH(fixed1, i, 1);
     showbtV(fixed1, 1);
     show00();
@@ -126,6 +143,7 @@ void on_tab_clicked(GtkWidget* button, gpointer /*data*/) {
 void on_page_clicked(GtkWidget* button, gpointer /*data*/) {
   for (int i = 0; i < kPageButtons; ++i) {
     if (button != button20[i] || !select_page(i)) continue;
+    enter_page();
     showbtV(fixed1, 1);
     if (current_page() == PageId::RevisionTexts) {
       settext_view(text_view, "");
@@ -191,6 +209,21 @@ void showframbt(const char* title) {
     const int column = i - (row == 0 ? 0 : (row == 1 ? 10 : 20));
     key1[i] = gtk_button_new_with_label("a");
     setkjwz(fixed1, key1[i], 110 + 23 * row + 46 * column, 200 + 60 * row, 46, 60);
+    g_signal_connect(key1[i], "clicked", G_CALLBACK(on_key_clicked), nullptr);
+  }
+}
+
+// Each key button shows its letter and its first two finals in blue.
+void show_layout_keys() {
+  for (int i = 0; i < kKeyButtons; ++i) {
+    GtkWidget* label = gtk_bin_get_child(GTK_BIN(key1[i]));
+    if (GTK_IS_LABEL(label)) {
+      gchar* markup = g_markup_printf_escaped(kKeyLabelMarkup, setkeyym(layout_page(), i).c_str());
+      gtk_label_set_markup(GTK_LABEL(label), markup);
+      g_free(markup);
+      setfontsize(label, 8, 0);
+    }
+    gtk_widget_show(key1[i]);
   }
 }
 
@@ -260,6 +293,11 @@ void show_view(const PageView& view) {
     gtk_widget_show(text_view);
     gtk_widget_show(scrolled);
   }
+  if (view.layout_keys) show_layout_keys();
+  if (view.layout_entry) {
+    gtk_entry_set_text(GTK_ENTRY(entry2), view.layout_entry->c_str());
+    gtk_widget_show(entry2);
+  }
   if (view.ok_label) setbuttonwz0(button20[kOkButton], view.ok_label->c_str(), ButtonStyle::Normal);
   if (view.reset_progress) {
     setjdt1(labelsm[kBarBackgroundLabel], 0, "white");
@@ -279,6 +317,7 @@ PageForm read_page_form() {
   form.text = text ? text : "";
   g_free(text);
   form.check_box = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(check1));
+  form.key_finals = gtk_entry_get_text(GTK_ENTRY(entry2));
   return form;
 }
 

@@ -1,3 +1,4 @@
+#include "datamgr/layout_editor/layout_page.h"
 #include "datamgr/page_actions.h"
 
 #include "common/fileio.h"
@@ -119,6 +120,8 @@ void run_page_ok(const PageForm& form) {
       set_path_slot(restore_defaults());
       break;
     case PageId::DoublePinyinLayout:
+      clicked41(layout_page(), form.key_finals);
+      break;
     case PageId::RevisionFiles:
     case PageId::RevisionTexts:
       break;

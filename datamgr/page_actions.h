@@ -12,6 +12,7 @@ struct PageForm {
   std::string code;    // entry1
   std::string text;    // the text view
   bool check_box = false;
+  std::string key_finals;  // entry2, the double-Pinyin key's finals
 };
 
 // A batch file larger than this is refused by OK (a file picked with the

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "datamgr/hard_to_code.h"
+#include "datamgr/layout_editor/layout_page.h"
 #include "datamgr/page_state.h"
 #include "datamgr/page_tasks.h"
 #include "datamgr/state.h"
@@ -263,6 +264,18 @@ PageView restore_view(const PageInputs& in) {
 
 // ---- Pages this program does not have yet ---------------------------------------
 
+// The double-Pinyin layout page draws from its own state.
+PageView layout_view() {
+  const LayoutPage& page = layout_page();
+  PageView v;
+  v.title = kLayoutTitle;
+  v.lines[kLayoutMessageLine] = layout_page_line(page);
+  v.layout_keys = true;
+  if (page.state == LayoutPage::Editing) v.layout_entry = page.entry;
+  v.ok_label = kLayoutOk;
+  return v;
+}
+
 PageView not_available_view(const char* title) {
   PageView v;
   v.title = title;
@@ -304,7 +317,7 @@ PageView page_view(PageId page, const PageInputs& in) {
     case PageId::RestoreDefaults:
       return restore_defaults_view(in);
     case PageId::DoublePinyinLayout:
-      return not_available_view("双拼键盘");
+      return layout_view();
     case PageId::RevisionFiles:
       return not_available_view("文件查看");
     case PageId::RevisionTexts:

@@ -34,6 +34,8 @@ struct PageView {
   bool clear_text_view = false;               // emptied first
   std::optional<std::string> text_view_text;  // replaces its text
   bool reset_progress = false;                // both bars back to 0 blocks
+  bool layout_keys = false;                   // the 27 double-Pinyin key buttons
+  std::optional<std::string> layout_entry;    // the key's finals entry, with its text
 };
 
 // What a page's view depends on.

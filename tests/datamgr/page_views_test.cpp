@@ -64,8 +64,7 @@ const ViewCase kViews[] = {
     {"restore finished", PageId::Restore, kFinished, 6, "/home/u/词库.txt （重启才能生效！）", nullptr},
     {"restore defaults", PageId::RestoreDefaults, kIdle, 2, "本操作将删除你的所有词组数据，请谨慎操作！！！",
      "确定恢复"},
-    {"double-Pinyin layout, not in this program yet", PageId::DoublePinyinLayout, kIdle, 4, kNotAvailable,
-     " 确  定 "},
+    {"double-Pinyin layout idle", PageId::DoublePinyinLayout, kIdle, 6, "请点击要修改韵母的按键", "确定修改"},
 };
 
 class PageViews : public TempHome {};

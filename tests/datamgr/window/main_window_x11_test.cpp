@@ -22,6 +22,7 @@
 
 #include "common/common.h"
 #include "datamgr/dialog_window.h"
+#include "datamgr/layout_editor/layout_text.h"
 #include "datamgr/main_window.h"
 #include "datamgr/page_state.h"
 #include "datamgr/page_tasks.h"
@@ -233,7 +234,7 @@ TEST_F(MainWindowX11, EachTabShowsItsPageButtons) {
     int pages;
     const char* first_title;
   } tabs[] = {
-      {1, 5, "增加文章库"}, {2, 3, "数据文件备份"}, {3, 1, "双拼键盘"}, {4, 2, "文件查看"}, {0, 5, "批量增加五笔词组"},
+      {1, 5, "增加文章库"}, {2, 3, "数据文件备份"}, {3, 1, "双拼键盘设置"}, {4, 2, "文件查看"}, {0, 5, "批量增加五笔词组"},
   };
   for (const auto& t : tabs) {
     SCOPED_TRACE(t.tab);
@@ -260,6 +261,26 @@ TEST_F(MainWindowX11, EachTabShowsItsPageButtons) {
 
 // Every page of the first three tabs in each task state: the widgets show
 // what the page's view names, and nothing else of the page area.
+TEST_F(MainWindowX11, TheLayoutPageEditsAKeyWithRealClicks) {
+  // The shipped layout 4 puts ou alone on b and iao on c.
+  click(button10[3]);
+  ASSERT_TRUE(pump_until([] { return label_text(labelxbt) == "双拼键盘设置"; }));
+  for (GtkWidget* key : key1) EXPECT_TRUE(visible(key));
+  EXPECT_FALSE(visible(entry2));
+  click(key1[24]);  // b
+  ASSERT_TRUE(pump_until([] { return visible(entry2); }));
+  EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(entry2)), "ou");
+  EXPECT_EQ(label_text(labelsm[6]), "请修改按键B的韵母：");
+  gtk_entry_set_text(GTK_ENTRY(entry2), "ou,iao");
+  click(button20[kOkButton]);
+  ASSERT_TRUE(pump_until([] { return label_text(labelsm[6]) == "已经修改，选择双拼键盘4使用！"; }));
+  EXPECT_EQ(getkeyym(read(data_file("lmpykey5.txt")), 'b'), (std::vector<char>{'b', 'c'}));
+  EXPECT_EQ(read(data_file("setspjp.txt")), read(data_file("lmpykey5.txt")));
+  click(button20[kOkButton]);
+  ASSERT_TRUE(pump_until([] { return label_text(labelsm[6]) == "韵母“iao”重复设置！ "; }));
+  screenshot("layout_page");
+}
+
 TEST_F(MainWindowX11, EveryPageInEveryTaskState) {
   const struct {
     const char* name;

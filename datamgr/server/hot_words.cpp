@@ -1,0 +1,36 @@
+#include "datamgr/server/hot_words.h"
+
+#include "common/debuglog.h"
+#include "common/fileio.h"
+#include "datamgr/page_tasks.h"
+
+namespace datamgr {
+
+bool lmqvexesj(const ServerSettings& settings, const std::string& name) {
+  if (settings.address.empty()) {
+    log_error("data manager: no server address is set (" + std::string(kServerSettingsFile) + ")");
+    return false;
+  }
+  std::optional<std::string> answer = fetch(settings, settings.address + "/xzwbwj/" + name, "", kHotWordsMax);
+  if (!answer) return false;
+  const std::size_t nul = answer->find('\0');
+  if (nul != std::string::npos) answer->resize(nul);
+  if (answer->empty()) {
+    log_error("data manager: the server sent an empty " + name);
+    return false;
+  }
+  return lmwsjwj(name, answer->data(), answer->size());
+}
+
+TaskResult hot_words_task(const TaskParams&, TaskContext& context) {
+  context.show_bar();
+  const bool ok = lmqvexesj(read_server_settings(), kHotWordsFile);
+  context.progress(25);
+  TaskResult result;
+  result.message = ok ? kDownloaded : kNetworkDown;
+  return result;
+}
+
+void register_hot_words_task() { set_page_task(PageId::HotWords, false, hot_words_task); }
+
+}  // namespace datamgr

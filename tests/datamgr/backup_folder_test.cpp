@@ -1,0 +1,117 @@
+// Backing the user files up to a folder and restoring them: what lands
+// where, under which name, and what a missing or unwritable file does.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "datamgr/backup/folder_backup.h"
+#include "support/temp_home.h"
+
+namespace datamgr {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FolderBackup : public TempHome {
+ protected:
+  void SetUp() override {
+    TempHome::SetUp();
+    folder_ = home() + "/usb/backup";
+    fs::create_directories(folder_);
+  }
+  std::string in_folder(const std::string& name) const { return folder_ + "/" + name; }
+  std::string folder_;
+};
+
+TEST_F(FolderBackup, TwoFilesBackUpAndComeBackUnderTheNamesTheImeReads) {
+  write(data_file("lumocyzk.zvd"), "wubi dictionary");
+  write(data_file("suserck.txt"), "user phrases");
+  EXPECT_EQ(backUPsj0(kBackUp, folder_), 2);
+  EXPECT_EQ(read(in_folder("lumocyzk.bak")), "wubi dictionary");
+  EXPECT_EQ(read(in_folder("userck.txt")), "user phrases");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 2);
+
+  write(data_file("suserck.txt"), "changed since");
+  EXPECT_EQ(backUPsj0(kRestore, folder_), 2);
+  // The dictionary comes back as a pending replacement, the live one stays.
+  EXPECT_EQ(read(data_file("lumocyzk.bak")), "wubi dictionary");
+  EXPECT_EQ(read(data_file("lumocyzk.zvd")), "wubi dictionary");
+  EXPECT_EQ(read(data_file("suserck.txt")), "user phrases");
+  EXPECT_FALSE(exists(data_file("userck.txt")));
+}
+
+TEST_F(FolderBackup, WholeSetRoundTripsFileByFile) {
+  for (int i = 0; i < kFolderBackupFiles; ++i)
+    write(data_file(folder_backup_file(i)->live), "content of " + std::string(folder_backup_file(i)->live));
+  EXPECT_EQ(backUPsj0(kBackUp, folder_), kFolderBackupFiles);
+  EXPECT_EQ(backUPsj0(kRestore, folder_), kFolderBackupFiles);
+  for (int i = 0; i < kFolderBackupFiles; ++i) {
+    const FolderBackupFile& f = *folder_backup_file(i);
+    SCOPED_TRACE(f.live);
+    EXPECT_EQ(read(data_file(f.restored_as)), "content of " + std::string(f.live));
+  }
+  // No ".bak" that nothing would ever read is left behind.
+  EXPECT_FALSE(exists(data_file("cwbzlcz2.bak")));
+  EXPECT_EQ(folder_backup_file(kFolderBackupFiles), nullptr);
+}
+
+TEST_F(FolderBackup, ReplacesWholeFilesAndCopiesAgain) {
+  write(data_file("lumodwdw.txt"), "short");
+  ASSERT_EQ(backUPsj0(kBackUp, folder_), 1);
+  write(data_file("lumodwdw.txt"), "a much longer text than the backup");
+  ASSERT_EQ(backUPsj0(kRestore, folder_), 1);
+  EXPECT_EQ(read(data_file("lumodwdw.txt")), "short");
+
+  write(data_file("lumodwdw.txt"), "second backup");
+  ASSERT_EQ(backUPsj0(kBackUp, folder_), 1);
+  EXPECT_EQ(read(in_folder("lumodwdw.txt")), "second backup");
+}
+
+TEST_F(FolderBackup, NothingToCopyOrNowhereToCopyCountsZero) {
+  EXPECT_EQ(backUPsj0(kRestore, folder_), 0);  // an empty folder
+  EXPECT_EQ(backUPsj0(kBackUp, folder_), 0);   // an empty data dir
+  write(data_file("lumodwdw.txt"), "phrases");
+  EXPECT_EQ(backUPsj0(kBackUp, ""), 0);
+  // A target that is a file, not a folder: nothing can be written into it.
+  write(home() + "/not-a-folder", "x");
+  EXPECT_EQ(backUPsj0(kBackUp, home() + "/not-a-folder"), 0);
+  EXPECT_EQ(read(home() + "/not-a-folder"), "x");
+}
+
+TEST_F(FolderBackup, AFileThatCannotBeWrittenIsSkippedAndTheRestGoOn) {
+  write(data_file("lumodwdw.txt"), "phrases");
+  write(data_file("lumozdym.zvd"), "symbols");
+  write(in_folder("lumodwdw.txt/blocker"), "a folder stands where the file should go");
+  EXPECT_EQ(backUPsj0(kBackUp, folder_), 1);
+  EXPECT_EQ(read(in_folder("lumozdym.zvd")), "symbols");
+  EXPECT_EQ(read(in_folder("lumodwdw.txt/blocker")), "a folder stands where the file should go");
+}
+
+TEST_F(FolderBackup, ReadOnlyTargetLosesNothing) {
+  write(data_file("lumodwdw.txt"), "phrases");
+  write(in_folder("lumodwdw.txt"), "older backup");
+  fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+  const bool enforced = ::access(folder_.c_str(), W_OK) != 0;  // root writes anyway
+  const int copied = backUPsj0(kBackUp, folder_);
+  fs::permissions(folder_, fs::perms::owner_all);
+  if (!enforced) GTEST_SKIP() << "running as a user that ignores folder permissions";
+  EXPECT_EQ(copied, 0);
+  EXPECT_EQ(read(in_folder("lumodwdw.txt")), "older backup");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+}
+
+TEST_F(FolderBackup, TasksReportTheirCount) {
+  write(data_file("pycz23.txt"), "recent");
+  TaskParams params;
+  params.path = folder_;
+  QuietContext quiet;
+  EXPECT_EQ(folder_backup_task(params, quiet).message.value(), "备份了1个文件，备份完毕!");
+  EXPECT_EQ(folder_restore_task(params, quiet).message.value(), "恢复了1个文件，恢复完毕!");
+  EXPECT_EQ(read(data_file("pycz23.bak")), "recent");
+}
+
+}  // namespace
+}  // namespace datamgr

@@ -1,0 +1,114 @@
+// The hot-word download against a loopback server: what is stored, what is
+// cut, and that a failure leaves the old list and says so.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "datamgr/server/hot_words.h"
+#include "datamgr/server/http_fetch.h"
+#include "server_loopback.h"
+#include "support/temp_home.h"
+
+namespace datamgr {
+namespace {
+
+class HotWords : public TempHome {
+ protected:
+  ServerSettings settings(const LoopbackServer& server) const {
+    ServerSettings s;
+    s.address = server.address();
+    s.timeout_seconds = 1;
+    return s;
+  }
+};
+
+TEST_F(HotWords, AnswersOfTheServerFileByFile) {
+  const std::string big(kHotWordsMax + 100, 'w');
+  const struct {
+    const char* name;
+    LoopbackReply reply;
+    bool stored;
+    std::string content;  // of the file afterwards
+  } cases[] = {
+      {"a list", {200, "hot words\r\n"}, true, "hot words\r\n"},
+      {"cut at a NUL", {200, std::string("before\0after", 12)}, true, "before"},
+      {"cut to the limit", {200, big}, true, big.substr(0, kHotWordsMax)},
+      {"not found", {404, "no such file"}, false, "old list"},
+      {"server error", {500, "oops"}, false, "old list"},
+      {"empty answer", {200, ""}, false, "old list"},
+      {"NUL first", {200, std::string("\0x", 2)}, false, "old list"},
+      {"past the time-out", {200, "late", 1500}, false, "old list"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write(data_file(kHotWordsFile), "old list");
+    LoopbackServer server([&](const LoopbackRequest&) { return c.reply; });
+    EXPECT_EQ(lmqvexesj(settings(server), kHotWordsFile), c.stored);
+    EXPECT_EQ(read(data_file(kHotWordsFile)), c.content);
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].method, "GET");
+    EXPECT_EQ(server.requests()[0].target, "/xzwbwj/qvwlrcz0.txt");
+  }
+}
+
+TEST_F(HotWords, TaskReportsFailureAsFailure) {
+  TaskParams params;
+  QuietContext quiet;
+  // No settings file: no address, nothing fetched.
+  EXPECT_EQ(hot_words_task(params, quiet).message.value(), kNetworkDown);
+  LoopbackServer server([](const LoopbackRequest&) { return LoopbackReply{200, "list"}; });
+  write(data_file(kServerSettingsFile), "# the server\naddress = " + server.address() + "/\n");
+  EXPECT_EQ(read_server_settings().address, server.address());
+  EXPECT_EQ(hot_words_task(params, quiet).message.value(), kDownloaded);
+  EXPECT_EQ(read(data_file(kHotWordsFile)), "list");
+}
+
+// A certificate for 127.0.0.1 made for the test, which the client is told
+// to trust, or not.
+class HotWordsTls : public HotWords {
+ protected:
+  void SetUp() override {
+    HotWords::SetUp();
+    cert_ = home() + "/server.pem";
+    key_ = home() + "/server.key";
+    const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1"
+                                " -addext subjectAltName=IP:127.0.0.1 -keyout '" + key_ + "' -out '" + cert_ +
+                                "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "openssl cannot make a test certificate";
+  }
+  std::string cert_;
+  std::string key_;
+};
+
+TEST_F(HotWordsTls, TrustedCertificateOnly) {
+  write(data_file(kHotWordsFile), "old list");
+  LoopbackServer server([](const LoopbackRequest&) { return LoopbackReply{200, "secure list"}; }, cert_, key_);
+  ServerSettings untrusted = settings(server);
+  EXPECT_FALSE(lmqvexesj(untrusted, kHotWordsFile));
+  EXPECT_EQ(read(data_file(kHotWordsFile)), "old list");
+  EXPECT_EQ(server.failed_handshakes(), 1);
+
+  ServerSettings trusted = settings(server);
+  trusted.ca_file = cert_;
+  EXPECT_TRUE(lmqvexesj(trusted, kHotWordsFile));
+  EXPECT_EQ(read(data_file(kHotWordsFile)), "secure list");
+}
+
+TEST(ServerAddress, OnlyHttpsOrLoopback) {
+  const struct {
+    const char* url;
+    bool allowed;
+  } cases[] = {
+      {"https://example.org/xzwbwj/a", true},  {"http://127.0.0.1:8080/a", true},
+      {"http://localhost/a", true},           {"http://example.org/a", false},
+      {"http://127.0.0.1.example.org/a", false}, {"ftp://127.0.0.1/a", false},
+      {"file:///etc/passwd", false},          {"https://", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(allowed_url(c.url), c.allowed) << c.url;
+  ServerSettings plain;
+  EXPECT_FALSE(fetch(plain, "http://example.org/a", "", 10));
+}
+
+}  // namespace
+}  // namespace datamgr
