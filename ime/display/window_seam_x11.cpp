@@ -13,6 +13,7 @@
 #include "ime/drawing/text_draw.h"
 #include "ime/display/x_display.h"
 #include "ime/windows/event_dispatch.h"
+#include "ime/service/repaint_after_reply.h"
 
 // Until the skin layout measures the status bar, the size of the bar of the
 // separate-window styles at no scaling.
@@ -45,7 +46,9 @@ void lmsetfont(int selector) {
 void GetTextWH(const char* gb_text, int length, SIZE* size) { GetTextExtentExPointA(gb_text, length, size); }
 
 void windowxs() {
-  if (!windows_ready() || !display) return;  // the flag publishes display and window1
+  if (!windows_ready() || !display) return;
+  // A key being served asks once, after its reply.
+  if (hold_repaint_request()) return;  // the flag publishes display and window1
   // The window field stays 0: that marks the Expose as a repaint request of
   // another thread, which the dispatcher answers by repainting every window.
   XEvent event{};

@@ -15,6 +15,7 @@
 #include "common/common.h"
 #include "ime/engine/composition.h"
 #include "ime/service/key_service_commands.h"
+#include "ime/service/repaint_after_reply.h"
 #include "ime/service/startup.h"
 
 std::atomic<int> lumokeyflush{0};
@@ -128,6 +129,9 @@ enum class ConnectionEnd { kServed, kStopSaved, kStopNow };
 
 ConnectionEnd serve_connection(int fd) {
   if (!peer_is_this_user(fd)) return ConnectionEnd::kServed;
+  // Ends after the reply is written: the windows are repainted off the
+  // key's path, from the state the key left.
+  RepaintAfterReply repaint_after;
   set_timeouts(fd);
   std::memset(&recv_buf, 0, sizeof recv_buf);
   const std::size_t got = read_whole(fd, recv_buf.bytes(), kSrfxxSize);
