@@ -32,9 +32,5 @@ void lmsdxc(char*) {}
 void lmcxtz1(char*) {}
 void lmcxtz3(const char*, char*, std::uint32_t, char*, std::uint32_t) {}
 
-void adddelfuhym(int) {}
-int getbqfhstr(int, int, char* out, char*) {
-  if (out) out[0] = '\0';
-  return 0;
-}
 void adddelcz(char*, int, const char*) {}
+void creatqvxcadd() {}

@@ -1,8 +1,8 @@
 // Entry points of the engines and window services that the key dispatcher
 // hands keys to but that are not built yet: Pinyin's candidate driver and
 // partial commit, free-form Wubi, selection memory and order learning, the
-// Pinyin dictionary's user phrases, and the frame's soft-keyboard and
-// phrase-store services.
+// Pinyin dictionary's user phrases, and the frame's phrase-store services
+// and the mailbox that reads the data manager's answers.
 //
 // Each one is safe to call: it changes nothing and reports "nothing found"
 // (0 candidates, not handled), so a key routed to it commits nothing and
@@ -66,10 +66,11 @@ void lmcxtz1(char* block);
 void lmcxtz3(const char* text, char* dictionary, std::uint32_t length, char* gb2312_list,
              std::uint32_t count);
 
-// ---- Services of the frame (soft keyboard, data manager) ----------------------------
+// ---- Services of the frame (data manager) ---------------------------------------------
 
-void adddelfuhym(int direction);
-int getbqfhstr(int page, int index, char* out, char* block);
 void adddelcz(char* block, int op, const char* text);
+// Starts the thread that waits for the data manager's answer in the IME
+// message block (a phrase added or deleted, a new key colour).
+void creatqvxcadd();
 // Places and paints the status bar; the process defines it with its windows.
 void PaintStatus(char* block);

@@ -17,6 +17,8 @@
 #include "ime/windows/comp_text.h"             // getcompY, hx2, xs18hz
 #include "ime/windows/comp_window.h"           // procwindow2, PaintCompWindow, comprc
 #include "ime/engine/window_seam.h"    // RECT, POINT
+#include "ime/settings/panel_widgets.h"  // draw_button
+#include "ime/softkey/softkey_window.h"  // procwindow5, PaintSKWindow
 
 // ---- Event handlers (main thread; `data` is the data block or null) -----------
 
@@ -25,9 +27,7 @@ int procwindow1(XEvent* event, char* data);
 // Settings panel, auxiliary pages and the level-0 menu (window4): button,
 // motion and Expose events.
 int procwindow4(XEvent* event, char* data);
-// Soft keyboard (window5): 0 for the wheel (buttons 4 and 5) and for event
-// types it does not handle, else 1. Takes the data block itself.
-int procwindow5(XEvent* event);
+// Soft keyboard (window5): procwindow5, ime/softkey/softkey_window.h.
 // The right-click submenu in window3 (while flag_menu1 is set): button
 // press, motion and Expose.
 int menu1window3(XEvent* event, char* data);
@@ -35,17 +35,13 @@ int menu1window3(XEvent* event, char* data);
 // ---- Painters (main thread; nothing happens with a null data block) -----------
 
 // PaintStatus (the status bar, window1) is declared with the engines'
-// services in ime/engine/later_engines.h.
-// Paints the soft keyboard (window5).
-void PaintSKWindow(char* data);
+// services in ime/engine/later_engines.h; PaintSKWindow (the soft keyboard,
+// window5) in ime/softkey/softkey_window.h.
 
 // ---- Helpers the candidate window draws with ------------------------------------
 
-// getcompY, hx2 and xs18hz: ime/comp_text.h.
-// A rectangle outline with corners (x1, y1) and (x2 - 1, y2 - 1): top and
-// left edges with gc_a, bottom and right with gc_b (the other way round when
-// swap is true).
-void draw_button(Display* d, Drawable drawable, GC gc_a, GC gc_b, int x1, int y1, int x2, int y2, bool swap);
+// getcompY, hx2 and xs18hz: ime/comp_text.h; draw_button:
+// ime/settings/panel_widgets.h.
 
 // ---- State of those windows that the candidate window reads ---------------------
 
