@@ -229,15 +229,18 @@ int getfhsc(int x, int y, char* data) {
   }
   const std::string_view pending = bounded(lumo.pred_tail, sizeof lumo.pred_tail);
   if (box == 0 || pending.empty()) return 0;
-  std::string pick;
-  if (typing()) {
-    // The predicted sentence after its marker byte, less what is pending:
-    // the part already typed.
-    const std::string_view sentence = bounded(lumo.pred_text, sizeof lumo.pred_text);
-    if (sentence.size() > pending.size()) pick = std::string(sentence.substr(1, sentence.size() - pending.size() - 1));
-  }
-  pick += first_characters(pending, box);
+  const std::string pick =
+      composition_lane_pick(bounded(lumo.pred_text, sizeof lumo.pred_text), pending, typing(), box);
   return store_lane_pick(pick) ? box + 1 : 0;
+}
+
+std::string composition_lane_pick(std::string_view sentence, std::string_view pending, bool typed, int box) {
+  std::string pick;
+  // The sentence after its marker byte, less what is pending: the part
+  // already typed.
+  if (typed && sentence.size() > pending.size()) pick = std::string(sentence.substr(1, sentence.size() - pending.size() - 1));
+  pick += first_characters(pending, box);
+  return pick;
 }
 
 bool store_lane_pick(std::string_view text) {

@@ -65,6 +65,12 @@ void showfhszlan(Drawable drawable, const RECT& lane, char* data, XftDraw* draw)
 // 0 when nothing was picked.
 int getfhsc(int x, int y, char* data);
 
+// What a click on pending character `box` (1..) of the composition lane
+// picks: while keys are typed, the part of the predicted sentence (`sentence`
+// is its marker byte and the whole sentence) already typed; then the
+// pending characters up to and including the clicked one.
+std::string composition_lane_pick(std::string_view sentence, std::string_view pending, bool typed, int box);
+
 // Writes '9', the text (cut on a character boundary to 48 bytes) and two
 // NULs into the lane pick slot; false without a candidate buffer.
 bool store_lane_pick(std::string_view text);

@@ -54,7 +54,7 @@ void set_window(int width, int height) {
   lumoskx = width;
   lumosky = height;
   rckey0 = RECT{0, 0, width, height};
-  rckey1 = RECT{kBorder, kBorder, width - kBorder, height - kBorder};
+  rckey1 = RECT{kBorder, kBorder, width - 2 * kBorder, height - 2 * kBorder};
 }
 
 // A row of `count` keys `width` wide from x, slots first.. onward.
