@@ -43,6 +43,9 @@ constexpr int kShortTextX = 15;
 constexpr int kShortTextFirstLine = 20;
 constexpr int kShortTextLineStep = 20;
 constexpr int kBigKeyboardTextDrop = 8;
+// A line holds 2 (width - 10) / 15 bytes: characters up to 15 pixels wide.
+constexpr int kShortTextCharacterWidth = 15;
+constexpr char kGbIdeographicSpace[] = "\xA1\xA1";
 
 // The scaled copy of a face: drawing runs on the main thread only, so one
 // buffer serves every key and the engines' work area is never touched.
@@ -83,8 +86,20 @@ void draw_coloured(XftDraw* draw, int colour, int x, int y, const std::string& t
   draw_key_text(draw, x, y, text, data);
 }
 
-// A label centred in its slot.
-void draw_label(XftDraw* draw, const RECT& r, const std::string& text, char* data) {
+// A label centred in its slot. Leading blanks (ASCII or the ideographic
+// space) only pad it: they are not measured, so they are not drawn either.
+void draw_label(XftDraw* draw, const RECT& r, const std::string& label, char* data) {
+  std::size_t from = 0;
+  while (from < label.size()) {
+    if (label[from] == ' ') {
+      ++from;
+    } else if (label.compare(from, 2, kGbIdeographicSpace) == 0) {
+      from += 2;
+    } else {
+      break;
+    }
+  }
+  const std::string text = label.substr(from);
   const SIZE size = measure(text);
   const int x = r.left + std::max((width_of(r) - size.cx) / 2, 0);
   const int y = r.top + (height_of(r) - size.cy) / 2 + size.cy;
@@ -143,6 +158,11 @@ void draw_corner(XftDraw* draw, const RECT& r, int position, char* data) {
 }
 
 }  // namespace
+
+int big_keyboard_font() {
+  const int px = szsj1.big_keyboard_font_px;
+  return (px < kBigFontMin || px > kBigFontMax) ? kBigFontDefault : px;
+}
 
 int softkey_skin_in_use() { return szsj1.softkey_skin <= 3 ? szsj1.softkey_skin : 0; }
 
@@ -282,7 +302,11 @@ std::vector<std::string> short_text_lines(const char* text, std::size_t length, 
 }
 
 void showkeytext1(const RECT& r, const char* text, std::size_t length, char* data, XftDraw* draw) {
+  // The lines are counted for characters of at most 15 pixels: a keyboard
+  // font larger than that would push their ends out of the window, so the
+  // panel font draws them then.
   lmsetfont(8);
+  if (measure("\xBA\xBA").cx > kShortTextCharacterWidth) lmsetfont(0);
   SetTextColor(skin_colours(big_form()).short_text);
   const int max_lines = big_form() ? 10 : 9;
   const int drop = big_form() ? kBigKeyboardTextDrop : 0;

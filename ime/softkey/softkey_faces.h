@@ -13,7 +13,14 @@
 
 #include "ime/engine/window_seam.h"  // RECT
 
-// ---- Skins and colours --------------------------------------------------------------
+// ---- Fonts, skins and colours ---------------------------------------------------------
+
+// The keyboard font's size (big_keyboard_font_px, 11..30, else 18): the
+// tabs and lanes of the big keyboard are drawn a little larger than it.
+inline constexpr int kBigFontMin = 11;
+inline constexpr int kBigFontMax = 30;
+inline constexpr int kBigFontDefault = 18;
+int big_keyboard_font();
 
 // softkey_skin 0..3 (another value counts as 0); skin 2 is the dark one.
 int softkey_skin_in_use();
@@ -79,7 +86,9 @@ void showkeytext(Drawable drawable, const RECT& rect, int slot, char* data, XftD
 void showkeytext2(Drawable drawable, const RECT& rect, int index, char* data);
 // The short-text view: the text broken into lines of whole characters at
 // most 2 (width - 10) / 15 bytes long and at every run of control bytes;
-// at most 9 lines (10 on the big keyboard).
+// at most 9 lines (10 on the big keyboard). Drawn in the keyboard font, or
+// in the panel font when the keyboard font's characters are wider than the
+// 15 pixels a line is counted for.
 void showkeytext1(const RECT& rect, const char* text, std::size_t length, char* data, XftDraw* draw);
 
 // The lines showkeytext1 draws, for a text area `width` pixels wide.

@@ -61,7 +61,7 @@ std::string_view first_characters(std::string_view text, int count) {
   return text.substr(0, std::min(i, text.size()));
 }
 
-void lane_font() { lmsetfont(szsj1.big_keyboard_font_px + kLaneFontGrowth); }
+void lane_font() { lmsetfont(big_keyboard_font() + kLaneFontGrowth); }
 
 }  // namespace
 

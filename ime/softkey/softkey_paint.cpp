@@ -166,7 +166,7 @@ void paint_top_rows(char* data, Drawable drawable, XftDraw* draw) {
   fill_area(drawable, kLaneFill, lane.left + 2, lane.top + 2, lane.right - lane.left - 4, lane.bottom - lane.top - 2);
   showfhszlan(drawable, lane, data, draw);
 
-  lmsetfont(szsj1.big_keyboard_font_px + kBigTabFontGrowth);
+  lmsetfont(big_keyboard_font() + kBigTabFontGrowth);
   const SkinColours& colours = skin_colours(true);
   for (int slot = kBigTopLeft; slot <= kBigLastTab; ++slot) {
     if (slot == kBigTopLane || slot == kBigRowTwoMiddle) continue;

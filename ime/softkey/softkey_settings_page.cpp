@@ -14,6 +14,7 @@
 #include "ime/softkey/softkey_faces.h"
 #include "ime/softkey/softkey_labels.h"
 #include "ime/softkey/softkey_state.h"
+#include "ime/windows/status_window.h"  // qvcdH
 
 namespace {
 
@@ -79,7 +80,13 @@ std::string data_manager_command(const char* sub_command) {
 void showkeycssz(Drawable drawable, const RECT& page, char* data, XftDraw* draw) {
   const int l = page.left;
   const int t = page.top;
-  lmsetfont(8);
+  // The page is laid out in fixed pixels for the panel widgets, which take
+  // their sizes from the panel font's line height: drawn in the panel font,
+  // its labels fit their boxes whatever the keyboard's font size.
+  lmsetfont(0);
+  SIZE glyph{0, 0};
+  GetTextExtentExPointA("\xBA\xBA", 2, &glyph);
+  qvcdH = glyph.cy + 10;
   SetTextColor(kTextColour);
 
   draw_xzwbsz1(display, drawable, box_at(l, t, 20, 15, 200, 50), gb_label("屏幕键盘大小设置").c_str(), data, draw);

@@ -19,9 +19,7 @@ inline constexpr int kSettingsPanel = 17;
 inline constexpr int kSettingsFirstSkin = 18;   // skin radios 18..21
 inline constexpr int kSettingsKeyColour = 22;
 
-// Font sizes of the big keyboard.
-inline constexpr int kBigFontMin = 11;
-inline constexpr int kBigFontMax = 30;
+// A font size outside 11..30 is shown, and kept, as this.
 inline constexpr int kBigFontShownDefault = 16;
 // A click this close to the selector's ends steps the size.
 inline constexpr int kSelectorEnd = 19;
