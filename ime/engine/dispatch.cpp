@@ -26,6 +26,7 @@
 #include "ime/engine/system_keys.h"
 #include "ime/engine/wubi_phrases.h"
 #include "ime/engine/wubi_table.h"
+#include "ime/softkey/softkey_pages.h"
 
 namespace {
 

@@ -1,11 +1,7 @@
-// Entry points of the engines and window services that the key dispatcher
-// hands keys to but that are not built yet: the frame's soft-keyboard
-// services.
-//
-// Each one is safe to call: it changes nothing and reports "nothing found"
-// (0 candidates, not handled), so a key routed to it commits nothing and
-// never crashes. The state these engines share with the key entry lives
-// here too, so the resets and the dispatcher can clear and read it.
+// Key state that the Pinyin and free-form engines share with the key entry,
+// the resets, the dispatcher and the windows, and the frame state the
+// engines read. Entry points of engines or window services that are not
+// built yet would stand here too, each safe to call; there are none now.
 #pragma once
 
 #include <cstddef>
@@ -34,13 +30,5 @@ extern std::int32_t waylandbz;  // 1 = running in a Wayland session
 extern std::int32_t ggxsbz0;    // status-bar button under the pointer
 extern std::int32_t fzbz1;      // status flag set by the quick add
 
-// ---- Services of the frame (soft keyboard, data manager) ----------------------------
-
-void adddelfuhym(int direction);
-int getbqfhstr(int page, int index, char* out, char* block);
-// Switches between the small and the big soft keyboard.
-void bigkeyzh(char* block);
-// 1 when the status bar and the soft keyboard overlap, else 0.
-int iswin1towin5();
 // Places and paints the status bar; the process defines it with its windows.
 void PaintStatus(char* block);

@@ -33,6 +33,8 @@ bool box_hit(const LMBOX& box, int x, int y) {
   return box.left <= x && x <= box.right && box.top <= y && y <= box.bottom;
 }
 
+RECT box_rect(const LMBOX& box) { return RECT{box.left, box.top, box.right, box.bottom}; }
+
 std::uint8_t toggle_byte(std::uint8_t value) {
   const auto next = static_cast<std::uint8_t>(value + 1);
   return next > 1 ? 0 : next;

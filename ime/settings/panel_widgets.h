@@ -33,6 +33,8 @@ void lmsetrect(LMBOX* box, int x, int y, int w, int h);
 // All four edges are inside: a box made from width w answers w + 1
 // columns, and a never-set (all zero) box answers the point (0, 0).
 bool box_hit(const LMBOX& box, int x, int y);
+// The box as a RECT {left, top, right, bottom}.
+RECT box_rect(const LMBOX& box);
 
 // ---- The value rules the click handlers share ------------------------------------
 

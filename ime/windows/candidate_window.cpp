@@ -39,9 +39,6 @@ constexpr int kListColour = 0xA00000;      // 0x00BBGGRR
 constexpr int kLaterPinyinColour = 0x666666;
 constexpr int kDisabledMarkColour = 0x808080;
 constexpr unsigned long kPanelPixel = 0xEEEEEE;
-constexpr std::uint32_t kExtAWorkOffset = 0x5400;
-constexpr int kExtATableOffset = 768;
-constexpr int kExtATableEntries = 128;
 // "中" in GB: the character every CJK width and height is taken from.
 constexpr char kCjkSample[] = "\xD6\xD0";
 
@@ -132,20 +129,8 @@ void draw_gb(XftDraw* draw, int x, int y, const std::string& gb, char* data) {
   TextOut2_b(draw, x, y, gb.c_str(), static_cast<int>(gb.size()), data);
 }
 
-// The Extension-A form of an item: its last character replaced by a
-// reference to the code unit the work area holds for it.
-std::string extension_a_item(std::string item, int table_index, char* data) {
-  if (table_index < 0 || table_index >= kExtATableEntries || lmmem0.uwb_off == 0) return item;
-  std::uint16_t unit = 0;
-  std::memcpy(&unit, data + lmmem0.uwb_off + kExtAWorkOffset + kExtATableOffset + 2 * table_index, sizeof unit);
-  if (unit == 0 || item.size() < 2) return item;
-  item.resize(item.size() - 2);
-  item += "&#" + std::to_string(unit) + ";";
-  return item;
-}
-
 void draw_candidate_list(XftDraw* draw, char* data, int line, int height) {
-  if (lmmem0.uwb_off != 0) xs18hz(data + lmmem0.uwb_off + kExtAWorkOffset, data);
+  if (lmmem0.uwb_off != 0) xs18hz(data + lmmem0.uwb_off + kExtAScratchOffset, data);
   const int count = static_cast<int>(lumo.page_count);
   const int top = getcompY() + line;
   const int step = std::max(line, (getCandY(18) - getcompY() - line) / std::max(count, 1));

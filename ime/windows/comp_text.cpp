@@ -177,6 +177,16 @@ void xs18hz(char* buf, char* /*data*/) {
   std::memcpy(buf + kExtAUtf16, out, sizeof out);
 }
 
+std::string extension_a_item(std::string item, int table_index, const char* data) {
+  if (!data || table_index < 0 || table_index >= kExtAItemEntries || lmmem0.uwb_off == 0) return item;
+  std::uint16_t unit = 0;
+  std::memcpy(&unit, data + lmmem0.uwb_off + kExtAScratchOffset + kExtATable + 2 * table_index, sizeof unit);
+  if (unit == 0 || item.size() < 2) return item;
+  item.resize(item.size() - 2);
+  item += "&#" + std::to_string(unit) + ";";
+  return item;
+}
+
 void hx2(Drawable drawable, RECT rect) {
   if (!display || !drawable || !HZServer_lightGC) return;
   XDrawLine(display, drawable, HZServer_lightGC, rect.left, rect.top, rect.left, rect.bottom);

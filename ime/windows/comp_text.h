@@ -75,6 +75,13 @@ struct ExtASplit {
 ExtASplit split_extension_a(std::string_view line, std::int64_t page_count, std::int64_t ext_count,
                             std::int64_t first_unit, const std::uint16_t* table, std::size_t table_units);
 
+// The Extension-A form of a candidate item: its last character (the "99"
+// placeholder) replaced by the reference "&#%d;" to the code unit that the
+// scratch table holds for Extension-A candidate `table_index` (0..127) of
+// the page. The item comes back unchanged without such a unit.
+inline constexpr int kExtAItemEntries = 128;
+std::string extension_a_item(std::string item, int table_index, const char* data);
+
 // Fills the scratch area `buf` (kExtAScratchSize bytes) from lumo.cand_line,
 // lm18hz1 and lm18hz0: each part cut to 255 bytes on a character boundary,
 // the UTF-16 part to 126 units. `data` is the data block (unused).

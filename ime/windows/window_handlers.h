@@ -2,10 +2,6 @@
 // window, the settings panel, the menus and the soft keyboard, as the event
 // dispatcher and the candidate window call them, with the few pieces of
 // their state that the candidate window reads.
-//
-// Until the soft keyboard is built, its definitions in window_handlers.cpp
-// draw nothing: its handler consumes the event types its window handles,
-// so events never fall through to a repaint they were not meant for.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -13,10 +9,11 @@
 #include <cstdint>
 
 #include "ime/engine/later_engines.h"  // PaintStatus
-#include "ime/windows/comp_text.h"             // getcompY, hx2, xs18hz
-#include "ime/windows/comp_window.h"           // procwindow2, PaintCompWindow, comprc
 #include "ime/engine/window_seam.h"    // RECT, POINT
-#include "ime/settings/panels.h"        // procwindow4, menu1window3, draw_button
+#include "ime/settings/panels.h"       // procwindow4, menu1window3, draw_button
+#include "ime/softkey/softkey_window.h"  // procwindow5, PaintSKWindow
+#include "ime/windows/comp_text.h"     // getcompY, hx2, xs18hz
+#include "ime/windows/comp_window.h"   // procwindow2, PaintCompWindow, comprc
 #include "ime/windows/status_events.h"  // procwindow1
 
 // ---- Event handlers (main thread; `data` is the data block or null) -----------
@@ -25,16 +22,13 @@
 // Settings panel, auxiliary pages and the level-0 menu (window4), and the
 // right-click submenu in window3: ime/settings/panels.h (procwindow4,
 // menu1window3).
-// Soft keyboard (window5): 0 for the wheel (buttons 4 and 5) and for event
-// types it does not handle, else 1. Takes the data block itself.
-int procwindow5(XEvent* event);
+// Soft keyboard (window5): ime/softkey/softkey_window.h (procwindow5).
 
 // ---- Painters (main thread; nothing happens with a null data block) -----------
 
 // PaintStatus (the status bar, window1) is declared with the engines'
-// services in ime/engine/later_engines.h.
-// Paints the soft keyboard (window5).
-void PaintSKWindow(char* data);
+// services in ime/engine/later_engines.h; PaintSKWindow (the soft keyboard,
+// window5) in ime/softkey/softkey_window.h.
 
 // ---- Helpers the candidate window draws with ------------------------------------
 

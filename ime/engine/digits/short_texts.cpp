@@ -21,7 +21,10 @@ namespace {
 // Places in hzcbuf.
 constexpr std::size_t kShortTextSlot = 200;  // the whole text of the entry shown
 constexpr std::size_t kShortTextRoom = 2790;
+// The first entry's place ends where the soft keyboard's lane pick (3200)
+// begins: a long first entry is cut here, never run into the pick.
 constexpr std::size_t kFirstEntrySlot = 3000;
+constexpr std::size_t kFirstEntryRoom = 200;
 // The candidate shows the beginning of the text.
 constexpr std::size_t kCandidatePreview = 40;
 constexpr char kEllipsis[] = "\xA1\xAD\xA1\xAD";  // ……
@@ -131,6 +134,7 @@ int short_text_by_number(int page, std::string_view table) {
       first = entry.text;
       have_first = true;
       number = 1;
+      bounded_copy(hzcbuf + kFirstEntrySlot, kFirstEntryRoom, first);
     }
     show_in_slot(entry.text);
     shown = true;
@@ -139,6 +143,8 @@ int short_text_by_number(int page, std::string_view table) {
   }
   if (page == number && shown && hzcbuf[kShortTextSlot] != '\0') return page;
   if (page == kPageFromTheEnd && entries > 1) return number - 1;
+  // The fallback shows the first entry whole, from the table: its slot
+  // keeps only the beginning.
   if (have_first && !first.empty()) {
     show_in_slot(first);
     return 1;

@@ -1,0 +1,178 @@
+#include "ime/softkey/softkey_settings_page.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "common/common.h"
+#include "ime/display/x_display.h"
+#include "ime/drawing/text_draw.h"
+#include "ime/engine/later_engines.h"           // creatqvxcadd
+#include "ime/service/key_service_commands.h"   // fzglbz, flag_szsj
+#include "ime/service/startup.h"                // runbz
+#include "ime/settings/panel_widgets.h"
+#include "ime/softkey/softkey_faces.h"
+#include "ime/softkey/softkey_labels.h"
+#include "ime/softkey/softkey_state.h"
+#include "ime/windows/status_window.h"  // qvcdH
+
+namespace {
+
+constexpr int kTextColour = 0x111111;
+constexpr int kLightTextOnDark = 0xFFFFFF;
+constexpr int kSettingsPanelPage = 31;
+// The note on the colour-emoji font needs the widest keyboard.
+constexpr int kNoteMinWidth = 560;
+constexpr int kLargestSize = 2;
+
+struct Radio {
+  int dx, dy, w, h;
+  const char* label;
+};
+constexpr Radio kSizeRadios[] = {{30, 25, 60, 25, "小"}, {90, 25, 60, 25, "中"}, {150, 25, 60, 25, "大"}};
+constexpr Radio kSkinRadios[] = {{30, 103, 80, 25, "象牙白"},
+                                 {110, 103, 80, 25, "极简白"},
+                                 {190, 103, 80, 25, "乌金黑"},
+                                 {270, 103, 80, 25, "银光灰"}};
+constexpr const char* kNoteLines[] = {"\u3000\u3000需要安装表情符号字", "体NotoColorEmoji.ttf，",
+                                      "智能霁峰才能正常显示彩", "色的表情符号。"};
+
+// Buttons: absolute x, and y from the page's top.
+constexpr int kButtonLeft = 380;
+constexpr int kButtonRight = 480;
+
+LMBOX box_at(int l, int t, int dx, int dy, int w, int h) {
+  LMBOX box{};
+  lmsetrect(&box, l + dx, t + dy, w, h);
+  return box;
+}
+
+void save_settings() {
+  mark_settings_changed();
+  writeszsj();
+}
+
+void draw_page_button(Drawable drawable, int slot, int top, int bottom, const char* label, char* data,
+                      XftDraw* draw) {
+  const RECT r{kButtonLeft, top, kButtonRight, bottom};
+  rckey[slot] = r;
+  SetTextColor(dark_softkey_skin() ? kLightTextOnDark : kTextColour);
+  showkey(drawable, r, gb_label(label), 0, 0, data, draw);
+}
+
+void start_data_manager(const char* sub_command) {
+  const std::string command = data_manager_command(sub_command);
+  if (g_spawn_command_line_async_C(command.c_str(), nullptr, kSpawnCommand) != 1) {
+    log_error("soft keyboard: the data manager could not be started: " + command);
+  }
+}
+
+}  // namespace
+
+std::string data_manager_command(const char* sub_command) {
+  char name[32];
+  std::snprintf(name, sizeof name, "qvsrfsjgl%d", runbz);
+  std::string command = install_path(name);
+  if (sub_command && *sub_command) command += std::string(" ") + sub_command;
+  return command;
+}
+
+void showkeycssz(Drawable drawable, const RECT& page, char* data, XftDraw* draw) {
+  const int l = page.left;
+  const int t = page.top;
+  // The page is laid out in fixed pixels for the panel widgets, which take
+  // their sizes from the panel font's line height: drawn in the panel font,
+  // its labels fit their boxes whatever the keyboard's font size.
+  lmsetfont(0);
+  SIZE glyph{0, 0};
+  GetTextExtentExPointA("\xBA\xBA", 2, &glyph);
+  qvcdH = glyph.cy + 10;
+  SetTextColor(kTextColour);
+
+  draw_xzwbsz1(display, drawable, box_at(l, t, 20, 15, 200, 50), gb_label("屏幕键盘大小设置").c_str(), data, draw);
+  for (int i = 0; i < 3; ++i) {
+    const Radio& r = kSizeRadios[i];
+    const LMBOX box = box_at(l, t, r.dx, r.dy, r.w, r.h);
+    rckey[kSettingsSmall + i] = box_rect(box);
+    draw_xzwbszc(display, drawable, box, gb_label(r.label).c_str(), 0, szsj1.big_keyboard_size == i ? 1 : 0,
+                 kTextColour, data, draw);
+  }
+  SetTextColor(kTextColour);
+  const std::string& caption = gb_label("屏幕键盘字号:");
+  TextOut1_b(draw, l + 240, t + 43, caption.c_str(), static_cast<int>(caption.size()), data);
+
+  if (szsj1.big_keyboard_font_px < kBigFontMin || szsj1.big_keyboard_font_px > kBigFontMax) {
+    szsj1.big_keyboard_font_px = kBigFontShownDefault;
+  }
+  char size_text[16];
+  std::snprintf(size_text, sizeof size_text, "%d px", szsj1.big_keyboard_font_px);
+  const LMBOX selector = box_at(l, t, 340, 25, 140, 24);
+  rckey[kSettingsFontSize] = box_rect(selector);
+  draw_xzwbselsz(display, drawable, selector, size_text, data, draw);
+
+  draw_page_button(drawable, kSettingsDataManager, t + 70, t + 105, "\u3000数据管理", data, draw);
+  draw_page_button(drawable, kSettingsPanel, t + 108, t + 143, "\u3000参数设置", data, draw);
+
+  SetTextColor(kTextColour);
+  draw_xzwbsz1(display, drawable, box_at(l, t, 20, 85, 330, 60), gb_label("屏幕键盘皮肤设置").c_str(), data, draw);
+  for (int i = 0; i < 4; ++i) {
+    const Radio& r = kSkinRadios[i];
+    const LMBOX box = box_at(l, t, r.dx, r.dy, r.w, r.h);
+    rckey[kSettingsFirstSkin + i] = box_rect(box);
+    draw_xzwbszc(display, drawable, box, gb_label(r.label).c_str(), 0, szsj1.softkey_skin == i ? 1 : 0,
+                 kTextColour, data, draw);
+  }
+
+  SetTextColor(kTextColour);
+  draw_xzwbsz1(display, drawable, box_at(l, t, 20, 158, 460, 50), gb_label("屏幕键盘背景色设置").c_str(), data,
+               draw);
+  const LMBOX sample = box_at(l, t, 60, 176, 80, 25);
+  rckey[kSettingsKeyColour] = box_rect(sample);
+  draw_xzwbszc(display, drawable, sample, gb_label("████").c_str(), 0, 1,
+               static_cast<int>(getpmjpcolor1(kcolor0)), data, draw);
+
+  if (lumoskx >= kNoteMinWidth && szsj1.big_keyboard_size == kLargestSize) {
+    SetTextColor(kTextColour);
+    draw_xzwbsz1(display, drawable, box_at(l, t, 495, 20, 160, 190), gb_label("提示").c_str(), data, draw);
+    int y = t + 50;
+    for (const char* line : kNoteLines) {
+      const std::string& text = gb_label(line);
+      TextOut1_b(draw, l + 495, y, text.c_str(), static_cast<int>(text.size()), data);
+      y += 25;
+    }
+  }
+}
+
+void settings_page_click(int slot, int x, char* data) {
+  if (slot >= kSettingsSmall && slot < kSettingsSmall + 3) {
+    szsj1.big_keyboard_size = static_cast<std::uint8_t>(slot - kSettingsSmall);
+    save_settings();
+  } else if (slot == kSettingsFontSize) {
+    const RECT& r = rckey[kSettingsFontSize];
+    int px = szsj1.big_keyboard_font_px;
+    if (x <= r.left + kSelectorEnd) {
+      px = std::max(px - 1, kBigFontMin);
+    } else if (x >= r.right - kSelectorEnd && px <= kBigFontMax - 1) {
+      ++px;
+    }
+    szsj1.big_keyboard_font_px = static_cast<std::uint8_t>(px);
+    save_settings();
+  } else if (slot == kSettingsDataManager) {
+    bigkeybz = kCollapsedBar;
+    start_data_manager(nullptr);
+  } else if (slot == kSettingsPanel) {
+    // The settings panel is drawn by window4's handler, which opens the page
+    // it finds here.
+    bigkeybz = kCollapsedBar;
+    fzglbz = kSettingsPanelPage;
+    flag_szsj = 1;
+  } else if (slot >= kSettingsFirstSkin && slot < kSettingsFirstSkin + 4) {
+    szsj1.softkey_skin = static_cast<std::uint8_t>(slot - kSettingsFirstSkin);
+    save_settings();
+    readlmbmpbz = 0;
+    if (data) readbmpczwj(data);
+  } else if (slot == kSettingsKeyColour) {
+    start_data_manager("ysxz");
+    creatqvxcadd();
+  }
+}
