@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <string>
 
+#include "ime/engine/window_seam.h"  // RECT
+
 // A hit box. Note the order (left, right, top, bottom), unlike RECT.
 struct LMBOX {
   std::int32_t left;

@@ -314,11 +314,11 @@ int MoveSKWindow(char* /*data*/) {
 }
 
 bool drag_target(int pointer_x, int pointer_y, long time, POINT* to) {
-  if (time < cktime0) cktime0 = time;  // the server's clock wrapped
+  if (time < cktime0) cktime0 = static_cast<int>(time);  // the server's clock wrapped
   const int dx = pointer_x - pyskwzx;
   const int dy = pointer_y - pyskwzy;
   if ((std::abs(dx) <= kDragDeadX && std::abs(dy) < kDragDeadY) || time - cktime0 < kDragMinGapMs) return false;
-  cktime0 = time;
+  cktime0 = static_cast<int>(time);
   int x = skwzx + dx;
   int y = skwzy + dy;
   const int right = winmode0 == kDockRight ? winrwlw0 : 0;

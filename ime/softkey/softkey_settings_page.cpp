@@ -7,11 +7,11 @@
 #include "common/common.h"
 #include "ime/display/x_display.h"
 #include "ime/drawing/text_draw.h"
-#include "ime/engine/later_engines.h"           // creatqvxcadd
 #include "ime/service/key_service_commands.h"   // fzglbz, flag_szsj
 #include "ime/service/startup.h"                // runbz
 #include "ime/settings/panel_widgets.h"
 #include "ime/softkey/softkey_faces.h"
+#include "ime/threads/phrase_mailbox.h"  // creatqvxcadd
 #include "ime/softkey/softkey_labels.h"
 #include "ime/softkey/softkey_state.h"
 #include "ime/windows/status_window.h"  // qvcdH

@@ -12,7 +12,6 @@ int skk2 = 0;
 int sbydbz = 0;
 int pyskwzx = 0;
 int pyskwzy = 0;
-long cktime0 = 0;
 
 int skdown1 = 0;
 int skdown2 = 0;

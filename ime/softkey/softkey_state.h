@@ -10,6 +10,7 @@
 #include "ime/engine/candidate_list.h"  // bigkeybz: 0 small keyboard, 1 big keyboard, 2 collapsed bar
 #include "ime/engine/composition.h"     // skna, skbz, skbz0, skdown, bigkeysh
 #include "ime/engine/window_seam.h"     // RECT, lumoskx (the window's width)
+#include "ime/settings/panel_state.h"   // cktime0, shared with the panel's drags
 
 // The forms of the keyboard (bigkeybz).
 inline constexpr int kSmallKeyboard = 0;
@@ -31,7 +32,6 @@ extern RECT rckey1;              // the window less a 2-pixel border
 extern int skk2;                 // 1 = the big keyboard keeps its position at the next placement
 extern int sbydbz;               // 1 = a drag of the big keyboard is armed
 extern int pyskwzx, pyskwzy;     // where (window coordinates) the drag was armed
-extern long cktime0;             // X event time (ms) of the last drag step
 
 // ---- Press state and repaint ---------------------------------------------------------
 

@@ -11,7 +11,9 @@
 #include "ime/display/screen_geometry.h"
 #include "ime/display/x_display.h"
 #include "ime/engine/composition.h"
-#include "ime/engine/later_engines.h"  // ggxsbz0, fzbz1, bigkeyzh, iswin1towin5
+#include "ime/engine/later_engines.h"  // ggxsbz0, fzbz1
+#include "ime/softkey/softkey_layout.h"   // iswin1towin5
+#include "ime/softkey/softkey_window.h"   // bigkeyzh
 #include "ime/threads/phrase_requests.h"
 #include "ime/engine/system_keys.h"    // setfull, setlmpy
 #include "ime/settings/panels.h"
