@@ -1,0 +1,39 @@
+// GTK on an Xvfb of the test's own: one server and one GTK for the whole
+// test program, started before its first test and ended after its last.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "support/temp_home.h"
+#include "support/xvfb.h"
+
+class GtkXvfbTest : public TempHome {
+ protected:
+  static void SetUpTestSuite() {
+    // No session bus, accessibility bridge or dconf: GTK would otherwise
+    // start a bus tied to this X server, which takes the test down with it.
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    ::setenv("NO_AT_BRIDGE", "1", 1);
+    ::setenv("GSETTINGS_BACKEND", "memory", 1);
+    server_ = new Xvfb;
+    if (!server_->start()) return;
+    ::setenv("DISPLAY", server_->name().c_str(), 1);
+    gtk_ready_ = gtk_init_check(nullptr, nullptr);
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+
+  // Whether the server runs and GTK opened its display.
+  static bool gtk_ready() { return gtk_ready_; }
+  // The server's display name (":N").
+  static std::string display_name() { return server_ ? server_->name() : std::string(); }
+
+ private:
+  inline static Xvfb* server_ = nullptr;
+  inline static bool gtk_ready_ = false;
+};
