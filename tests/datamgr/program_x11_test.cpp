@@ -23,6 +23,7 @@
 
 #include "common/dirs.h"
 #include "common/ime_message_block.h"
+#include "support/child_process.h"
 #include "support/temp_home.h"
 #include "support/x11_pixels.h"
 #include "support/x11_windows.h"
@@ -37,39 +38,15 @@ using namespace std::chrono_literals;
 const std::string kScreenshotDir = std::string(TEST_BINARY_DIR) + "/screenshots";
 
 // A run of the data manager; killed if the test leaves it running.
-class Program {
+class Program : public ChildProcess {
  public:
   explicit Program(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     // argv[0] is the installed name; the file is the build tree's link.
-    if (::posix_spawn(&pid_, args[0].c_str(), nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    spawn(args[0].c_str(), argv.data(), environ);
   }
-  ~Program() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool started() const { return pid_ > 0; }
-  pid_t pid() const { return pid_; }
-  // The exit status, or 128 + the signal; -1 while it still runs after `limit`.
-  int ended(std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      if (std::chrono::steady_clock::now() >= deadline) return -1;
-      std::this_thread::sleep_for(20ms);
-    }
-  }
-
- private:
-  pid_t pid_ = -1;
 };
 
 class ProgramX11 : public TempHome {
