@@ -52,18 +52,6 @@ GtkWidget* find_button(GtkWidget* root, const char* label) {
   });
 }
 
-GtkWidget* find_toplevel(GType type) {
-  GList* toplevels = gtk_window_list_toplevels();
-  GtkWidget* found = nullptr;
-  for (GList* t = toplevels; t && !found; t = t->next) {
-    if (G_TYPE_CHECK_INSTANCE_TYPE(t->data, type) && gtk_widget_get_visible(GTK_WIDGET(t->data))) {
-      found = GTK_WIDGET(t->data);
-    }
-  }
-  g_list_free(toplevels);
-  return found;
-}
-
 class DialogsX11 : public GtkXvfbTest {
  protected:
   void SetUp() override {

@@ -10,6 +10,19 @@
 #include "support/temp_home.h"
 #include "support/xvfb.h"
 
+// The first shown top-level window of this type, or nullptr.
+inline GtkWidget* find_toplevel(GType type) {
+  GList* toplevels = gtk_window_list_toplevels();
+  GtkWidget* found = nullptr;
+  for (GList* t = toplevels; t && !found; t = t->next) {
+    if (G_TYPE_CHECK_INSTANCE_TYPE(t->data, type) && gtk_widget_get_visible(GTK_WIDGET(t->data))) {
+      found = GTK_WIDGET(t->data);
+    }
+  }
+  g_list_free(toplevels);
+  return found;
+}
+
 class GtkXvfbTest : public TempHome {
  protected:
   static void SetUpTestSuite() {

@@ -74,18 +74,6 @@ std::string label_text(GtkWidget* label) { return gtk_label_get_text(GTK_LABEL(l
 std::string ok_label() { return gtk_button_get_label(GTK_BUTTON(button20[kOkButton])); }
 bool visible(GtkWidget* widget) { return gtk_widget_get_visible(widget); }
 
-GtkWidget* find_toplevel(GType type) {
-  GList* toplevels = gtk_window_list_toplevels();
-  GtkWidget* found = nullptr;
-  for (GList* t = toplevels; t && !found; t = t->next) {
-    if (G_TYPE_CHECK_INSTANCE_TYPE(t->data, type) && gtk_widget_get_visible(GTK_WIDGET(t->data))) {
-      found = GTK_WIDGET(t->data);
-    }
-  }
-  g_list_free(toplevels);
-  return found;
-}
-
 class MainWindowX11 : public GtkXvfbTest {
  protected:
   void SetUp() override {
