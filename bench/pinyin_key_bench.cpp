@@ -88,13 +88,16 @@ void pinyin_key(char* block, PYINBUF* records, std::size_t held) {
   pyszsj[2] = mode;
 }
 
+// Loads the data once; false, with the benchmark skipped, without it.
+bool data_ready(benchmark::State& state) {
+  load_real_data();
+  if (!loaded) state.SkipWithError("real data not loaded; build the data first");
+  return loaded;
+}
+
 template <std::size_t N>
 void run(benchmark::State& state, const char* const (&words)[N], bool cold) {
-  load_real_data();
-  if (!loaded) {
-    state.SkipWithError("real data not loaded; build the data first");
-    return;
-  }
+  if (!data_ready(state)) return;
   KeyTimes times(cold);
   for (auto _ : state) {
     DataBlockLock lock(kCallerKeyEntry);
@@ -118,11 +121,7 @@ void run(benchmark::State& state, const char* const (&words)[N], bool cold) {
 // layout. Each word ends with Escape, which is not timed.
 template <std::size_t N>
 void run_key_entry(benchmark::State& state, const char* const (&words)[N], bool cold) {
-  load_real_data();
-  if (!loaded) {
-    state.SkipWithError("real data not loaded; build the data first");
-    return;
-  }
+  if (!data_ready(state)) return;
   KeyTimes times(cold);
   for (auto _ : state) {
     for (const char* word : words) {
