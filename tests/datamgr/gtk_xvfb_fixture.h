@@ -26,11 +26,7 @@ inline GtkWidget* find_toplevel(GType type) {
 class GtkXvfbTest : public TempHome {
  protected:
   static void SetUpTestSuite() {
-    // No session bus, accessibility bridge or dconf: GTK would otherwise
-    // start a bus tied to this X server, which takes the test down with it.
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-    ::setenv("NO_AT_BRIDGE", "1", 1);
-    ::setenv("GSETTINGS_BACKEND", "memory", 1);
+    keep_gtk_off_the_session();
     server_ = new Xvfb;
     if (!server_->start()) return;
     ::setenv("DISPLAY", server_->name().c_str(), 1);

@@ -132,9 +132,7 @@ class PhraseFromSelection : public TempHome {
     TempHome::SetUp();
     if (!load_generated_data_in_wubi_mode() || !exists(install_path("qvsrfsjgl3")))
       GTEST_SKIP() << "no build-tree install dir with the data and the data manager";
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-    ::setenv("NO_AT_BRIDGE", "1", 1);
-    ::setenv("GSETTINGS_BACKEND", "memory", 1);
+    keep_gtk_off_the_session();
     ASSERT_TRUE(server_.start());
     ::setenv("DISPLAY", server_.name().c_str(), 1);
     display_ = XOpenDisplay(nullptr);
