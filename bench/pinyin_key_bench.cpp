@@ -7,8 +7,6 @@
 // 99th percentile, back to back and with the caches made cold between keys.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -24,6 +22,7 @@
 #include "ime/engine/pinyin/dictionary_search.h"
 #include "ime/engine/pinyin/parse_alternatives.h"
 #include "ime/engine/pinyin/pinyin_state.h"
+#include "key_times.h"
 
 namespace {
 
@@ -89,26 +88,18 @@ void pinyin_key(char* block, PYINBUF* records, std::size_t held) {
   pyszsj[2] = mode;
 }
 
-// Touches 128 MiB so the next key starts with cold caches, as after the
-// pause between a person's keystrokes.
-void sweep_caches() {
-  static std::vector<char> area(128u << 20);
-  static char value = 0;
-  ++value;
-  for (std::size_t i = 0; i < area.size(); i += 64) area[i] = value;
-  benchmark::ClobberMemory();
+// Loads the data once; false, with the benchmark skipped, without it.
+bool data_ready(benchmark::State& state) {
+  load_real_data();
+  if (!loaded) state.SkipWithError("real data not loaded; build the data first");
+  return loaded;
 }
 
 template <std::size_t N>
 void run(benchmark::State& state, const char* const (&words)[N], bool cold) {
-  load_real_data();
-  if (!loaded) {
-    state.SkipWithError("real data not loaded; build the data first");
-    return;
-  }
-  std::vector<double> micros;
+  if (!data_ready(state)) return;
+  KeyTimes times(cold);
   for (auto _ : state) {
-    double total = 0;
     DataBlockLock lock(kCallerKeyEntry);
     char* block = lock.get();
     PYINBUF* records = parse_records(block);
@@ -117,23 +108,12 @@ void run(benchmark::State& state, const char* const (&words)[N], bool cold) {
       const std::size_t length = std::strlen(word);
       for (std::size_t n = 1; n <= length; ++n) {
         lumo.keys[n - 1] = word[n - 1];
-        if (cold) sweep_caches();
-        const auto t0 = std::chrono::steady_clock::now();
-        pinyin_key(block, records, n);
-        const auto t1 = std::chrono::steady_clock::now();
-        const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
-        micros.push_back(us);
-        total += us;
+        times.time([&] { pinyin_key(block, records, n); });
       }
     }
-    state.SetIterationTime(total / 1e6);
+    times.end_iteration(state);
   }
-  std::sort(micros.begin(), micros.end());
-  const auto at = [&](double q) { return micros[static_cast<std::size_t>(q * (micros.size() - 1))]; };
-  state.counters["keys"] = static_cast<double>(micros.size());
-  state.counters["median_us"] = at(0.5);
-  state.counters["p99_us"] = at(0.99);
-  state.counters["max_us"] = micros.back();
+  times.report(state, times.count());
 }
 
 // One key through the key entry, as the key service hands it over: the
@@ -141,34 +121,16 @@ void run(benchmark::State& state, const char* const (&words)[N], bool cold) {
 // layout. Each word ends with Escape, which is not timed.
 template <std::size_t N>
 void run_key_entry(benchmark::State& state, const char* const (&words)[N], bool cold) {
-  load_real_data();
-  if (!loaded) {
-    state.SkipWithError("real data not loaded; build the data first");
-    return;
-  }
-  std::vector<double> micros;
+  if (!data_ready(state)) return;
+  KeyTimes times(cold);
   for (auto _ : state) {
-    double total = 0;
     for (const char* word : words) {
-      for (const char* k = word; *k; ++k) {
-        if (cold) sweep_caches();
-        const auto t0 = std::chrono::steady_clock::now();
-        lumokey(static_cast<unsigned char>(*k));
-        const auto t1 = std::chrono::steady_clock::now();
-        const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
-        micros.push_back(us);
-        total += us;
-      }
+      for (const char* k = word; *k; ++k) times.time([k] { lumokey(static_cast<unsigned char>(*k)); });
       lumokey(0xFF1B);
     }
-    state.SetIterationTime(total / 1e6);
+    times.end_iteration(state);
   }
-  std::sort(micros.begin(), micros.end());
-  const auto at = [&](double q) { return micros[static_cast<std::size_t>(q * (micros.size() - 1))]; };
-  state.counters["keys"] = static_cast<double>(micros.size());
-  state.counters["median_us"] = at(0.5);
-  state.counters["p99_us"] = at(0.99);
-  state.counters["max_us"] = micros.back();
+  times.report(state, times.count());
 }
 
 void BM_PinyinKeyBackToBack(benchmark::State& state) { run(state, kMixed, false); }

@@ -4,8 +4,6 @@
 // the caches made cold between keys.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +15,7 @@
 #include "ime/engine/engine.h"
 #include "ime/engine/system_keys.h"
 #include "ime/engine/wubi_table.h"
+#include "key_times.h"
 
 namespace {
 
@@ -68,16 +67,6 @@ std::vector<std::uint16_t> typing_keys() {
   return keys;
 }
 
-// Touches 128 MiB so the next key starts with cold caches, as after the
-// pause between a person's keystrokes.
-void sweep_caches() {
-  static std::vector<char> area(128u << 20);
-  static char value = 0;
-  ++value;
-  for (std::size_t i = 0; i < area.size(); i += 64) area[i] = value;
-  benchmark::ClobberMemory();
-}
-
 void run(benchmark::State& state, bool cold) {
   load_real_data();
   if (!loaded) {
@@ -85,28 +74,13 @@ void run(benchmark::State& state, bool cold) {
     return;
   }
   const std::vector<std::uint16_t> keys = typing_keys();
-  std::vector<double> micros;
-  micros.reserve(keys.size() * 4);
+  KeyTimes times(cold);
   for (auto _ : state) {
-    double total = 0;
     krset();
-    for (std::uint16_t key : keys) {
-      if (cold) sweep_caches();
-      const auto t0 = std::chrono::steady_clock::now();
-      lumokey(key);
-      const auto t1 = std::chrono::steady_clock::now();
-      const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
-      micros.push_back(us);
-      total += us;
-    }
-    state.SetIterationTime(total / 1e6);
+    for (std::uint16_t key : keys) times.time([key] { lumokey(key); });
+    times.end_iteration(state);
   }
-  std::sort(micros.begin(), micros.end());
-  const auto at = [&](double q) { return micros[static_cast<std::size_t>(q * (micros.size() - 1))]; };
-  state.counters["keys"] = static_cast<double>(keys.size());
-  state.counters["median_us"] = at(0.5);
-  state.counters["p99_us"] = at(0.99);
-  state.counters["max_us"] = micros.back();
+  times.report(state, keys.size());
 }
 
 void BM_WubiKeyBackToBack(benchmark::State& state) { run(state, false); }

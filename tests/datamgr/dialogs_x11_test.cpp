@@ -27,17 +27,12 @@
 #include "datamgr/phrase_dialog.h"
 #include "datamgr/state.h"
 #include "datamgr/widgets.h"
-#include "support/temp_home.h"
-#include "support/xvfb.h"
+#include "datamgr/gtk_xvfb_fixture.h"
 
 namespace datamgr {
 namespace {
 
 const std::string kScreenshotDir = std::string(TEST_BINARY_DIR) + "/screenshots";
-
-// One Xvfb and one GTK for the whole test program.
-Xvfb* server = nullptr;
-bool gtk_ready = false;
 
 // The first widget under `root` that satisfies `match`.
 GtkWidget* find_widget(GtkWidget* root, const std::function<bool(GtkWidget*)>& match) {
@@ -57,39 +52,11 @@ GtkWidget* find_button(GtkWidget* root, const char* label) {
   });
 }
 
-GtkWidget* find_toplevel(GType type) {
-  GList* toplevels = gtk_window_list_toplevels();
-  GtkWidget* found = nullptr;
-  for (GList* t = toplevels; t && !found; t = t->next) {
-    if (G_TYPE_CHECK_INSTANCE_TYPE(t->data, type) && gtk_widget_get_visible(GTK_WIDGET(t->data))) {
-      found = GTK_WIDGET(t->data);
-    }
-  }
-  g_list_free(toplevels);
-  return found;
-}
-
-class DialogsX11 : public TempHome {
+class DialogsX11 : public GtkXvfbTest {
  protected:
-  static void SetUpTestSuite() {
-    // No session bus, accessibility bridge or dconf: GTK would otherwise
-    // start a bus tied to this X server, which takes the test down with it.
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-    ::setenv("NO_AT_BRIDGE", "1", 1);
-    ::setenv("GSETTINGS_BACKEND", "memory", 1);
-    server = new Xvfb;
-    if (!server->start()) return;
-    ::setenv("DISPLAY", server->name().c_str(), 1);
-    gtk_ready = gtk_init_check(nullptr, nullptr);
-  }
-  static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
-  }
-
   void SetUp() override {
     TempHome::SetUp();
-    if (!gtk_ready) GTEST_SKIP() << "no X server for GTK";
+    if (!gtk_ready()) GTEST_SKIP() << "no X server for GTK";
     use_generated_data();  // the dialogs' pictures, when generated
     key_ = 0x4E000000 + (::getpid() & 0xFFFFF);
     ::setenv(kImeMessageKeyEnv, std::to_string(key_).c_str(), 1);
@@ -100,7 +67,7 @@ class DialogsX11 : public TempHome {
     for (GtkWidget*& b : button20) b = nullptr;
   }
   void TearDown() override {
-    if (gtk_ready && m_win0) discard_window();
+    if (gtk_ready() && m_win0) discard_window();
     remove_block();
     ::unsetenv(kImeMessageKeyEnv);
     TempHome::TearDown();

@@ -31,8 +31,7 @@
 #include "datamgr/install_check/check_window.h"
 #include "datamgr/state.h"
 #include "datamgr/widgets.h"
-#include "support/temp_home.h"
-#include "support/xvfb.h"
+#include "datamgr/gtk_xvfb_fixture.h"
 
 extern char** environ;
 
@@ -44,9 +43,6 @@ using namespace std::chrono_literals;
 
 const std::string kScreenshotDir = std::string(TEST_BINARY_DIR) + "/screenshots";
 constexpr char kNoto[] = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
-
-Xvfb* server = nullptr;
-bool gtk_ready = false;
 
 std::string label_markup(GtkWidget* label) { return gtk_label_get_label(GTK_LABEL(label)); }
 std::string caption_markup(GtkWidget* button) { return label_markup(gtk_bin_get_child(GTK_BIN(button))); }
@@ -63,25 +59,11 @@ bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds lim
   return true;
 }
 
-class InstallCheckWindow : public TempHome {
+class InstallCheckWindow : public GtkXvfbTest {
  protected:
-  static void SetUpTestSuite() {
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-    ::setenv("NO_AT_BRIDGE", "1", 1);
-    ::setenv("GSETTINGS_BACKEND", "memory", 1);
-    server = new Xvfb;
-    if (!server->start()) return;
-    ::setenv("DISPLAY", server->name().c_str(), 1);
-    gtk_ready = gtk_init_check(nullptr, nullptr);
-  }
-  static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
-  }
-
   void SetUp() override {
     TempHome::SetUp();
-    if (!gtk_ready) GTEST_SKIP() << "no X server for GTK";
+    if (!gtk_ready()) GTEST_SKIP() << "no X server for GTK";
     fs::create_directories(kScreenshotDir);
     // The window's pictures, from the build tree when generated.
     const std::string generated = std::string(TEST_BINARY_DIR) + "/../install-dir/";
@@ -117,7 +99,7 @@ class InstallCheckWindow : public TempHome {
     runbz = 3;
   }
   void TearDown() override {
-    if (gtk_ready && m_win0) {
+    if (gtk_ready() && m_win0) {
       gtk_widget_destroy(m_win0);
       m_win0 = nullptr;
       while (gtk_events_pending()) gtk_main_iteration();
@@ -269,7 +251,7 @@ TEST_F(InstallCheckWindow, ProgramOpensTheWindowForQvjc) {
   pid_t pid = -1;
   ASSERT_EQ(::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
 
-  Display* display = XOpenDisplay(server->name().c_str());
+  Display* display = XOpenDisplay(display_name().c_str());
   ASSERT_NE(display, nullptr);
   const Atom name_atom = XInternAtom(display, "_NET_WM_NAME", False);
   const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);

@@ -21,6 +21,7 @@
 #include "common/dirs.h"
 #include "datamgr/instance_lock.h"
 #include "datamgr/state.h"
+#include "support/child_process.h"
 #include "support/temp_home.h"
 
 extern char** environ;
@@ -52,7 +53,7 @@ TEST(FindInstance, ByProgramPathAndMode) {
 }
 
 // A stand-in started as "<install dir>/qvsrfsjgl<digit> <word>".
-class Probe {
+class Probe : public ChildProcess {
  public:
   // `home`, when given, replaces HOME in the stand-in's environment.
   Probe(const std::string& argv0, const std::string& word, const std::string& home = {}) {
@@ -71,16 +72,12 @@ class Probe {
     ::posix_spawn_file_actions_init(&actions);
     ::posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     std::vector<char*> argv{const_cast<char*>(argv0.c_str()), const_cast<char*>(word.c_str()), nullptr};
-    if (::posix_spawn(&pid_, INSTANCE_PROBE, &actions, nullptr, argv.data(), env.data()) != 0) pid_ = -1;
+    spawn(INSTANCE_PROBE, argv.data(), env.data(), &actions);
     ::posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
     out_ = fds[0];
   }
   ~Probe() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
     if (out_ >= 0) ::close(out_);
   }
   // What became of the stand-in ("held", "replaced", "refused"), skipping the
@@ -106,23 +103,8 @@ class Probe {
       text_.append(c, static_cast<std::size_t>(n));
     }
   }
-  // How it ended: the exit status, or 128 + the signal; -1 while it runs on
-  // after `limit`.
-  int ended(std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      if (std::chrono::steady_clock::now() >= deadline) return -1;
-      std::this_thread::sleep_for(10ms);
-    }
-  }
 
  private:
-  pid_t pid_ = -1;
   int out_ = -1;
   std::string text_;
 };

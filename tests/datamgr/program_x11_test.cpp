@@ -5,7 +5,6 @@
 // under a key of the test's own. Screenshots go to
 // <build>/tests/screenshots/datamgr_program_*.png.
 #include <gtest/gtest.h>
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <signal.h>
@@ -24,8 +23,10 @@
 
 #include "common/dirs.h"
 #include "common/ime_message_block.h"
+#include "support/child_process.h"
 #include "support/temp_home.h"
 #include "support/x11_pixels.h"
+#include "support/x11_windows.h"
 #include "support/xvfb.h"
 
 extern char** environ;
@@ -37,39 +38,15 @@ using namespace std::chrono_literals;
 const std::string kScreenshotDir = std::string(TEST_BINARY_DIR) + "/screenshots";
 
 // A run of the data manager; killed if the test leaves it running.
-class Program {
+class Program : public ChildProcess {
  public:
   explicit Program(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     // argv[0] is the installed name; the file is the build tree's link.
-    if (::posix_spawn(&pid_, args[0].c_str(), nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    spawn(args[0].c_str(), argv.data(), environ);
   }
-  ~Program() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool started() const { return pid_ > 0; }
-  pid_t pid() const { return pid_; }
-  // The exit status, or 128 + the signal; -1 while it still runs after `limit`.
-  int ended(std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      if (std::chrono::steady_clock::now() >= deadline) return -1;
-      std::this_thread::sleep_for(20ms);
-    }
-  }
-
- private:
-  pid_t pid_ = -1;
 };
 
 class ProgramX11 : public TempHome {
@@ -79,9 +56,7 @@ class ProgramX11 : public TempHome {
     if (!use_generated_data() || !exists(install_path("qvsrfsjgl3"))) {
       GTEST_SKIP() << "no build-tree install dir with the program";
     }
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-    ::setenv("NO_AT_BRIDGE", "1", 1);
-    ::setenv("GSETTINGS_BACKEND", "memory", 1);
+    keep_gtk_off_the_session();
     ASSERT_TRUE(server_.start());
     ::setenv("DISPLAY", server_.name().c_str(), 1);
     display_ = XOpenDisplay(server_.name().c_str());
@@ -114,70 +89,6 @@ class ProgramX11 : public TempHome {
     return block ? block->text() : std::string();
   }
 
-  // The window's title (_NET_WM_NAME), empty when it has none.
-  std::string title_of(Window window) {
-    const Atom name = XInternAtom(display_, "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long left = 0;
-    unsigned char* data = nullptr;
-    std::string title;
-    if (XGetWindowProperty(display_, window, name, 0, 256, False, utf8, &type, &format, &items, &left, &data) ==
-            Success &&
-        data) {
-      title.assign(reinterpret_cast<char*>(data), items);
-      XFree(data);
-    }
-    return title;
-  }
-  // The process that made the window (_NET_WM_PID), 0 when unknown.
-  pid_t pid_of(Window window) {
-    const Atom name = XInternAtom(display_, "_NET_WM_PID", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long left = 0;
-    unsigned char* data = nullptr;
-    pid_t pid = 0;
-    if (XGetWindowProperty(display_, window, name, 0, 1, False, XA_CARDINAL, &type, &format, &items, &left,
-                           &data) == Success &&
-        data) {
-      if (items == 1 && format == 32) pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
-      XFree(data);
-    }
-    return pid;
-  }
-  // A shown top-level window of this title (or, with `prefix`, a title
-  // that starts with it), made by the program's process; None after 15 s.
-  Window wait_for_window(const std::string& title, const Program& owner, bool prefix = false) {
-    const auto deadline = std::chrono::steady_clock::now() + 15s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      Window root = 0;
-      Window parent = 0;
-      Window* children = nullptr;
-      unsigned count = 0;
-      Window found = None;
-      if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && found == None; ++i) {
-          XWindowAttributes a{};
-          if (XGetWindowAttributes(display_, children[i], &a) &&
-              a.map_state == IsViewable && pid_of(children[i]) == owner.pid() &&
-              (prefix ? title_of(children[i]).rfind(title, 0) == 0 : title_of(children[i]) == title)) {
-            found = children[i];
-          }
-        }
-        if (children) XFree(children);
-      }
-      if (found != None) {
-        std::this_thread::sleep_for(500ms);  // let it paint
-        return found;
-      }
-      std::this_thread::sleep_for(50ms);
-    }
-    return None;
-  }
   // Saves the window's pixels; checks its size.
   void screenshot(Window window, const std::string& name, int width, int height) {
     Image image = grab_window(display_, window);
@@ -211,7 +122,7 @@ class ProgramX11 : public TempHome {
 TEST_F(ProgramX11, AddPhraseDialogAnswersThroughTheMessageBlock) {
   Program dialog({program(), "addcz", "词组"});
   ASSERT_TRUE(dialog.started());
-  const Window window = wait_for_window("增加词组", dialog);
+  const Window window = wait_for_window(display_, "增加词组", dialog.pid());
   ASSERT_NE(window, None);
   screenshot(window, "add_phrase", 300, 260);
   click_ok(window);
@@ -224,11 +135,11 @@ TEST_F(ProgramX11, AddPhraseDialogAnswersThroughTheMessageBlock) {
 
 TEST_F(ProgramX11, SecondStartOfTheModeReplacesTheFirst) {
   Program first({program(), "delcz", "第一个"});
-  const Window old_window = wait_for_window("删除词组", first);
+  const Window old_window = wait_for_window(display_, "删除词组", first.pid());
   ASSERT_NE(old_window, None);
   Program second({program(), "delcz", "第二个"});
   EXPECT_EQ(first.ended(10s), 128 + SIGTERM);
-  const Window window = wait_for_window("删除词组", second);
+  const Window window = wait_for_window(display_, "删除词组", second.pid());
   ASSERT_NE(window, None) << "second run ended with " << second.ended(0ms);
   screenshot(window, "delete_phrase", 300, 260);
   click_exit(window);
@@ -239,7 +150,7 @@ TEST_F(ProgramX11, SecondStartOfTheModeReplacesTheFirst) {
 TEST_F(ProgramX11, MainWindowOpensChangesTabsAndExits) {
   Program manager({program()});
   ASSERT_TRUE(manager.started());
-  const Window window = wait_for_window("智能霁峰数据管理2.402_", manager, true);
+  const Window window = wait_for_window(display_, "智能霁峰数据管理2.402_", manager.pid(), true);
   ASSERT_NE(window, None);
   screenshot(window, "main_window", 640, 480);
   // The face of a tab button (inside its border), before and after a click
@@ -266,7 +177,7 @@ TEST_F(ProgramX11, MainWindowOpensChangesTabsAndExits) {
 
 TEST_F(ProgramX11, MessageBoxShowsItsTextAndPostsNothing) {
   Program box({program(), "xxts", "词库已经更新。"});
-  const Window window = wait_for_window("信息提示", box);
+  const Window window = wait_for_window(display_, "信息提示", box.pid());
   ASSERT_NE(window, None);
   screenshot(window, "message_box", 400, 260);
   click_exit(window);

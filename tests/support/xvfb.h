@@ -24,3 +24,8 @@ class Xvfb {
   pid_t pid_ = -1;
   std::string name_;
 };
+
+// No session bus, accessibility bridge or dconf for the GTK programs of a
+// test (its own process and the ones it starts): GTK would otherwise start
+// a bus tied to the test's X server, which takes the test down with it.
+void keep_gtk_off_the_session();

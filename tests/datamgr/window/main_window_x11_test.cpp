@@ -35,9 +35,8 @@
 #include "ime/engine/key_entry.h"
 #include "ime/engine/later_engines.h"
 #include "ime/engine/system_keys.h"
-#include "support/temp_home.h"
 #include "support/window_double.h"
-#include "support/xvfb.h"
+#include "datamgr/gtk_xvfb_fixture.h"
 
 namespace datamgr {
 namespace {
@@ -45,9 +44,6 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::string kScreenshotDir = std::string(TEST_BINARY_DIR) + "/screenshots";
-
-Xvfb* server = nullptr;
-bool gtk_ready = false;
 
 void pump() {
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
@@ -79,38 +75,11 @@ std::string label_text(GtkWidget* label) { return gtk_label_get_text(GTK_LABEL(l
 std::string ok_label() { return gtk_button_get_label(GTK_BUTTON(button20[kOkButton])); }
 bool visible(GtkWidget* widget) { return gtk_widget_get_visible(widget); }
 
-GtkWidget* find_toplevel(GType type) {
-  GList* toplevels = gtk_window_list_toplevels();
-  GtkWidget* found = nullptr;
-  for (GList* t = toplevels; t && !found; t = t->next) {
-    if (G_TYPE_CHECK_INSTANCE_TYPE(t->data, type) && gtk_widget_get_visible(GTK_WIDGET(t->data))) {
-      found = GTK_WIDGET(t->data);
-    }
-  }
-  g_list_free(toplevels);
-  return found;
-}
-
-class MainWindowX11 : public TempHome {
+class MainWindowX11 : public GtkXvfbTest {
  protected:
-  static void SetUpTestSuite() {
-    // No session bus, accessibility bridge or dconf (see the dialogs' test).
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-    ::setenv("NO_AT_BRIDGE", "1", 1);
-    ::setenv("GSETTINGS_BACKEND", "memory", 1);
-    server = new Xvfb;
-    if (!server->start()) return;
-    ::setenv("DISPLAY", server->name().c_str(), 1);
-    gtk_ready = gtk_init_check(nullptr, nullptr);
-  }
-  static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
-  }
-
   void SetUp() override {
     TempHome::SetUp();
-    if (!gtk_ready) GTEST_SKIP() << "no X server for GTK";
+    if (!gtk_ready()) GTEST_SKIP() << "no X server for GTK";
     if (!use_generated_data()) GTEST_SKIP() << "no generated data";
     std::filesystem::create_directories(kScreenshotDir);
     fontzize0 = 12;

@@ -13,9 +13,11 @@ inline std::vector<std::uint16_t> keysyms(const std::string& text) {
     const char* name;
     std::uint16_t key;
   } kNamed[] = {
-      {"BS", 0xFF08},   {"Esc", 0xFF1B},   {"Enter", 0xFF0D}, {"Space", ' '},     {"PgUp", 0xFF55},
-      {"PgDn", 0xFF56}, {"Left", 0xFF51},  {"Right", 0xFF53}, {"ShiftR", 0xFFE2}, {"CtrlR", 0xFFE4},
-      {"Del", 0xFFFF},
+      {"BS", 0xFF08},      {"Esc", 0xFF1B},    {"Enter", 0xFF0D},  {"KpEnter", 0xFF8D},
+      {"Space", ' '},      {"PgUp", 0xFF55},   {"PgDn", 0xFF56},   {"KpPgUp", 0xFF9A},
+      {"KpPgDn", 0xFF9B},  {"Left", 0xFF51},   {"Right", 0xFF53},  {"ShiftL", 0xFFE1},
+      {"ShiftR", 0xFFE2},  {"CtrlL", 0xFFE3},  {"CtrlR", 0xFFE4},  {"F11", 0xFFC8},
+      {"F12", 0xFFC9},     {"Del", 0xFFFF},    {"KpDel", 0xFF9F},
   };
   std::vector<std::uint16_t> out;
   for (std::size_t i = 0; i < text.size(); ++i) {

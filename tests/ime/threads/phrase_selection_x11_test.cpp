@@ -9,6 +9,7 @@
 
 #include "support/temp_home.h"
 #include "support/x11_pixels.h"
+#include "support/x11_windows.h"
 #include "support/xvfb.h"
 
 #include <X11/Xatom.h>
@@ -131,9 +132,7 @@ class PhraseFromSelection : public TempHome {
     TempHome::SetUp();
     if (!load_generated_data_in_wubi_mode() || !exists(install_path("qvsrfsjgl3")))
       GTEST_SKIP() << "no build-tree install dir with the data and the data manager";
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-    ::setenv("NO_AT_BRIDGE", "1", 1);
-    ::setenv("GSETTINGS_BACKEND", "memory", 1);
+    keep_gtk_off_the_session();
     ASSERT_TRUE(server_.start());
     ::setenv("DISPLAY", server_.name().c_str(), 1);
     display_ = XOpenDisplay(nullptr);
@@ -172,47 +171,6 @@ class PhraseFromSelection : public TempHome {
     return page;
   }
 
-  std::string title_of(Window window) {
-    const Atom name = XInternAtom(display_, "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long left = 0;
-    unsigned char* data = nullptr;
-    std::string title;
-    if (XGetWindowProperty(display_, window, name, 0, 256, False, utf8, &type, &format, &items, &left, &data) ==
-            Success &&
-        data) {
-      title.assign(reinterpret_cast<char*>(data), items);
-      XFree(data);
-    }
-    return title;
-  }
-  // A shown top-level window of this title; None after 15 s.
-  Window wait_for_window(const std::string& title) {
-    Window found = None;
-    eventually(
-        [&] {
-          Window root = 0;
-          Window parent = 0;
-          Window* children = nullptr;
-          unsigned count = 0;
-          if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
-            for (unsigned i = 0; i < count && found == None; ++i) {
-              XWindowAttributes a{};
-              if (XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable &&
-                  title_of(children[i]) == title)
-                found = children[i];
-            }
-            if (children) XFree(children);
-          }
-          return found != None;
-        },
-        15s);
-    if (found != None) std::this_thread::sleep_for(500ms);  // let it paint
-    return found;
-  }
   // Clicks the dialog's OK button (75 x 38 at (60, 210)).
   void click_ok(Window window) {
     int x = 0;
@@ -236,7 +194,7 @@ class PhraseFromSelection : public TempHome {
   void confirm_selected(const std::string& selected, int op, const char* title, const char* shot) {
     SelectionOwner owner(server_.name(), selected, "what the user copied");
     adddelcz_selection(nullptr, op);
-    const Window dialog = wait_for_window(title);
+    const Window dialog = wait_for_window(display_, title);
     ASSERT_NE(dialog, None) << "the data manager's dialog";
     screenshot(dialog, shot);
     click_ok(dialog);
