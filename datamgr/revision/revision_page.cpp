@@ -97,6 +97,13 @@ bool wxghjhtmwj(std::string_view revision, std::string_view old, const PageOpene
   return true;
 }
 
+bool clicked52(std::string_view old_utf8, std::string_view revision_utf8, const PageOpener& open) {
+  const std::string old = revision_text_as_gb(old_utf8);
+  const std::string revision = revision_text_as_gb(revision_utf8);
+  if (old.empty() || revision.empty()) return false;
+  return wxghjhtmwj(revision, old, open);
+}
+
 TaskResult revision_files_task(const TaskParams& params, TaskContext& context) {
   TaskResult result;
   for (const std::string* path : {&params.path, &params.second_path}) {

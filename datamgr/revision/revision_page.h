@@ -33,6 +33,11 @@ std::string revision_page_html(std::string_view revision, std::string_view old);
 using PageOpener = std::function<int(std::string_view path)>;
 bool wxghjhtmwj(std::string_view revision, std::string_view old, const PageOpener& open = {});
 
+// OK of the text page: the left field holds the old text, the right one the
+// revision (both UTF-8); compared only when both are non-empty. True when
+// a page was written.
+bool clicked52(std::string_view old_utf8, std::string_view revision_utf8, const PageOpener& open = {});
+
 // The file page's task: the old text's path in `path`, the revision's in
 // `second_path`.
 TaskResult revision_files_task(const TaskParams& params, TaskContext& context);

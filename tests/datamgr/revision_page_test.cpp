@@ -67,5 +67,19 @@ TEST_F(RevisionPage, MissingTemplatesLeaveOnlyTheTable) {
             "<table width=\"100%\"><tr><td><span class=\"xghjclass\"></span></td></tr></table><br>\r\n");
 }
 
+TEST_F(RevisionPage, TextPageComparesOnlyTwoNonEmptyFields) {
+  int opened = 0;
+  const PageOpener count = [&](std::string_view) { return ++opened; };
+  EXPECT_FALSE(clicked52("", "新稿。", count));
+  EXPECT_FALSE(clicked52("原稿。", "", count));
+  EXPECT_EQ(opened, 0);
+  EXPECT_FALSE(exists(data_file(kRevisionPage)));
+  // Left field: the old text; right field: the revision.
+  ASSERT_TRUE(clicked52("原稿。\n删去。", "原稿。", count));
+  EXPECT_EQ(opened, 1);
+  const std::string page = gb_to_utf8(read(data_file(kRevisionPage)));
+  EXPECT_NE(page.find("<font color=\"#aa8888\" ><s>删去。</s></font><br>"), std::string::npos) << page;
+}
+
 }  // namespace
 }  // namespace datamgr
