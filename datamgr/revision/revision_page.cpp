@@ -31,6 +31,12 @@ PathCheck check_path(const std::string& path) {
   return path.compare(path.size() - 4, 4, ".txt") == 0 ? PathCheck::Usable : PathCheck::NotTxt;
 }
 
+constexpr char kFallbackHead[] =
+    "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb18030\">\r\n"
+    "<style>.xghjclass{font-size:16px;line-height:180%}.kuang{border:1px solid #aa0000}"
+    ".xgyd{color:#aa0000;font-size:12px}</style></head><body>\r\n";
+constexpr char kFallbackTail[] = "</body></html>\r\n";
+
 }  // namespace
 
 bool well_formed_utf8(std::string_view text) {
@@ -77,10 +83,13 @@ std::string read_revision_file(const std::string& path) {
 }
 
 std::string revision_page_html(std::string_view revision, std::string_view old) {
-  std::string page = read_at_most(install_path(kRevisionHead), kRevisionTemplateMax);
-  page += httpwgxgqv(revision, old);
-  page += read_at_most(install_path(kRevisionTail), kRevisionTemplateMax);
-  return page;
+  // Without the install's templates the page still declares its GB text
+  // and the classes the table uses; otherwise a browser shows it garbled.
+  std::string head = read_at_most(install_path(kRevisionHead), kRevisionTemplateMax);
+  std::string tail = read_at_most(install_path(kRevisionTail), kRevisionTemplateMax);
+  if (head.empty()) head = kFallbackHead;
+  if (tail.empty()) tail = kFallbackTail;
+  return head + httpwgxgqv(revision, old) + tail;
 }
 
 bool wxghjhtmwj(std::string_view revision, std::string_view old, const PageOpener& open) {

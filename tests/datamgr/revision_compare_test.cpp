@@ -46,6 +46,11 @@ TEST(RevisionMarks, SmallPairsGiveTheMarkedTable) {
       {"paragraph moved", "夏天很热。\n春天来了。", "春天来了。\n夏天很热。",
        kFrame + plain("夏天很热。") + "<span class='xgyd'>(移自原第2段）</span><br></div>" + plain("春天来了。") +
            "<br>"},
+      // Moving the last paragraph to the front leaves the deleted middle one
+      // with no in-order place; it is still shown, after the last paragraph.
+      {"paragraph deleted beside a moved one", "秋天凉爽。\n春天来了。", "春天来了。\n夏天很热。\n秋天凉爽。",
+       kFrame + plain("秋天凉爽。") + "<span class='xgyd'>(移自原第3段）</span><br></div>" + plain("春天来了。") +
+           "<br>" + deleted("夏天很热。") + "<br>"},
       {"character inserted in a clause", "甲乙丙。丁戊己。", "甲乙丙。丁戊。",
        plain("甲乙丙。") + plain("丁戊") + inserted("己") + plain("。") + "<br>"},
       {"character deleted from a clause", "甲乙丙。丁。", "甲乙丙。丁戊。",

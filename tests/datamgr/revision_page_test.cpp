@@ -61,10 +61,14 @@ TEST_F(RevisionPage, PageIsWrittenBetweenTheTemplatesAndOpened) {
   EXPECT_EQ(opened, std::vector<std::string>{data_file(kRevisionPage)});
 }
 
-TEST_F(RevisionPage, MissingTemplatesLeaveOnlyTheTable) {
+TEST_F(RevisionPage, MissingTemplatesStillGiveAPageThatDeclaresGb) {
   ASSERT_TRUE(wxghjhtmwj("", "", [](std::string_view) { return 1; }));
-  EXPECT_EQ(read(data_file(kRevisionPage)),
-            "<table width=\"100%\"><tr><td><span class=\"xghjclass\"></span></td></tr></table><br>\r\n");
+  const std::string page = read(data_file(kRevisionPage));
+  EXPECT_NE(page.find("charset=gb18030"), std::string::npos) << page;
+  for (const char* style : {".xghjclass", ".kuang", ".xgyd"}) EXPECT_NE(page.find(style), std::string::npos) << style;
+  EXPECT_NE(page.find("<table width=\"100%\"><tr><td><span class=\"xghjclass\"></span></td></tr></table><br>\r\n"),
+            std::string::npos);
+  EXPECT_NE(page.find("</body></html>"), std::string::npos);
 }
 
 TEST_F(RevisionPage, TextPageComparesOnlyTwoNonEmptyFields) {
