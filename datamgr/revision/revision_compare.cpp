@@ -337,7 +337,8 @@ int GetDxrd(std::string_view rev, WGXGSJJGZDS& rt, int k1, std::string_view old,
   return p1.state;
 }
 
-// Whether unit k (with partner p) breaks the order of its neighbours.
+// The lower mark of the moved test: the partner of the last unit that kept
+// its order, and whether the unit just written was moved.
 struct MoveMarks {
   std::int32_t lower = 0;
   bool previous_moved = false;
