@@ -18,6 +18,7 @@
 #include "datamgr/main_window.h"
 #include "datamgr/message_box.h"
 #include "datamgr/phrase_dialog.h"
+#include "datamgr/revision/revision_page.h"
 #include "datamgr/server/hot_words.h"
 #include "datamgr/server/server_restore.h"
 #include "datamgr/state.h"
@@ -122,6 +123,7 @@ int run(int argc, char** argv) {
       register_folder_backup_tasks();
       register_hot_words_task();
       register_server_restore_task();
+      register_revision_tasks();
       create_main_window(main_window_title().c_str());
       result = mainwindow();
       break;

@@ -305,17 +305,23 @@ void show_view(const PageView& view) {
   }
 }
 
-PageForm read_page_form() {
-  PageForm form;
-  form.phrase = gtk_entry_get_text(GTK_ENTRY(entry0));
-  form.code = gtk_entry_get_text(GTK_ENTRY(entry1));
-  GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(text_view));
+std::string gettext_view(GtkWidget* view) {
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
   GtkTextIter start;
   GtkTextIter end;
   gtk_text_buffer_get_bounds(buffer, &start, &end);
   gchar* text = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
-  form.text = text ? text : "";
+  std::string copy = text ? text : "";
   g_free(text);
+  return copy;
+}
+
+PageForm read_page_form() {
+  PageForm form;
+  form.phrase = gtk_entry_get_text(GTK_ENTRY(entry0));
+  form.code = gtk_entry_get_text(GTK_ENTRY(entry1));
+  form.text = gettext_view(text_view);
+  form.second_text = gettext_view(text_view1);
   form.check_box = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(check1));
   form.key_finals = gtk_entry_get_text(GTK_ENTRY(entry2));
   return form;

@@ -6,6 +6,7 @@
 #include "datamgr/hard_to_code.h"
 #include "datamgr/page_state.h"
 #include "datamgr/page_tasks.h"
+#include "datamgr/revision/revision_page.h"
 #include "datamgr/short_text_table.h"
 #include "datamgr/state.h"
 #include "datamgr/utilities.h"
@@ -123,7 +124,10 @@ void run_page_ok(const PageForm& form) {
       clicked41(layout_page(), form.key_finals);
       break;
     case PageId::RevisionFiles:
+      if (!worker_alive()) start_page_task(false);
+      break;
     case PageId::RevisionTexts:
+      clicked52(form.text, form.second_text);
       break;
   }
   show00();

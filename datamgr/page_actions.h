@@ -13,6 +13,7 @@ struct PageForm {
   std::string text;    // the text view
   bool check_box = false;
   std::string key_finals;  // entry2, the double-Pinyin key's finals
+  std::string second_text;  // the right text view (the revised text)
 };
 
 // A batch file larger than this is refused by OK (a file picked with the

@@ -1,0 +1,122 @@
+// Revision marks: what the comparison table shows for small text pairs,
+// for a text longer than 10,000 bytes, and which inputs count as UTF-8.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/encoding.h"
+#include "datamgr/revision/revision_compare.h"
+#include "datamgr/revision/revision_page.h"
+
+namespace datamgr {
+namespace {
+
+std::string plain(const std::string& t) { return "<font color=\"#000000\" >" + t + "</font>"; }
+std::string inserted(const std::string& t) { return "<font color=\"#aa0000\" ><u>" + t + "</u></font>"; }
+std::string deleted(const std::string& t) { return "<font color=\"#aa8888\" ><s>" + t + "</s></font>"; }
+std::string table(const std::string& body) {
+  return "<table width=\"100%\"><tr><td><span class=\"xghjclass\">" + body + "</span></td></tr></table><br>\r\n";
+}
+const std::string kFrame =
+    "<DIV style='BORDER-RIGHT: #aa0000 2px solid; BORDER-TOP: #aa0000 2px solid; "
+    "BORDER-LEFT: #aa0000 2px solid; BORDER-BOTTOM: #aa0000 2px solid;margin-top : 5px;margin-bottom : 5px'>";
+
+// Texts are written here in UTF-8 and compared as GB, as the pages do.
+std::string marks(const std::string& revision_utf8, const std::string& old_utf8) {
+  return gb_to_utf8(httpwgxgqv(utf8_to_gb(revision_utf8), utf8_to_gb(old_utf8)));
+}
+
+struct Case {
+  const char* name;
+  std::string revision;
+  std::string old;
+  std::string expected;
+};
+
+TEST(RevisionMarks, SmallPairsGiveTheMarkedTable) {
+  const Case cases[] = {
+      {"identical", "春天来了。\n夏天很热。", "春天来了。\n夏天很热。",
+       plain("春天来了。") + "<br>" + plain("夏天很热。") + "<br>"},
+      {"paragraph inserted", "春天来了。\n新的一段。\n夏天很热。", "春天来了。\n夏天很热。",
+       plain("春天来了。") + "<br>" + inserted("新的一段。") + "<br>" + plain("夏天很热。") + "<br>"},
+      {"paragraph deleted in the middle", "春天来了。\n秋天凉爽。", "春天来了。\n夏天很热。\n秋天凉爽。",
+       plain("春天来了。") + "<br>" + deleted("夏天很热。") + "<br>" + plain("秋天凉爽。") + "<br>"},
+      {"paragraph deleted at the end", "春天来了。", "春天来了。\n夏天很热。",
+       plain("春天来了。") + "<br>" + deleted("夏天很热。") + "<br>"},
+      {"paragraph moved", "夏天很热。\n春天来了。", "春天来了。\n夏天很热。",
+       kFrame + plain("夏天很热。") + "<span class='xgyd'>(移自原第2段）</span><br></div>" + plain("春天来了。") +
+           "<br>"},
+      // Moving the last paragraph to the front leaves the deleted middle one
+      // with no in-order place; it is still shown, after the last paragraph.
+      {"paragraph deleted beside a moved one", "秋天凉爽。\n春天来了。", "春天来了。\n夏天很热。\n秋天凉爽。",
+       kFrame + plain("秋天凉爽。") + "<span class='xgyd'>(移自原第3段）</span><br></div>" + plain("春天来了。") +
+           "<br>" + deleted("夏天很热。") + "<br>"},
+      {"character inserted in a clause", "甲乙丙。丁戊己。", "甲乙丙。丁戊。",
+       plain("甲乙丙。") + plain("丁戊") + inserted("己") + plain("。") + "<br>"},
+      {"character deleted from a clause", "甲乙丙。丁。", "甲乙丙。丁戊。",
+       plain("甲乙丙。") + plain("丁") + deleted("戊") + plain("。") + "<br>"},
+      {"both texts empty", "", "", ""},
+      {"markup shown literally", "a<b & c>d", "a<b & c>d", plain("a&lt;b&nbsp;&amp;&nbsp;c&gt;d") + "<br>"},
+      {"tab ends a paragraph", "one\ttwo", "one\ttwo", plain("one") + "<br>" + plain("two") + "<br>"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(marks(c.revision, c.old), table(c.expected)) << c.name;
+}
+
+TEST(RevisionMarks, IdeographicSpaceEqualsTwoBlanks) {
+  const std::string rev = utf8_to_gb("　好。");
+  const std::string old = "  " + utf8_to_gb("好。");
+  WGJUSJJG a{1, 0, static_cast<std::int32_t>(rev.size()), 0, 0};
+  WGJUSJJG b{1, 0, static_cast<std::int32_t>(old.size()), 0, 0};
+  GetJuxrd(rev, a, old, b);
+  EXPECT_EQ(a.score, kIdentical);
+  EXPECT_EQ(b.partner, 1);
+}
+
+TEST(RevisionMarks, ParagraphAndClauseTables) {
+  const std::string text = utf8_to_gb("甲，乙。丙\n\nlast clause, no end");
+  const WGXGSJJGZDS table = Getwgdsj(text);
+  ASSERT_EQ(table.size(), 2u);
+  EXPECT_EQ(table[0].clauses, 3);
+  EXPECT_EQ(table[1].clauses, 2);
+  EXPECT_EQ(table[1].start, 12);
+  const std::vector<WGJUSJJG> clauses = Getwgdjusj(std::string_view(text).substr(0, table[0].length), 3);
+  ASSERT_EQ(clauses.size(), 3u);
+  EXPECT_EQ(clauses[2].start, 8);
+  EXPECT_EQ(clauses[2].length, 2);
+}
+
+// A clause longer than 10,000 bytes: positions past 10,000 are real matches,
+// not the "no match" mark, so the whole clause stays one plain run.
+TEST(RevisionMarks, ClauseOverTenThousandBytesKeepsItsMatches) {
+  std::string old;
+  for (int i = 0; old.size() < 70000; ++i) old += "word" + std::to_string(i) + " ";
+  const std::string revision = old + "X";
+  const std::string body = std::string(table(plain(wwgyjhtml(old)) + inserted("X") + "<br>"));
+  EXPECT_EQ(httpwgxgqv(revision, old), body);
+}
+
+TEST(RevisionInput, Utf8IsToldFromGb) {
+  struct Sample {
+    std::string bytes;
+    bool utf8;
+  } samples[] = {
+      {"plain ascii", true},          {"caf\xC3\xA9", true},   {"\xE4\xB8\xAD\xE6\x96\x87", true},
+      {"\xF0\x9F\x98\x80", true},     {"\xD6\xD0\xCE\xC4", false}, {"\xC0\x80", false},
+      {"\xE4\xB8", false},            {"\xED\xA0\x80", false},
+  };
+  for (const Sample& s : samples) EXPECT_EQ(well_formed_utf8(s.bytes), s.utf8) << s.bytes;
+}
+
+TEST(RevisionInput, TextsBecomeGb) {
+  // Two-byte UTF-8 characters next to Chinese: converted, not taken for GB.
+  const std::string utf8 = "caf\xC3\xA9 \xC2\xB7 中文";
+  EXPECT_EQ(revision_text_as_gb(utf8), utf8_to_gb(utf8));
+  const std::string gb = utf8_to_gb("中文，GB");
+  EXPECT_EQ(revision_text_as_gb(gb), gb);
+  // Cut to the limit on a character boundary.
+  const std::string long_gb(kRevisionTextMax - 1, 'a');
+  EXPECT_EQ(revision_text_as_gb(long_gb + utf8_to_gb("\xE4\xB8\xAD") + "\xB0").size(), kRevisionTextMax - 1);
+}
+
+}  // namespace
+}  // namespace datamgr
