@@ -18,11 +18,6 @@
 
 namespace {
 
-// inkeybz values the click handlers leave for the painter.
-constexpr int kKeyWentThrough = 1;
-constexpr int kTabOfPageShown = 2;
-constexpr int kSmallTabOfPageShown = 3;
-
 constexpr int kBackSpace = 8;
 constexpr int kTabKey = 9;
 constexpr int kReturn = 13;

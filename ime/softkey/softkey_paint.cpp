@@ -27,10 +27,6 @@ constexpr int kMaxWindowWidth = 2000;
 constexpr int kMaxWindowHeight = 1500;
 constexpr int kSmallTabFont = 20;
 constexpr int kBigTabFontGrowth = 8;
-// inkeybz as the key path and the click handlers leave it.
-constexpr int kKeyWentThrough = 1;
-constexpr int kTabOfPageShown = 2;
-constexpr int kSmallTabOfPageShown = 3;
 
 // The small keyboard's short-text view: a pale area from (4, 48), 376 x 162.
 constexpr RECT kSmallShortTextArea{4, 48, 380, 210};
