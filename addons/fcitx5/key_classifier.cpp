@@ -79,6 +79,16 @@ std::uint32_t caps_lock_rule(std::uint32_t key) {
   return symbol_page_with_caps || big_key_chinese ? key - 'A' + 'a' : key;
 }
 
+// Under Caps Lock the key that the soft keyboard types through XTest after
+// a click (the dummy "a", or a symbol key's own letter) comes back as a
+// capital. Capitals are otherwise not sent, and the application would get
+// the letter instead of the text the click stored: such a capital goes to
+// the process, lowered by the Caps Lock rule, or as it is for a lane pick,
+// whose stored text the process emits for "A" as for "a".
+bool soft_keyboard_capital(std::uint32_t key) {
+  return is_capital(key) && (caps_lock_rule(key) != key || skoutbz == 5);
+}
+
 }  // namespace
 
 bool isSyskey0(std::uint32_t key) {
@@ -130,7 +140,8 @@ int qvkey(std::uint32_t key) {
 
 int lmDoInput(std::uint32_t key) {
   state_request(key == keysym::kCapsLock);
-  const bool send = isSyskey0(key);
+  bool send = isSyskey0(key);
+  if (!send && szsj20 != 1 && shiftkeybz != 2 && soft_keyboard_capital(key)) send = true;
   if (send && shiftkeybz != 2) {
     int result = kPassOn;
     if (big_key_rule(key, result)) return result;

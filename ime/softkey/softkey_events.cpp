@@ -18,11 +18,6 @@
 
 namespace {
 
-// inkeybz values the click handlers leave for the painter.
-constexpr int kKeyWentThrough = 1;
-constexpr int kTabOfPageShown = 2;
-constexpr int kSmallTabOfPageShown = 3;
-
 constexpr int kBackSpace = 8;
 constexpr int kTabKey = 9;
 constexpr int kReturn = 13;
@@ -116,8 +111,10 @@ bool small_tab_click(int tab) {
     skbz = 1;
     return true;
   }
-  if (szsj1.pinyin_mode == 1 && szsj1.double_pinyin == 1) return true;
+  // The letters page is no symbol-type page: the key path must take its
+  // keys as letters. It stays up as the double-Pinyin layout keyboard.
   skbz = 0;
+  if (szsj1.pinyin_mode == 1 && szsj1.double_pinyin == 1) return true;
   skbz0 = 0;
   clear_press();
   if (display && window5) XUnmapWindow(display, window5);
@@ -228,13 +225,9 @@ bool bar_click(int slot) {
   return true;
 }
 
-// Repaints with the data block the handler holds, or with one taken
-// without waiting (a busy block skips the repaint).
-void repaint(char* data) {
-  if (data) {
-    PaintSKWindow(data);
-    return;
-  }
+// Repaints with the data block taken without waiting: a busy block skips
+// the repaint.
+void repaint() {
   DataBlockLock block(kCallerSoftKeyboardNoWait);
   if (block) PaintSKWindow(block.get());
 }
@@ -279,7 +272,7 @@ void button_release(const XEvent& e) {
   } else if (!big_form() || bsoftbz == 1) {
     skdown = 0;
     skdown1 = kReleasedKey;
-    repaint(nullptr);
+    repaint();
   }
   skdown1 = 0;
   skdown2 = 0;
@@ -344,12 +337,14 @@ int procwindow5(XEvent* event) {
     case MotionNotify:
       if (sbydbz == 1) movekey(event->xmotion.x, event->xmotion.y, static_cast<long>(event->xmotion.time));
       return 1;
-    case Expose:
+    case Expose: {
       skdown1 = 0;
       skdown2 = 0;
       if (skna < kPageLetters || skna > kPageEmoji) skna = kPageLetters;
-      repaint(nullptr);
+      DataBlockLock block(kCallerSoftKeyboardNoWait);
+      if (block) PaintSKWindowExposed(block.get());
       return 1;
+    }
     default:
       return 0;
   }
@@ -371,7 +366,7 @@ bool ButtonPress_SK(int x, int y, char* data) {
     return true;
   }
   if (s < kSlotFirstKey) return small_tab_click(s);
-  if (skna == kPageLetters && skbz == 0) {
+  if (skna == kPageLetters) {
     if (s == kSlotPositionUpDown || s == kSlotPositionLeftRight) {
       clear_press();
       change_position(s == kSlotPositionUpDown ? position_up_down : position_left_right);

@@ -27,10 +27,6 @@ constexpr int kMaxWindowWidth = 2000;
 constexpr int kMaxWindowHeight = 1500;
 constexpr int kSmallTabFont = 20;
 constexpr int kBigTabFontGrowth = 8;
-// inkeybz as the key path and the click handlers leave it.
-constexpr int kKeyWentThrough = 1;
-constexpr int kTabOfPageShown = 2;
-constexpr int kSmallTabOfPageShown = 3;
 
 // The small keyboard's short-text view: a pale area from (4, 48), 376 x 162.
 constexpr RECT kSmallShortTextArea{4, 48, 380, 210};
@@ -61,7 +57,24 @@ bool lane_shown() { return skna == kPageLetters && (typing() || lxhzzs > 0); }
 
 int pressed_look(int slot) { return skdown == slot + 1 ? 1 : 0; }
 
+// An Expose repaint only redraws: the window is where it was exposed. The
+// status bar places and raises itself on its own Expose, and two
+// overlapping windows that both did would expose each other without end
+// where nothing composites the screen.
+bool g_exposed = false;
+
+// Where the window was put last: a repaint that keeps the image must still
+// move the window when the layout has moved or resized it.
+RECT g_placed{0, 0, 0, 0};
+
+bool window_in_place() {
+  return g_placed.left == skwzx && g_placed.top == skwzy && g_placed.right == skwzx + lumoskx &&
+         g_placed.bottom == skwzy + lumosky;
+}
+
 void place_window() {
+  if (g_exposed) return;
+  g_placed = RECT{skwzx, skwzy, skwzx + lumoskx, skwzy + lumosky};
   XMapWindow(display, window5);
   XMoveResizeWindow(display, window5, skwzx, skwzy, static_cast<unsigned>(lumoskx), static_cast<unsigned>(lumosky));
   XRaiseWindow(display, window5);
@@ -238,6 +251,12 @@ void PaintSKWindow(char* data) {
   XSync(display, False);
 }
 
+void PaintSKWindowExposed(char* data) {
+  g_exposed = true;
+  PaintSKWindow(data);
+  g_exposed = false;
+}
+
 void PaintSKWindow0(char* data, Drawable drawable, XftDraw* draw) {
   if (!data || disconfigbz == kPanelOpen) return;
   if (szsj1.big_keyboard == 1 && !big_form()) bigkeybz = kBigKeyboard;
@@ -257,7 +276,7 @@ void PaintSKWindow0(char* data, Drawable drawable, XftDraw* draw) {
   if (!big_form() && inkeybz == kKeyWentThrough && !(current_view() == g_shown)) inkeybz = 0;
 
   const bool pressing = bsoftbz >= 1 || skdown1 >= 1;
-  if (!(skwzy > 0 && (pressing || inkeybz == kKeyWentThrough))) {
+  if (!(skwzy > 0 && (pressing || inkeybz == kKeyWentThrough) && window_in_place())) {
     if ((inkeybz == kTabOfPageShown && (skna == kPageShortTexts || skna == kPageSettings)) ||
         inkeybz == kSmallTabOfPageShown) {
       inkeybz = 0;

@@ -10,6 +10,7 @@
 #include "ime/service/key_service_commands.h"   // fzglbz, flag_szsj
 #include "ime/service/startup.h"                // runbz
 #include "ime/settings/panel_widgets.h"
+#include "ime/settings/settings_panel.h"  // open_settings_panel
 #include "ime/softkey/softkey_faces.h"
 #include "ime/threads/phrase_mailbox.h"  // creatqvxcadd
 #include "ime/softkey/softkey_labels.h"
@@ -161,11 +162,11 @@ void settings_page_click(int slot, int x, char* data) {
     bigkeybz = kCollapsedBar;
     start_data_manager(nullptr);
   } else if (slot == kSettingsPanel) {
-    // The settings panel is drawn by window4's handler, which opens the page
-    // it finds here.
+    // The settings panel opens on window4 and paints at its Expose.
     bigkeybz = kCollapsedBar;
     fzglbz = kSettingsPanelPage;
     flag_szsj = 1;
+    open_settings_panel(false);
   } else if (slot >= kSettingsFirstSkin && slot < kSettingsFirstSkin + 4) {
     szsj1.softkey_skin = static_cast<std::uint8_t>(slot - kSettingsFirstSkin);
     save_settings();

@@ -40,6 +40,13 @@ extern int skdown2;              // the slot of that press
 extern int bsoftbz;              // 1 from a press on a key until its release
 extern int wbpyzhbz;             // big keyboard letter labels: 0 double Pinyin, 1 full Pinyin, 2 Wubi
 inline constexpr int kReleasedKey = 1000;
+// What inkeybz (ime/engine/composition.h) tells the painter: a key went
+// through the engine (keep the image), the tab of the page shown was
+// clicked (short-text and settings pages, and any small-keyboard tab: no
+// repaint).
+inline constexpr int kKeyWentThrough = 1;
+inline constexpr int kTabOfPageShown = 2;
+inline constexpr int kSmallTabOfPageShown = 3;
 
 // ---- Clicks ------------------------------------------------------------------------
 

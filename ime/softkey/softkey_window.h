@@ -16,6 +16,8 @@
 // Places the keyboard and paints it into its off-screen buffer, then copies
 // that to window5; unmaps window5 when the keyboard is not to be shown.
 void PaintSKWindow(char* data);
+// The repaint of an Expose: the same, but the window is not raised.
+void PaintSKWindowExposed(char* data);
 // Paints into the buffer: the small keyboard here, the big keyboard and the
 // bar through PaintSKWindow1.
 void PaintSKWindow0(char* data, Drawable drawable, XftDraw* draw);

@@ -231,6 +231,9 @@ TEST_F(SettingsTest, KeyColourFromTheDataDirOnly) {
       {"", kDefaultKeyColour},
       {std::string("\x33\x66\x99", 3), kDefaultKeyColour},
       {std::string("\x33\x66\x99\x00", 4), 0x996633},
+      // A fourth byte is no part of the colour.
+      {std::string("\x33\x66\x99\xFF", 4), 0x996633},
+      {std::string("\x00\x00\x00\x7F", 4), 0x000000},
       {std::string("\x10\x20\x30\x00\x01\x02\x03\x04\x05\x06\x07\x08", 12), 0x302010},
   };
   for (const Case& c : cases) {

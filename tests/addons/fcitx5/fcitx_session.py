@@ -112,11 +112,12 @@ def _read_line_from_fd(fd, timeout):
 class FcitxSession:
     """One headless fcitx5 with our add-on; use as a context manager."""
 
-    def __init__(self, build_dir, log_dir=None, window_style=None, shipped_settings=False):
+    def __init__(self, build_dir, log_dir=None, window_style=None, shipped_settings=False, settings=None):
         self.window_style = window_style  # None: the shipped one
         # False: the user's settings start in Wubi; True: no settings of the
         # user's own, so the shipped defaults (which start in Pinyin) apply.
         self.shipped_settings = shipped_settings
+        self.settings = dict(settings or {})  # settings-record byte -> value
         self.build_dir = os.path.abspath(build_dir)
         self.install_dir = os.path.join(self.build_dir, "install-dir")
         self.module_dir = os.path.join(self.build_dir, "addons", "fcitx5")
@@ -244,7 +245,8 @@ class FcitxSession:
 
     def _start_in_wubi(self):
         """Gives the temporary user the shipped settings with Wubi as the
-        mode at start-up (the shipped default may start in Pinyin)."""
+        mode at start-up (the shipped default may start in Pinyin), and the
+        window style and other settings bytes the session was asked for."""
         shipped = os.path.join(self.install_dir, SETTINGS_FILE)
         if not os.path.exists(shipped):
             return
@@ -256,6 +258,8 @@ class FcitxSession:
         record[SETTINGS_START_IN_WUBI] = 1
         if self.window_style is not None:
             record[SETTINGS_WINDOW_STYLE] = self.window_style
+        for offset, value in self.settings.items():
+            record[offset] = value
         data_dir = os.path.join(self.home, ".vozerev")
         os.makedirs(data_dir, mode=0o700, exist_ok=True)
         with open(os.path.join(data_dir, SETTINGS_FILE), "wb") as f:

@@ -263,6 +263,35 @@ TEST_F(KeyClassifierTest, CapsLockOnSymbolPageSendsLowerCase) {
   EXPECT_EQ(sent_keys(), std::vector<std::uint32_t>{'b'});
 }
 
+// The soft keyboard types its key through XTest; under Caps Lock it comes
+// back as a capital, which must still reach the process.
+TEST_F(KeyClassifierTest, CapsLockCapitalsFromTheSoftKeyboardAreSent) {
+  struct Case {
+    const char* what;
+    std::uint8_t caps, shown, page, output;
+    std::uint32_t key;
+    std::vector<std::uint32_t> sent;
+  } cases[] = {
+      {"symbol page, Caps Lock: lowered", 2, 1, 3, 0, 'A', {'a'}},
+      {"emoji page, Caps Lock: lowered", 2, 1, 4, 0, 'Q', {'q'}},
+      {"lane pick waiting: as it is", 2, 0, 1, 5, 'A', {'A'}},
+      {"short-text page: not a symbol page", 2, 1, 2, 0, 'A', {}},
+      {"no soft keyboard: to the application", 2, 0, 1, 0, 'A', {}},
+  };
+  for (const Case& c : cases) {
+    report(kStCapsLock, c.caps);
+    report(kStSoftKeyShown, c.shown);
+    report(kStSoftKeyPage, c.page);
+    report(kStSoftKeyOutput, c.output);
+    const std::size_t before = sent_keys().size();
+    const int result = press(c.key);
+    const std::vector<std::uint32_t> all = sent_keys();
+    const std::vector<std::uint32_t> sent(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    EXPECT_EQ(sent, c.sent) << c.what;
+    EXPECT_EQ(result, c.sent.empty() ? addon::kPassOn : addon::kConsumed) << c.what;
+  }
+}
+
 TEST_F(KeyClassifierTest, BigKeyboardUpperCaseCommitsCapitals) {
   report(kStBigKeyMode, 1);
   report(kStSoftKeyPage, 1);

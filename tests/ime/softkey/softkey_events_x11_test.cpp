@@ -1,0 +1,446 @@
+// Clicks on the soft keyboard as real X events (XTest pointer clicks on its
+// window, dispatched by the process's event dispatcher) on a private Xvfb
+// over the build tree's generated data. The keys a click types through XTest
+// are caught by a focused window of the test, as an application would get
+// them, and handed to the key entry as fcitx would: what it commits is what
+// the application receives.
+#include <gtest/gtest.h>
+
+#include <X11/XKBlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ime/softkey/softkey_lanes.h"
+#include "ime/softkey/softkey_pages.h"
+#include "ime/softkey/softkey_settings_page.h"
+#include "ime/windows/event_dispatch.h"
+#include "ime/windows/skins.h"
+#include "softkey_x11_fixture.h"
+
+namespace {
+
+void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// The application: a focused window on a connection of its own that
+// collects the keys typed into it.
+class Application {
+ public:
+  Application() {
+    d_ = XOpenDisplay(nullptr);
+    if (!d_) return;
+    w_ = XCreateSimpleWindow(d_, DefaultRootWindow(d_), 0, 0, 60, 60, 0, 0, 0);
+    XSelectInput(d_, w_, KeyPressMask | StructureNotifyMask);
+    XMapWindow(d_, w_);
+    XEvent e;
+    do XNextEvent(d_, &e);
+    while (e.type != MapNotify);
+    XSetInputFocus(d_, w_, RevertToParent, CurrentTime);
+    XSync(d_, True);
+  }
+  ~Application() {
+    if (d_) XCloseDisplay(d_);
+  }
+  bool ok() const { return d_ != nullptr; }
+  // The keys typed since the last call, as the application sees them.
+  std::vector<KeySym> take() {
+    std::vector<KeySym> keys;
+    for (int round = 0; round < 200; ++round) {
+      XSync(d_, False);
+      while (XPending(d_)) {
+        XEvent e;
+        XNextEvent(d_, &e);
+        if (e.type != KeyPress) continue;
+        char text[8];
+        KeySym sym = 0;
+        XLookupString(&e.xkey, text, sizeof text, &sym, nullptr);
+        keys.push_back(sym);
+      }
+      if (!keys.empty()) break;
+      pause_ms(5);
+    }
+    return keys;
+  }
+
+ private:
+  Display* d_ = nullptr;
+  Window w_ = 0;
+};
+
+class SoftKeyEvents : public SoftKeyX11 {
+ protected:
+  void SetUp() override {
+    SoftKeyX11::SetUp();
+    if (HasFatalFailure()) return;
+    pointer_ = XOpenDisplay(nullptr);
+    ASSERT_NE(pointer_, nullptr);
+    app_ = std::make_unique<Application>();
+    ASSERT_TRUE(app_->ok());
+    app_->take();
+  }
+  void TearDown() override {
+    set_caps_lock(false);
+    app_.reset();
+    if (pointer_) XCloseDisplay(pointer_);
+    SoftKeyX11::TearDown();
+  }
+
+  // Serves the process's X events as its main loop does.
+  static void pump() {
+    for (int round = 0; round < 3; ++round) {
+      XSync(display, False);
+      while (XPending(display)) {
+        XEvent e;
+        XNextEvent(display, &e);
+        showqvck(&e);
+      }
+      pause_ms(2);
+    }
+  }
+  void press_at(int x, int y) {
+    XTestFakeMotionEvent(pointer_, DefaultScreen(pointer_), skwzx + x, skwzy + y, CurrentTime);
+    XTestFakeButtonEvent(pointer_, 1, True, CurrentTime);
+    XSync(pointer_, False);
+    pump();
+  }
+  void release() {
+    XTestFakeButtonEvent(pointer_, 1, False, CurrentTime);
+    XSync(pointer_, False);
+    pump();
+  }
+  void click_at(int x, int y) {
+    press_at(x, y);
+    pause_ms(15);
+    release();
+  }
+  void click(int slot) {
+    const POINT c = centre(slot);
+    click_at(c.x, c.y);
+  }
+  void set_caps_lock(bool on) {
+    unsigned state = 0;
+    XkbGetIndicatorState(pointer_, XkbUseCoreKbd, &state);
+    if (((state & 1u) != 0) == on) return;
+    const KeyCode code = XKeysymToKeycode(pointer_, XK_Caps_Lock);
+    XTestFakeKeyEvent(pointer_, code, True, CurrentTime);
+    XTestFakeKeyEvent(pointer_, code, False, CurrentTime);
+    XSync(pointer_, False);
+  }
+  // The typed keys, each handed to the key entry; the UTF-8 committed.
+  std::string commit_typed(std::vector<KeySym>* typed = nullptr) {
+    const std::vector<KeySym> keys = app_->take();
+    if (typed) *typed = keys;
+    std::string committed;
+    for (KeySym key : keys) {
+      lumokey(static_cast<std::uint16_t>(key & 0xFFFF));
+      committed += outstrbuf0;
+    }
+    return committed;
+  }
+  static std::string utf8_of_entry(std::uint16_t entry, std::size_t offset) {
+    return gb_to_utf8(symbol_entry_text(entry, offset));
+  }
+  char* block() {
+    DataBlockLock lock(kCallerDispatchLast);
+    return lock.get();
+  }
+  void show(int form, int page) {
+    bigkeybz = form;
+    szsj1.big_keyboard = form == kSmallKeyboard ? 0 : 1;
+    skna = page;
+    skbz = page >= kPageShortTexts && page <= kPageEmoji ? 1 : 0;
+    skk2 = 0;
+    skwzy = 0;
+    inkeybz = 0;  // as after the click that changed the form
+    if (form != kSmallKeyboard) {
+      readlmbmpbz = 0;
+      DataBlockLock lock(kCallerDispatchLast);
+      readlmbmp(lock.get());
+    }
+    paint();
+    ASSERT_TRUE(grab()) << "the keyboard is not shown";
+  }
+
+  Display* pointer_ = nullptr;
+  std::unique_ptr<Application> app_;
+};
+
+TEST_F(SoftKeyEvents, AClickedSymbolEmojiOrShortTextReachesTheApplication) {
+  struct Case {
+    const char* what;
+    int form, page, symbol_page;
+    int slot;
+    KeySym typed;
+  } cases[] = {
+      {"a GB symbol: the dummy key", kSmallKeyboard, kPageSymbols, 1, 6, XK_a},
+      {"a UTF-16 symbol: its own key", kSmallKeyboard, kPageSymbols, 11, 16, XK_q},
+      {"an emoji: its own key", kSmallKeyboard, kPageEmoji, 1, 7, XK_2},
+      {"a short text: a space", kSmallKeyboard, kPageShortTexts, 1, 6, XK_space},
+      {"a big symbol key", kBigKeyboard, kPageSymbols, 2, 13, XK_1},
+      {"a big emoji key, row four", kBigKeyboard, kPageEmoji, 3, kBigSymbolRowFour, XK_z},
+  };
+  for (const Case& c : cases) {
+    szsj1.softkey_symbol_page = static_cast<std::uint8_t>(c.symbol_page);
+    show(c.form, c.page);
+    // What the key means is read from the loaded tables.
+    std::string expected;
+    const int position = c.form == kSmallKeyboard ? c.slot - 6 : (c.slot == kBigSymbolRowFour ? 30 : 0);
+    if (c.page == kPageSymbols) {
+      expected = utf8_of_entry(symbol_entry(block(), c.symbol_page, position),
+                               symbol_entry_offset(c.symbol_page, position));
+    } else if (c.page == kPageEmoji) {
+      char emoji[200];
+      getbqfhstr(c.symbol_page, position + 1, emoji, block());
+      expected = emoji;
+    } else {
+      expected = gb_to_utf8(std::string(hzcbuf + kShortTextSlotAt));
+    }
+    ASSERT_FALSE(expected.empty()) << c.what;
+    click(c.slot);
+    std::vector<KeySym> typed;
+    EXPECT_EQ(commit_typed(&typed), expected) << c.what;
+    EXPECT_EQ(typed, std::vector<KeySym>{c.typed}) << c.what;
+  }
+}
+
+// Caps Lock on: the dummy key comes back as "A"; the stored symbol is
+// committed all the same, and so is a lane pick.
+TEST_F(SoftKeyEvents, WithCapsLockTheDummyKeyComesBackUpperCase) {
+  set_caps_lock(true);
+  app_->take();  // the Caps Lock key itself
+  show(kSmallKeyboard, kPageSymbols);
+  const std::string symbol = utf8_of_entry(symbol_entry(block(), 1, 0), symbol_entry_offset(1, 0));
+  click(6);
+  std::vector<KeySym> typed;
+  EXPECT_EQ(commit_typed(&typed), symbol);
+  EXPECT_EQ(typed, std::vector<KeySym>{XK_A});
+
+  show(kBigKeyboard, kPageLetters);
+  const std::string lane = symbol_lane_group(block(), 0);
+  ASSERT_GE(lane.size(), 3u);
+  const RECT box = rcfh[2];
+  click_at((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+  EXPECT_EQ(skoutbz, 5);
+  EXPECT_EQ(commit_typed(&typed), lane.substr(2, 1));
+  EXPECT_EQ(typed, std::vector<KeySym>{XK_A});
+  EXPECT_EQ(skoutbz, 0);
+}
+
+TEST_F(SoftKeyEvents, TheWheelIsNotTheKeyboards) {
+  show(kSmallKeyboard, kPageSymbols);
+  for (unsigned button : {Button4, Button5}) {
+    XEvent e{};
+    e.type = ButtonPress;
+    e.xbutton.window = window5;
+    e.xbutton.button = button;
+    e.xbutton.x = centre(6).x;
+    e.xbutton.y = centre(6).y;
+    EXPECT_EQ(procwindow5(&e), 0);
+    e.type = ButtonRelease;
+    EXPECT_EQ(procwindow5(&e), 0);
+  }
+  EXPECT_TRUE(app_->take().empty());
+  XEvent other{};
+  other.type = KeyPress;
+  EXPECT_EQ(procwindow5(&other), 0);
+}
+
+TEST_F(SoftKeyEvents, SmallKeyboardTabsAndArrows) {
+  show(kSmallKeyboard, kPageSymbols);
+  szsj1.softkey_symbol_page = 12;
+  click(kSlotPageForward);
+  EXPECT_EQ(szsj1.softkey_symbol_page, 1) << "wraps";
+  click(kSlotPageBack);
+  EXPECT_EQ(szsj1.softkey_symbol_page, 12);
+  click(4);
+  EXPECT_EQ(skna, kPageEmoji);
+  EXPECT_EQ(skbz, 1);
+  click(2);
+  EXPECT_EQ(skna, kPageShortTexts);
+  // The first tab in Wubi closes the keyboard and resets the composition.
+  click(1);
+  EXPECT_EQ(skbz, 0);
+  EXPECT_FALSE(grab());
+  EXPECT_EQ(skna, 0) << "krset";
+  EXPECT_TRUE(app_->take().empty());
+}
+
+TEST_F(SoftKeyEvents, LetterKeysAndPositionKeysInDoublePinyin) {
+  szsj1.pinyin_mode = 1;
+  szsj1.double_pinyin = 1;
+  szsj1.double_pinyin_keyboard = 1;
+  show(kSmallKeyboard, kPageSymbols);
+  click(1);  // the first tab shows the letters in double Pinyin
+  EXPECT_EQ(skna, kPageLetters);
+  EXPECT_TRUE(grab());
+  szsj1.softkey_position = 1;
+  click(kSlotPositionUpDown);
+  EXPECT_EQ(szsj1.softkey_position, 2);
+  EXPECT_EQ(on_screen(window5).y, 1) << "the small keyboard follows the setting to the top";
+  click(kSlotPositionUpDown);
+  EXPECT_EQ(szsj1.softkey_position, 1);
+  szsj1.softkey_position = 2;
+  click(kSlotPositionLeftRight);
+  EXPECT_EQ(szsj1.softkey_position, 3);
+  EXPECT_TRUE(app_->take().empty());
+  click(6);
+  EXPECT_EQ(app_->take(), std::vector<KeySym>{XK_q});
+  click(28);
+  EXPECT_EQ(app_->take(), std::vector<KeySym>{XK_z});
+}
+
+TEST_F(SoftKeyEvents, SwitchingBetweenTheKeyboardsAndTheBar) {
+  szsj1.pinyin_mode = 1;
+  szsj1.double_pinyin = 1;
+  szsj1.double_pinyin_keyboard = 1;
+  show(kSmallKeyboard, kPageLetters);
+  click(kSlotToBigKeyboard);
+  EXPECT_EQ(bigkeybz, kBigKeyboard);
+  EXPECT_EQ(szsj1.big_keyboard, 1);
+  EXPECT_EQ(szsj1.softkey_position, 1);
+  pump();  // the repaint the switch asked for
+  Image big = grab();
+  ASSERT_TRUE(big);
+  EXPECT_EQ(big->width, 504);
+  // Idle: the row-2 right button collapses it to the bar.
+  click(kBigRowTwoRight);
+  EXPECT_EQ(bigkeybz, kCollapsedBar);
+  Image bar = grab();
+  ASSERT_TRUE(bar);
+  EXPECT_EQ(bar->width, 84);
+  click(kBarExpand);
+  EXPECT_EQ(bigkeybz, kBigKeyboard);
+  EXPECT_EQ(skna, kPageLetters);
+  click(kBigToSmallKeyboard);
+  EXPECT_EQ(bigkeybz, kSmallKeyboard);
+  EXPECT_EQ(szsj1.big_keyboard, 0);
+}
+
+TEST_F(SoftKeyEvents, BigKeyboardLanguageShiftAndModeTab) {
+  show(kBigKeyboard, kPageLetters);
+  click(kBigLanguage);
+  EXPECT_EQ(szsj1.english_mode, 1);
+  EXPECT_EQ(bigkeycn.load(), 1);
+  click(kBigShift);
+  EXPECT_EQ(bigkeysh, 1);
+  click(kBigLanguage);
+  EXPECT_EQ(szsj1.english_mode, 0);
+  EXPECT_EQ(bigkeysh, 0) << "back to Chinese with Shift off";
+  // With Shift on the mode tab only returns to the letters page.
+  click(kBigShift);
+  click(kBigFirstTab);
+  EXPECT_EQ(szsj1.pinyin_mode, 0);
+  EXPECT_EQ(bigkeysh, 0);
+  // Wubi -> double Pinyin -> full Pinyin -> Wubi.
+  const std::pair<int, int> modes[] = {{1, 1}, {1, 0}, {0, 0}};
+  for (const auto& [pinyin, dp] : modes) {
+    click(kBigFirstTab);
+    EXPECT_EQ(szsj1.pinyin_mode, pinyin);
+    EXPECT_EQ(szsj1.double_pinyin, dp);
+  }
+  EXPECT_TRUE(app_->take().empty());
+}
+
+TEST_F(SoftKeyEvents, BigKeyboardWhileTyping) {
+  show(kBigKeyboard, kPageLetters);
+  lumokey('a');  // Wubi: a code with pages of candidates
+  ASSERT_GT(lumo.key_count, 0);
+  ASSERT_GT(lumo.page_count, 0);
+  paint();
+  const int first_page = fys;
+  click(kBigRowTwoRight);
+  EXPECT_EQ(fys, first_page + 1) << "the row-2 right button pages the candidates";
+  click(kBigRowTwoLeft);
+  EXPECT_EQ(fys, first_page);
+  // The candidate lane: its second box types "2".
+  paint();
+  const RECT second = rcout[1];
+  ASSERT_GT(second.right, second.left);
+  click_at((second.left + second.right) / 2, (second.top + second.bottom) / 2);
+  EXPECT_EQ(app_->take(), std::vector<KeySym>{XK_2});
+  // Esc discards the composition and types nothing.
+  lumokey('a');
+  ASSERT_GT(lumo.key_count, 0);
+  paint();
+  click(kBigEsc);
+  EXPECT_EQ(lumo.key_count, 0);
+  EXPECT_TRUE(app_->take().empty());
+}
+
+TEST_F(SoftKeyEvents, DraggingTheBigKeyboard) {
+  show(kBigKeyboard, kPageLetters);
+  const POINT start = on_screen(window5);
+  const POINT move = centre(kBigMove);
+  press_at(move.x, move.y);
+  release();  // a release over the move key: one last (too small) step, disarmed
+  EXPECT_EQ(sbydbz, 0);
+  // Press on the move key, move 20 pixels left and 30 up, release over a key.
+  press_at(move.x, move.y);
+  ASSERT_EQ(sbydbz, 1);
+  pause_ms(20);
+  XTestFakeMotionEvent(pointer_, DefaultScreen(pointer_), start.x + move.x - 20, start.y + move.y - 30, CurrentTime);
+  XSync(pointer_, False);
+  pump();
+  pause_ms(20);
+  release();
+  EXPECT_EQ(sbydbz, 0);
+  EXPECT_EQ(skwzx, start.x - 20);
+  EXPECT_EQ(skwzy, start.y - 30);
+  EXPECT_EQ(on_screen(window5).x, start.x - 20);
+  EXPECT_EQ(on_screen(window5).y, start.y - 30);
+  // The next repaint keeps the dragged position.
+  paint();
+  EXPECT_EQ(on_screen(window5).x, start.x - 20);
+  // A drag towards the corner stops at the screen's edge and the dock.
+  press_at(move.x, move.y);
+  pause_ms(20);
+  XTestFakeMotionEvent(pointer_, DefaultScreen(pointer_), screen_w - 1, screen_h - 1, CurrentTime);
+  XSync(pointer_, False);
+  pump();
+  release();
+  EXPECT_EQ(skwzx, screen_w - 504);
+  EXPECT_EQ(skwzy, screen_h - 312 - 40);
+  EXPECT_EQ(sbydbz, 1) << "released off the keyboard's keys: the drag stays armed";
+}
+
+TEST_F(SoftKeyEvents, SettingsPage) {
+  szsj1.big_keyboard_font_px = 11;
+  show(kBigKeyboard, kPageLetters);
+  click(kBigLastTab);
+  ASSERT_EQ(skna, kPageSettings);
+  EXPECT_EQ(skk3, (0x3599 << 16) + 11) << "the font size when the page opened";
+  const RECT selector = rckey[kSettingsFontSize];
+  ASSERT_EQ(selector.right - selector.left, 140);
+  const int middle_y = (selector.top + selector.bottom) / 2;
+  click_at(selector.left + 5, middle_y);
+  EXPECT_EQ(szsj1.big_keyboard_font_px, 11) << "no smaller than 11";
+  click_at(selector.right - 5, middle_y);
+  EXPECT_EQ(szsj1.big_keyboard_font_px, 12);
+  click_at(selector.left + 70, middle_y);
+  EXPECT_EQ(szsj1.big_keyboard_font_px, 12) << "the middle changes nothing";
+  szsj1.big_keyboard_font_px = 30;
+  click_at(selector.right - 5, middle_y);
+  EXPECT_EQ(szsj1.big_keyboard_font_px, 30) << "no larger than 30";
+  click(kSettingsSmall + 2);
+  EXPECT_EQ(szsj1.big_keyboard_size, 2);
+  EXPECT_EQ(lumoskx, 504) << "the new size waits until the page is left";
+  click(kSettingsFirstSkin + 3);
+  EXPECT_EQ(szsj1.softkey_skin, 3);
+  EXPECT_EQ(readlmbmpbz.load(), 1) << "the skin's pictures were loaded";
+  // Saved at once.
+  const std::string saved = read(data_file(kSettingsFile));
+  ASSERT_GE(saved.size(), 100u);
+  EXPECT_EQ(saved[97], 2);
+  EXPECT_EQ(saved[99], 3);
+  click(9);  // the symbols tab: the new size applies
+  EXPECT_EQ(lumoskx, 672);
+  EXPECT_EQ(data_manager_command("ysxz"), install_path("qvsrfsjgl0") + " ysxz");
+}
+
+}  // namespace
