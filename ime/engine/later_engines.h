@@ -30,5 +30,3 @@ extern std::int32_t waylandbz;  // 1 = running in a Wayland session
 extern std::int32_t ggxsbz0;    // status-bar button under the pointer
 extern std::int32_t fzbz1;      // status flag set by the quick add
 
-// Places and paints the status bar; the process defines it with its windows.
-void PaintStatus(char* block);

@@ -28,6 +28,8 @@ void lmsetfont(int selector);
 void GetTextWH(const char* gb_text, int length, SIZE* size);
 // Asks the main thread to repaint every window after this key.
 void windowxs();
+// Places and paints the status bar (the mode switches call it).
+void PaintStatus(char* block);
 // Asks the main thread to hide all five windows at once, in order with the
 // repaints asked for before and after (focus-out, English mode, full screen).
 void hide_windows();

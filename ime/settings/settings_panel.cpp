@@ -8,7 +8,7 @@
 #include "ime/display/screen_geometry.h"
 #include "ime/display/x_display.h"
 #include "ime/drawing/text_draw.h"
-#include "ime/engine/later_engines.h"  // PaintStatus
+#include "ime/engine/window_seam.h"  // PaintStatus
 #include "ime/engine/system_keys.h"    // krset
 #include "ime/settings/aux_window.h"
 #include "ime/settings/right_click_menu.h"

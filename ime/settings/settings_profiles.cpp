@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "common/common.h"
-#include "ime/engine/later_engines.h"  // PaintStatus
 #include "ime/engine/system_keys.h"    // settings_profile_in_range, big5bz, kProfileSize
 #include "ime/engine/window_seam.h"    // lmsetfont
 

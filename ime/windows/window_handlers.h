@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "ime/engine/later_engines.h"  // PaintStatus
+#include "ime/engine/later_engines.h"  // ggxsbz0 and the frame state
 #include "ime/engine/window_seam.h"    // RECT, POINT
 #include "ime/settings/panels.h"       // procwindow4, menu1window3, draw_button
 #include "ime/softkey/softkey_window.h"  // procwindow5, PaintSKWindow
@@ -27,7 +27,7 @@
 // ---- Painters (main thread; nothing happens with a null data block) -----------
 
 // PaintStatus (the status bar, window1) is declared with the engines'
-// services in ime/engine/later_engines.h; PaintSKWindow (the soft keyboard,
+// window seam in ime/engine/window_seam.h; PaintSKWindow (the soft keyboard,
 // window5) in ime/softkey/softkey_window.h.
 
 // ---- Helpers the candidate window draws with ------------------------------------
