@@ -11,6 +11,7 @@
 #include "ime/engine/later_engines.h"
 #include "ime/display/screen_geometry.h"
 #include "ime/display/x_display.h"
+#include "ime/threads/housekeeping_thread.h"
 #include "ime/engine/window_seam.h"
 #include "support/temp_home.h"
 #include "support/xvfb.h"
@@ -24,6 +25,9 @@ class ProcessWindowsX11 : public TempHome {
     if (server_->start()) ::setenv("DISPLAY", server_->name().c_str(), 1);
   }
   static void TearDownTestSuite() {
+    // Typed keys start the housekeeping thread, whose own connection to this
+    // server would find it gone (and end the test program) once it stops.
+    stop_housekeeping();
     delete server_;
     server_ = nullptr;
   }
