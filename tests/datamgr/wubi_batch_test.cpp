@@ -18,6 +18,7 @@
 #include "ime/engine/system_keys.h"
 #include "ime/engine/wubi_table.h"
 #include "support/temp_home.h"
+#include "support/ime_readback.h"
 #include "support/window_double.h"
 
 namespace datamgr {
@@ -272,34 +273,6 @@ TEST_F(WubiBatch, AMissingFileChangesNothing) {
   EXPECT_EQ(delcz(work_, home() + "/missing.txt", quiet_).addczs, 0);
 }
 
-// Loads the saved data as the input-method process does at start.
-bool load_ime_data() {
-  reset_window_double();
-  reset_shift_tap_clock();
-  std::memset(&szsj1, 0, sizeof szsj1);
-  loadszsjFile();
-  szsj1.pinyin_mode = 0;
-  szsj1.free_form_wubi = 0;
-  szsj1.english_mode = 0;
-  fywbbz = 0;
-  if (lmloadwj() != 1) return false;
-  setlumo1();
-  krset();
-  skna = 1;
-  big5bz = 0;
-  qvsrfstbz1 = 1;
-  lmstrat1 = 0;
-  return true;
-}
-
-std::string type(const std::string& keys) {
-  std::string committed;
-  for (char key : keys) {
-    lumokey(static_cast<unsigned char>(key));
-    committed += outstrbuf0;
-  }
-  return committed;
-}
 
 TEST_F(WubiBatch, TheSavedDictionaryIsReadAndTypedByTheInputMethod) {
   const std::string added = gb("蓝鲸鱼肝油厂");

@@ -35,6 +35,7 @@
 #include "ime/engine/key_entry.h"
 #include "ime/engine/later_engines.h"
 #include "ime/engine/system_keys.h"
+#include "support/ime_readback.h"
 #include "support/window_double.h"
 #include "datamgr/gtk_xvfb_fixture.h"
 
@@ -424,34 +425,6 @@ TEST_F(MainWindowX11, TheBackupPageAsksForAFolder) {
 
 // ---- What OK saves, read back by the input-method process -----------------------
 
-// Loads the saved files the way the input-method process does at start.
-bool load_ime_data() {
-  reset_window_double();
-  reset_shift_tap_clock();
-  std::memset(&szsj1, 0, sizeof szsj1);
-  loadszsjFile();
-  szsj1.pinyin_mode = 0;
-  szsj1.free_form_wubi = 0;
-  szsj1.english_mode = 0;
-  fywbbz = 0;
-  if (lmloadwj() != 1) return false;
-  setlumo1();
-  krset();
-  skna = 1;
-  big5bz = 0;
-  qvsrfstbz1 = 1;
-  lmstrat1 = 0;
-  return true;
-}
-
-std::string type(const std::string& keys) {
-  std::string committed;
-  for (char key : keys) {
-    lumokey(static_cast<unsigned char>(key));
-    committed += outstrbuf0;
-  }
-  return committed;
-}
 
 std::string shown() { return gb_to_utf8(lumo.page_texts); }
 
