@@ -134,28 +134,49 @@ std::size_t reasywjqm(char* buffer, std::size_t length, int mode) {
   return offset;
 }
 
-std::size_t readsywj(char* buffer, std::size_t max) {
+namespace {
+
+std::size_t read_index(std::string_view name, char* buffer, std::size_t max, int where) {
   if (!buffer) return 0;
-  const std::size_t n = lmreadwj(kArticleIndexFile, buffer, max, kDataThenInstall);
+  const std::size_t n = lmreadwj(name, buffer, max, where);
   buffer[n] = '\0';
   reasywjqm(buffer, n, 0);
   return n;
 }
 
-bool writesywj(const char* buffer, std::size_t length) {
+bool write_index(const std::string& name, const char* buffer, std::size_t length) {
   if (!buffer && length > 0) return false;
   if (length == 0) {
     // An empty index leaves no file behind (the shipped one applies again).
-    const std::string path = data_path(kArticleIndexFile);
+    const std::string path = data_path(name);
     if (path.empty()) return false;
     if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
     log_error("writesywj: cannot remove " + path + ": " + std::strerror(errno));
     return false;
   }
-  // The block's copy stays plain: the engines read it while this runs.
+  // The caller's copy stays plain: the engines read the block's while this
+  // runs. The file is replaced whole, so a crash never leaves a cut index.
   std::string file(buffer, length);
   reasywjqm(file.data(), file.size(), 1);
-  return lmwsjwj(kArticleIndexFile, file.data(), file.size());
+  return lmwsjwj(name, file.data(), file.size());
+}
+
+}  // namespace
+
+std::string article_index_file(int n) { return "cfilesy" + std::to_string(n) + ".zvd"; }
+
+std::size_t readsywj(char* buffer, std::size_t max) {
+  return read_index(kArticleIndexFile, buffer, max, kDataThenInstall);
+}
+
+std::size_t readsywj(char* buffer, std::size_t max, int n) {
+  return read_index(article_index_file(n), buffer, max, kDataOnly);
+}
+
+bool writesywj(const char* buffer, std::size_t length) { return write_index(kArticleIndexFile, buffer, length); }
+
+bool writesywj(const char* buffer, std::size_t length, int n) {
+  return write_index(article_index_file(n), buffer, length);
 }
 
 bool wwzksjwj(char* base) {

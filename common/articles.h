@@ -73,12 +73,20 @@ std::size_t reasywjqm(char* buffer, std::size_t length, int mode);
 // max + 1 bytes: at most max bytes, a zero byte after them, records
 // restored. Returns the bytes read.
 std::size_t readsywj(char* buffer, std::size_t max);
+// The data manager's form: "cfilesy<n>.zvd" of the data dir only (index 0
+// holds every imported document, index 1 is the ranked one this process
+// reads). Same buffer rules; 0 when the file is missing.
+std::size_t readsywj(char* buffer, std::size_t max, int n);
+// "cfilesy<n>.zvd" in the data dir.
+std::string article_index_file(int n);
 
 // Saves the index: length bytes, records scrambled in a copy (the buffer is
 // left as it is), replacing the data dir's "cfilesy1.zvd" atomically; a
 // length of 0 removes the data dir's file. False, after logging, when the
 // file could not be written or removed.
 bool writesywj(const char* buffer, std::size_t length);
+// The same for "cfilesy<n>.zvd".
+bool writesywj(const char* buffer, std::size_t length, int n);
 
 // Measures the index in the block at base (layout in lmmem0) up to its
 // first broken record, sets article_len to that length and saves it.
