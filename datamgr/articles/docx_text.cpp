@@ -77,6 +77,10 @@ bool fresh_private_folder(const std::string& folder) {
   return true;
 }
 
+// unzip has no end-of-options marker ("--" is its negation prefix), so a
+// path it is given must not start with '-': a relative one gets "./".
+std::string not_an_option(const std::string& path) { return path.front() == '/' ? path : "./" + path; }
+
 void remove_quietly(const std::string& path) {
   std::error_code error;
   std::filesystem::remove_all(path, error);
@@ -146,7 +150,11 @@ std::string docxzip(const std::string& path, std::size_t max) {
   if (max > kDocumentSizeMax) max = kDocumentSizeMax;
   const std::string zip_folder = data_path(kZipFolder);
   if (zip_folder.empty()) return {};
-  lmmkdir(zip_folder);
+  // A link in its place is refused before lmmkdir, which would write its
+  // marker through it.
+  struct stat st {};
+  const bool present = ::lstat(zip_folder.c_str(), &st) == 0;
+  if (!present || S_ISDIR(st.st_mode)) lmmkdir(zip_folder);
   if (!is_real_directory(zip_folder)) {
     log_error("docx: " + zip_folder + " is no folder of ours");
     return {};
@@ -164,7 +172,7 @@ std::string docxzip(const std::string& path, std::size_t max) {
 
   std::string text;
   if (part_fits(archive) && fresh_private_folder(unpack_folder) &&
-      lmcmd({"unzip", "-o", "-d", unpack_folder, "--", archive, kPart})) {
+      lmcmd({"unzip", "-o", "-d", not_an_option(unpack_folder), not_an_option(archive), kPart})) {
     std::this_thread::sleep_for(std::chrono::microseconds(100));
     text = xmlcl(read_part(unpack_folder, max));
   }

@@ -92,7 +92,7 @@ TEST_F(DocxText, UnzipIsAskedForTheDocumentPartAlone) {
   EXPECT_EQ(docxzip(path, kDocumentSizeMax), "中文");
   const std::string sy = data_file("ziptimp/sy");
   const std::string archive = data_file("ziptimp/test.zip");
-  EXPECT_EQ(read(log), "-o\n-d\n" + sy + "\n--\n" + archive + "\nword/document.xml\n");
+  EXPECT_EQ(read(log), "-o\n-d\n" + sy + "\n" + archive + "\nword/document.xml\n");
 }
 
 TEST_F(DocxText, APartLargerThanTheDocxIsReadWhole) {
@@ -147,16 +147,34 @@ TEST_F(DocxText, UnpackFolderIsPrivate) {
   EXPECT_EQ(read(log), "700\n");  // mode 0700, and empty
 }
 
+TEST_F(DocxText, AZipFolderReplacedByALinkIsNotUsed) {
+  const std::string elsewhere = home() + "/elsewhere";
+  fs::create_directories(elsewhere);
+  fs::create_directories(data_file(""));
+  fs::create_directory_symlink(elsewhere, data_file("ziptimp"));
+  const std::string path = docx("a.docx", {{"word/document.xml", document_xml("中文")}});
+  EXPECT_EQ(docxzip(path, kDocumentSizeMax), "");
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+}
+
 TEST_F(DocxText, AProgramThatCannotStartEndsTheDataManager) {
   const std::string path = docx("a.docx", {{"word/document.xml", document_xml("中文")}});
-  const std::string empty_bin = home() + "/empty-bin";
-  fs::create_directories(empty_bin);
-  set_path(empty_bin, true);
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(docxzip(path, kDocumentSizeMax), "");
-  const std::string printed = testing::internal::GetCapturedStderr();
-  EXPECT_NE(printed.find("popen failed: No such file or directory"), std::string::npos) << printed;
-  EXPECT_EQ(ends_, std::vector<int>{1});
+  // PATH holds only the programs given: first none, then "cp" alone.
+  const std::vector<std::vector<std::string>> cases = {{}, {"cp"}};
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::string bin = home() + "/bin" + std::to_string(i);
+    fs::create_directories(bin);
+    for (const std::string& program : cases[i]) fs::create_symlink("/bin/" + program, bin + "/" + program);
+    set_path(bin, true);
+    ends_.clear();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(docxzip(path, kDocumentSizeMax), "");
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_NE(printed.find("popen failed: No such file or directory"), std::string::npos) << printed;
+    EXPECT_EQ(ends_, std::vector<int>{1});
+    ::setenv("PATH", saved_path_.c_str(), 1);
+  }
 }
 
 TEST(DocxXml, TagsAreStripped) {
