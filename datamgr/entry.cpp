@@ -2,12 +2,12 @@
 
 #include <gtk/gtk.h>
 
-#include <cstdio>
 #include <string>
 
 #include "common/debuglog.h"
 #include "common/dirs.h"
 #include "common/fileio.h"
+#include "datamgr/articles/article_import.h"
 #include "datamgr/backup/folder_backup.h"
 #include "datamgr/colour_chooser.h"
 #include "datamgr/command_line.h"
@@ -94,6 +94,13 @@ int run(int argc, char** argv) {
   set_task_flags();
   detect_system();
   fontzize0 = settings_font_size();
+  if (mode == kModeArticleUpdate) {
+    // The article-library update has no window: it runs without a display.
+    getmemwjcd();
+    const int result = wzyjkst();
+    quitlock();
+    return result;
+  }
 
   if (!gtk_init_check(&argc, &argv)) {
     log_error("qvsrfsjgl: no display");
@@ -126,11 +133,6 @@ int run(int argc, char** argv) {
       register_revision_tasks();
       create_main_window(main_window_title().c_str());
       result = mainwindow();
-      break;
-    default:
-      // The article-library update is not part of this program yet.
-      std::printf("qvsrfsjgl: %s is not available in this build\r\n", main_window_title().c_str());
-      log_error("qvsrfsjgl: mode " + std::to_string(mode) + " is not available in this build");
       break;
   }
   free_work_buffer();

@@ -9,6 +9,7 @@ namespace datamgr {
 void register_tasks() {
   set_page_task(PageId::WubiBatchAdd, false, pladdcz);
   set_page_task(PageId::WubiBatchDelete, false, pldelcz);
+  set_page_task(PageId::ArticleLibrary, false, pladdcz);
   set_page_task(PageId::ProfessionalPhrases, false, drpyzycj);
 }
 

@@ -1,5 +1,7 @@
 #include "datamgr/tasks/wubi_batch.h"
 
+#include "datamgr/articles/article_import.h"
+
 #include <cstring>
 #include <unordered_set>
 #include <vector>
@@ -249,7 +251,11 @@ Counters delcz(WubiWork& work, const std::string& path, TaskContext& context) {
   return counters;
 }
 
-TaskResult pladdcz(const TaskParams& params, TaskContext& context) { return batch_task(params, context, true); }
+TaskResult pladdcz(const TaskParams& params, TaskContext& context) {
+  // The Pinyin tab's batch add is the article import.
+  if (params.page == PageId::ArticleLibrary) return article_import_task(params, context);
+  return batch_task(params, context, true);
+}
 TaskResult pldelcz(const TaskParams& params, TaskContext& context) { return batch_task(params, context, false); }
 
 }  // namespace datamgr

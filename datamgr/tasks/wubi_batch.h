@@ -50,7 +50,8 @@ Counters addcz(WubiWork& work, const std::string& path, bool refuse_duplicate_co
 Counters delcz(WubiWork& work, const std::string& path, TaskContext& context);
 
 // The worker tasks of the two pages: the result's save writes the
-// dictionary to "lumocyzk.zvd" and "lumocyzk.bak" in the data dir.
+// dictionary to "lumocyzk.zvd" and "lumocyzk.bak" in the data dir. On the
+// Pinyin tab's page "增加文稿" pladdcz runs the article import instead.
 TaskResult pladdcz(const TaskParams& params, TaskContext& context);
 TaskResult pldelcz(const TaskParams& params, TaskContext& context);
 
