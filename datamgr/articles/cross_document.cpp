@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/data_places.h"
 #include "common/debuglog.h"
 #include "common/fileio.h"
 #include "datamgr/articles/article_index.h"
@@ -194,8 +195,11 @@ void tzczswjsc() {
   if (n == 0) n = lmreadwj(kRecentPhrases, recent.data(), recent.size(), kDataOnly);
   recent.resize(n);
   recent.resize(std::min(recent.size(), recent.find('\0')));
-  if (merge_recent_phrases(frequencies, recent) > 0 &&
-      !lmwsjwj(kRecentPhrasesUpdate, recent.data(), recent.size()))
+  if (merge_recent_phrases(frequencies, recent) == 0) return;
+  // The input-method process folds in only a whole list area, as it saves
+  // its own: the list, then zero bytes.
+  recent.resize(std::max<std::size_t>(recent.size(), kRecentPinyinSaved), '\0');
+  if (!lmwsjwj(kRecentPhrasesUpdate, recent.data(), recent.size()))
     log_error("article pass: cannot write " + std::string(kRecentPhrasesUpdate));
 }
 

@@ -25,7 +25,9 @@ inline constexpr int kUnfilteredDocuments = 9;
 inline constexpr std::size_t kShortestFilteredRecord = 40;
 // Records of the previous ranked index that pass on a rank.
 inline constexpr int kRankedRecords = 99;
-// The recent-phrase list takes no more once it is longer than this.
+// The recent-phrase list takes no more once it is longer than this (so the
+// list and its zero byte always fit the area the input-method process
+// keeps it in).
 inline constexpr std::size_t kRecentPhrasesFull = 8176;
 // The recent-phrase lists read, at most.
 inline constexpr std::size_t kRecentPhrasesRead = 65536;

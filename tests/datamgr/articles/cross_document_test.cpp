@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/articles.h"
+#include "common/data_places.h"
 #include "common/encoding.h"
 #include "datamgr/articles/article_index.h"
 #include "datamgr/articles/cross_document.h"
@@ -229,7 +230,9 @@ TEST_F(Pass, MergeWritesTheUpdateOnlyWhenItAddsSomething) {
   write(data_file(kRecentPhrases), gb("中国; "));
   tzczswjsc();
   // Both in one document: the one found first in the index comes first.
-  EXPECT_EQ(gb_to_utf8(file(kRecentPhrasesUpdate)), "中国; 人民; 长城; ");
+  const std::string update = file(kRecentPhrasesUpdate);
+  EXPECT_EQ(gb_to_utf8(update.substr(0, update.find('\0'))), "中国; 人民; 长城; ");
+  EXPECT_EQ(update.size(), kRecentPinyinSaved) << "the whole area, as the input-method process saves it";
 }
 
 }  // namespace
