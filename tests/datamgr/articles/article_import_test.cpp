@@ -87,11 +87,14 @@ class ArticleImport : public TempHome {
 
   // The page's run on the folder of a chosen document.
   Counters import(const std::string& chosen) {
+    QuietContext context;
+    return import(chosen, context);
+  }
+  Counters import(const std::string& chosen, TaskContext& context) {
     TaskParams params;
     params.page = PageId::ArticleLibrary;
     params.tab = 1;
     params.path = chosen;
-    QuietContext context;
     return pladdcz(params, context).counters;
   }
 
@@ -221,6 +224,34 @@ TEST_F(ArticleImport, AFullIndexTakesNoMoreDocuments) {
   EXPECT_EQ(import(chosen).addczs, 0);
   EXPECT_EQ(index(0), big);
   EXPECT_FALSE(exists(article_text_path("国内")));
+}
+
+// A page's run that the user stops as soon as the first sentence shows.
+class StopAtFirstProgress : public TaskContext {
+ public:
+  bool stop_requested() const override { return !blocks.empty(); }
+  void show_bar() override { ++bars; }
+  void progress(int done) override { blocks.push_back(done); }
+  int bars = 0;
+  std::vector<int> blocks;
+};
+
+TEST_F(ArticleImport, AStopKeepsTheDocumentCountedSoFarAndStillRunsThePass) {
+  const std::string chosen = put("国内.txt", gb(kFirst));
+  put("春天.txt", gb(kSecond));
+  StopAtFirstProgress context;
+  const Counters counters = import(chosen, context);
+  EXPECT_EQ(counters.addcz0, 1);
+  EXPECT_EQ(counters.addczs, 1);
+  EXPECT_EQ(context.bars, 1);
+  ASSERT_EQ(context.blocks.size(), 1u);
+  EXPECT_GT(context.blocks[0], 0);
+  EXPECT_LT(context.blocks[0], 25);
+  // Only the first sentence was counted: a phrase of the second is missing.
+  const std::string record = index(0);
+  EXPECT_NE(record.find(gb("经验1")), std::string::npos);
+  EXPECT_EQ(record.find(gb("共产党员")), std::string::npos);
+  EXPECT_EQ(index(1), record) << "the pass ran after the stop";
 }
 
 TEST_F(ArticleImport, NothingWithoutAPinyinDictionary) {
