@@ -183,7 +183,9 @@ ProcessResult spawn_wait(const ArgVector& argv, std::chrono::milliseconds limit)
   const pid_t pid = start(argv, -1, true, error);
   if (pid < 0) {
     log_start_failure(argv, error);
-    return {};
+    ProcessResult failed;
+    failed.start_error = error;
+    return failed;
   }
   return wait_until(pid, deadline);
 }

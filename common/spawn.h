@@ -32,6 +32,9 @@ struct ProcessResult {
   // Exit status or signal number; -1 when the program ended but its status
   // was taken by the host process (one that ignores SIGCHLD).
   int code = -1;
+  // With NotStarted from spawn_wait: the error number of the failed start
+  // (EINVAL for an argument vector that was refused before any start).
+  int start_error = 0;
 
   bool started() const { return outcome != Outcome::NotStarted; }
   bool exited_with(int status) const { return outcome == Outcome::Exited && code == status; }

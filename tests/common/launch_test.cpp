@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <dirent.h>
@@ -245,19 +246,22 @@ TEST_F(LaunchTest, WaitReturnsHowTheProgramEnded) {
     ArgVector argv;
     Outcome outcome;
     int code;
+    int start_error;
   };
   const Case cases[] = {
-      {{"/bin/sh", "-c", "exit 0"}, Outcome::Exited, 0},
-      {{"/bin/sh", "-c", "exit 7"}, Outcome::Exited, 7},
-      {{"/bin/sh", "-c", "kill -TERM $$"}, Outcome::Signalled, SIGTERM},
-      {{"/nonexistent/program"}, Outcome::NotStarted, -1},
-      {{"no-such-program-in-path"}, Outcome::NotStarted, -1},
+      {{"/bin/sh", "-c", "exit 0"}, Outcome::Exited, 0, 0},
+      {{"/bin/sh", "-c", "exit 7"}, Outcome::Exited, 7, 0},
+      {{"/bin/sh", "-c", "kill -TERM $$"}, Outcome::Signalled, SIGTERM, 0},
+      {{"/nonexistent/program"}, Outcome::NotStarted, -1, ENOENT},
+      {{"no-such-program-in-path"}, Outcome::NotStarted, -1, ENOENT},
+      {{"/bin/true", std::string("a\0b", 3)}, Outcome::NotStarted, -1, EINVAL},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.argv.back());
     const ProcessResult result = spawn_wait(c.argv, 10s);
     EXPECT_EQ(result.outcome, c.outcome);
     EXPECT_EQ(result.code, c.code);
+    EXPECT_EQ(result.start_error, c.start_error);
   }
   EXPECT_TRUE(zombie_children().empty());
 }
