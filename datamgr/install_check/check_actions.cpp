@@ -8,6 +8,7 @@
 #include "common/debuglog.h"
 #include "common/dirs.h"
 #include "common/launch.h"
+#include "common/maker_site.h"
 #include "datamgr/utilities.h"
 
 namespace datamgr::check {
@@ -75,6 +76,8 @@ int start_data_manager(int build) {
   return spawn_async({program}) > 0 ? 1 : 0;
 }
 
-int open_site() { return qvrun(kSiteAddress); }
+std::string site_address() { return maker_site() + "/"; }
+
+int open_site() { return qvrun(site_address()); }
 
 }  // namespace datamgr::check

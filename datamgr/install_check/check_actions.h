@@ -11,7 +11,7 @@
 namespace datamgr::check {
 
 // The maker's web site: shown on the link button and opened by it.
-inline constexpr char kSiteAddress[] = "https://divovazedu.example/";
+std::string site_address();
 
 // The restart: fcitx replaces its running instance with a new one ("-r")
 // that runs as a daemon ("-d"), in a session of its own so that it outlives

@@ -65,7 +65,7 @@ struct Window {
 };
 Window win;
 
-std::string link_caption() { return std::string("详情请查看官网 ") + kSiteAddress; }
+std::string link_caption() { return std::string("详情请查看官网 ") + site_address(); }
 
 std::uint32_t caption_of_type(int type) {
   if (type == kButtonRed) return kCaptionRed;

@@ -51,12 +51,26 @@ bool is_matched(std::int32_t value, std::size_t other_length) {
 // [os, oe); the earliest revision start wins among equal runs, then the
 // earliest old start. Records the run in the maps, or marks the whole
 // revision gap unmatched.
+// Every start in the revision gap is tried against every start in the old
+// gap, in order, and extended as far as the characters match. A start that
+// lies inside a run already found on the same diagonal (same offset between
+// the two starts) would only repeat the rest of that run, which is shorter,
+// so it is skipped: each pair of positions is extended over at most once,
+// where extending every start made repetitive text cost a third power of
+// its length. Matches are one character or an ideographic space against two
+// blanks, so the positions inside a run that are character starts on both
+// sides are exactly the steps of that run.
 void jxrd0(std::string_view rev, std::size_t rs, std::size_t re, std::string_view old, std::size_t os,
            std::size_t oe, ClauseMaps& maps) {
   std::size_t best = 0, best_r = 0, best_o = 0;
   const std::size_t longest_possible = std::min(re - rs, oe - os);
+  // Per diagonal (old offset - revision offset + revision gap length): the
+  // revision position where the last run on it ended.
+  std::vector<std::size_t> run_end(re - rs + oe - os + 1, 0);
   for (std::size_t i = rs; i < re && best < longest_possible; i += char_len(rev, i)) {
     for (std::size_t j = os; j < oe; j += char_len(old, j)) {
+      std::size_t& end = run_end[(j - os) + (re - rs) - (i - rs)];
+      if (i < end) continue;
       std::size_t a = i, b = j;
       while (a < re && b < oe) {
         const std::size_t n = match_at(rev, a, re, old, b, oe);
@@ -64,6 +78,7 @@ void jxrd0(std::string_view rev, std::size_t rs, std::size_t re, std::string_vie
         a += n;
         b += n;
       }
+      end = a;
       if (a - i > best) {
         best = a - i;
         best_r = i;

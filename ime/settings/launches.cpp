@@ -19,12 +19,12 @@ int open_datamgr_main_window() {
 }
 
 std::string help_page_address(int type) {
-  if (type == 1) return std::string(kMakerSite) + "/rezod/srf.php?" + "&AKQQ=1&XZWB=100" + "&YMQQ=316&YMCK=1";
-  return std::string(kMakerSite) + "/index.php?CKX0=1260&CKY0=0&WZSMS=1";
+  if (type == 1) return maker_site() + "/rezod/srf.php?" + "&AKQQ=1&XZWB=100" + "&YMQQ=316&YMCK=1";
+  return maker_site() + "/index.php?CKX0=1260&CKY0=0&WZSMS=1";
 }
 
 int lmopenwww(int type) {
   return g_spawn_command_line_async_C(help_page_address(type).c_str(), nullptr, kSpawnUrl);
 }
 
-std::string site_page_address(const char* page) { return std::string(kMakerSite) + "/" + (page ? page : ""); }
+std::string site_page_address(const char* page) { return maker_site() + "/" + (page ? page : ""); }

@@ -5,8 +5,7 @@
 
 #include <string>
 
-// The maker's web site (scheme and host, no trailing slash).
-inline constexpr char kMakerSite[] = "https://divovazedu.cn";
+#include "common/maker_site.h"
 
 // The data manager of this build ("qvsrfsjgl<runbz>" in the install dir),
 // without a sub-command: its main window.

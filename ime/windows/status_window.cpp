@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/common.h"
+#include "common/maker_site.h"
 #include "ime/windows/comp_text.h"
 #include "ime/engine/candidate_list.h"
 #include "ime/engine/composition.h"
@@ -48,8 +49,6 @@ constexpr int kNarrowBar = 509;  // bars at most this wide use the short texts
 constexpr std::size_t kOutTextCut = 50;
 constexpr char kGbEllipsis[] = "\xA1\xAD";  // "…" in GB
 constexpr char kVersion[] = "2.40LFA版";
-// The settings record keeps no home-page address; this is the one shown.
-constexpr char kHomePage[] = "divovazedu.cn";
 
 std::string_view bounded(const char* text, std::size_t capacity) { return {text, strnlen(text, capacity)}; }
 
@@ -499,7 +498,7 @@ void UpdateStatusWindow1(char* data, Drawable drawable, XftDraw* draw) {
     if (szsj1.skin_valid == 0) {
       text = "皮肤文件损坏!请重新下载皮肤文件安装!";
     } else {
-      text = std::string(narrow_bar() ? "    " : "  智能霁峰主页: ") + kHomePage;
+      text = std::string(narrow_bar() ? "    " : "  智能霁峰主页: ") + maker_site_host();
     }
     draw_text(draw, rcResult.left + 50, row2, text, lmclersj0.hint_colour, data);
   }

@@ -221,11 +221,11 @@ TEST_F(InstallCheckWindow, RowsAndEveryButton) {
     EXPECT_EQ(note("qvsrfsjgl2"), "0 arguments\n");
 
     // The link opens the site with the address as one argument.
-    GtkWidget* link = find(std::string("详情请查看官网 ") + kSiteAddress);
+    GtkWidget* link = find(std::string("详情请查看官网 ") + site_address());
     ASSERT_NE(link, nullptr);
     gtk_button_clicked(GTK_BUTTON(link));
     EXPECT_TRUE(pump_until([&] { return noted("python"); }, 5000ms));
-    EXPECT_EQ(note("python"), std::string("-m\nwebbrowser\n") + kSiteAddress + "\n");
+    EXPECT_EQ(note("python"), std::string("-m\nwebbrowser\n") + site_address() + "\n");
 
     screenshot("install_check_repaired");
     gtk_button_clicked(GTK_BUTTON(find(" 退　出 ")));

@@ -2,7 +2,10 @@
 // for a text longer than 10,000 bytes, and which inputs count as UTF-8.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "common/encoding.h"
 #include "datamgr/revision/revision_compare.h"
@@ -93,6 +96,92 @@ TEST(RevisionMarks, ClauseOverTenThousandBytesKeepsItsMatches) {
   const std::string revision = old + "X";
   const std::string body = std::string(table(plain(wwgyjhtml(old)) + inserted("X") + "<br>"));
   EXPECT_EQ(httpwgxgqv(revision, old), body);
+}
+
+// The longest-common-run search as first written: every start against
+// every start, each run extended byte by byte. Slow, but plainly right; the
+// maps of the real search must be the same on every clause pair.
+namespace reference {
+std::size_t char_len(std::string_view t, std::size_t i) {
+  return static_cast<unsigned char>(t[i]) >= 0x80 && i + 1 < t.size() && static_cast<unsigned char>(t[i + 1]) >= 0x40
+             ? 2
+             : 1;
+}
+bool ideo(std::string_view t, std::size_t i) { return i + 1 < t.size() && t.compare(i, 2, "\xA1\xA1") == 0; }
+bool blanks(std::string_view t, std::size_t i) { return i + 1 < t.size() && t.compare(i, 2, "  ") == 0; }
+std::size_t match(std::string_view x, std::size_t a, std::size_t xe, std::string_view y, std::size_t b,
+                  std::size_t ye) {
+  if (a + 1 < xe && b + 1 < ye && ((ideo(x, a) && blanks(y, b)) || (blanks(x, a) && ideo(y, b)))) return 2;
+  const std::size_t n = char_len(x, a);
+  if (a + n > xe || b + n > ye || char_len(y, b) != n) return 0;
+  return x.compare(a, n, y.substr(b, n)) == 0 ? n : 0;
+}
+ClauseMaps maps(std::string_view rev, std::string_view old) {
+  ClauseMaps m;
+  m.revision.assign(rev.size(), 0);
+  m.old.assign(old.size(), 0);
+  while (true) {
+    const auto open = std::find(m.revision.begin(), m.revision.end(), 0);
+    if (open == m.revision.end()) break;
+    const std::size_t rs = static_cast<std::size_t>(open - m.revision.begin());
+    std::size_t os = 0;
+    if (rs > 0) os = std::min<std::size_t>(static_cast<std::size_t>(m.revision[rs - 1]), old.size());
+    std::size_t re = rs, oe = os;
+    while (re < rev.size() && m.revision[re] == 0) ++re;
+    while (oe < old.size() && m.old[oe] == 0) ++oe;
+    std::size_t best = 0, br = 0, bo = 0;
+    for (std::size_t i = rs; i < re; i += char_len(rev, i))
+      for (std::size_t j = os; j < oe; j += char_len(old, j)) {
+        std::size_t a = i, b = j, n;
+        while (a < re && b < oe && (n = match(rev, a, re, old, b, oe)) != 0) a += n, b += n;
+        if (a - i > best) best = a - i, br = i, bo = j;
+      }
+    if (best == 0) {
+      std::fill(m.revision.begin() + rs, m.revision.begin() + re, kNoMatch);
+      continue;
+    }
+    for (std::size_t k = 0; k < best; ++k) {
+      m.revision[br + k] = static_cast<std::int32_t>(bo + k + 1);
+      m.old[bo + k] = static_cast<std::int32_t>(br + k + 1);
+    }
+  }
+  return m;
+}
+}  // namespace reference
+
+// Random clause pairs over a few characters (GB, ASCII, blanks and the
+// ideographic space, so that equal runs, ties and the blank rule all occur)
+// give the same maps as the plain search.
+TEST(RevisionMarks, CommonRunsMatchThePlainSearch) {
+  const std::vector<std::string> pieces = {"\xD6\xD0", "\xB9\xFA", "a", "b", " ", "\xA1\xA1", "\xA3\xAC"};
+  std::mt19937 random(20261217);
+  auto clause = [&](std::size_t n) {
+    std::string t;
+    const std::size_t kinds = 2 + random() % (pieces.size() - 1);
+    for (std::size_t i = 0; i < n; ++i) t += pieces[random() % kinds];
+    return t;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    const std::string rev = clause(random() % 24), old = clause(random() % 24);
+    const ClauseMaps got = clause_maps(rev, old), want = reference::maps(rev, old);
+    ASSERT_EQ(got.revision, want.revision) << "round " << round;
+    ASSERT_EQ(got.old, want.old) << "round " << round;
+  }
+}
+
+// Two long clauses of one repeated character with one change in the
+// middle: every start matches far, which made the search take hours.
+TEST(RevisionMarks, LongRepetitiveClausesAreCompared) {
+  const std::string old(9000, 'a');
+  std::string rev = old;
+  rev[4500] = 'b';
+  const ClauseMaps maps = clause_maps(rev, old);
+  EXPECT_EQ(maps.revision[0], 1);
+  EXPECT_EQ(maps.revision[4499], 4500);
+  EXPECT_EQ(maps.revision[4500], kNoMatch);
+  EXPECT_EQ(maps.revision[4501], 4501);
+  EXPECT_EQ(maps.old[4500], 4502);
+  EXPECT_EQ(maps.old[8999], 0);
 }
 
 TEST(RevisionInput, Utf8IsToldFromGb) {

@@ -207,8 +207,8 @@ TEST_F(RightClickMenu, EveryEntryRunsItsAction) {
       EXPECT_TRUE(launches_.empty());
     }
   }
-  EXPECT_EQ(help, std::string(kMakerSite) + "/index.php?CKX0=1260&CKY0=0&WZSMS=1");
-  EXPECT_EQ(bug, std::string(kMakerSite) + "/rezod/srf.php?&AKQQ=1&XZWB=100&YMQQ=316&YMCK=1");
+  EXPECT_EQ(help, maker_site() + "/index.php?CKX0=1260&CKY0=0&WZSMS=1");
+  EXPECT_EQ(bug, maker_site() + "/rezod/srf.php?&AKQQ=1&XZWB=100&YMQQ=316&YMCK=1");
 }
 
 TEST_F(RightClickMenu, APressOffTheHighlightedEntryClosesAndRunsNothing) {

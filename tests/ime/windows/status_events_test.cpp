@@ -200,7 +200,7 @@ TEST_F(StatusEvents, TheButtonsStartTheDataManagerAndTheHelpPages) {
   szsj1.pinyin_mode = 1;
   click(centre(rc2), 2000, 20);
   ASSERT_EQ(launches_.size(), 2u);
-  EXPECT_EQ(launches_[1].command, std::string(kMakerSite) + "/pybzsm.html");
+  EXPECT_EQ(launches_[1].command, maker_site() + "/pybzsm.html");
   EXPECT_EQ(launches_[1].mode, kSpawnUrl);
 
   szsj1.pinyin_mode = 0;
@@ -208,7 +208,7 @@ TEST_F(StatusEvents, TheButtonsStartTheDataManagerAndTheHelpPages) {
   click(centre(rc2), 3000, 20);
   fywbbz = 0;
   ASSERT_EQ(launches_.size(), 3u);
-  EXPECT_EQ(launches_[2].command, std::string(kMakerSite) + "/fywbsm.html");
+  EXPECT_EQ(launches_[2].command, maker_site() + "/fywbsm.html");
 }
 
 TEST_F(StatusEvents, ADragMovesPastTheDeadZoneAtMostOncePer11MsAndSavesOnceAtTheRelease) {
