@@ -208,6 +208,8 @@ void addyjk1(ImportRun& run, const std::string& path) {
   ++run.counters.addcz0;
   if (!run.quiet) run.context.show_bar();
   if (path.size() <= 3 || ends_with(path, ".lnk")) return;
+  // Only regular files: reading a pipe or a device would never end.
+  if (!names_file(path)) return;
   const std::string name = article_name_of(path);
   if (name.empty()) {
     log_error("article import: \"" + base_name(path) + "\" gives no usable article name; skipped");

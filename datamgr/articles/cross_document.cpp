@@ -48,20 +48,26 @@ FrequencyList document_frequencies(std::string_view index) {
   };
   std::unordered_map<std::string, Seen> seen;
   std::vector<std::string> order;
-  std::size_t i = 0;
-  while (i < index.size()) {
-    const std::size_t end = run_end(index, i);
-    if (end == i) {
-      ++i;
-      continue;
+  for (const IndexRecord& r : index_records(index)) {
+    // Only the bodies: a name is a file name, whose UTF-8 bytes would pass
+    // for GB characters and end up as nonsense phrases.
+    const std::string_view record = index.substr(r.offset, r.length);
+    const std::string_view body = record.substr(std::min(record.size(), name_end(record) + 1));
+    std::size_t i = 0;
+    while (i < body.size()) {
+      const std::size_t end = run_end(body, i);
+      if (end == i) {
+        ++i;
+        continue;
+      }
+      if (counted_length(end - i)) {
+        std::string phrase(body.substr(i, end - i));
+        auto [it, added] = seen.try_emplace(phrase, Seen{0, order.size()});
+        if (added) order.push_back(std::move(phrase));
+        ++it->second.count;
+      }
+      i = end;
     }
-    if (counted_length(end - i)) {
-      std::string phrase(index.substr(i, end - i));
-      auto [it, added] = seen.try_emplace(phrase, Seen{0, order.size()});
-      if (added) order.push_back(std::move(phrase));
-      ++it->second.count;
-    }
-    i = end;
   }
   FrequencyList list;
   list.entries.reserve(order.size());
@@ -174,10 +180,9 @@ int merge_recent_phrases(const FrequencyList& frequencies, std::string& recent) 
 void tzczswjsc() {
   const std::string index = readsywj(kIndexMax, 0);
   if (index.empty()) return;
-  std::size_t sound = 0;
-  const std::vector<IndexRecord> records = index_records(index, &sound);
+  const std::vector<IndexRecord> records = index_records(index);
   const int documents = static_cast<int>(records.size());
-  const FrequencyList frequencies = document_frequencies(std::string_view(index).substr(0, sound));
+  const FrequencyList frequencies = document_frequencies(index);
   const std::string counts = count_file_text(documents, frequencies);
   if (!lmwsjwj(kCountFile, counts.data(), counts.size())) log_error("article pass: cannot write " + std::string(kCountFile));
 

@@ -32,9 +32,9 @@ inline constexpr std::size_t kRecentPhrasesFull = 8176;
 // The recent-phrase lists read, at most.
 inline constexpr std::size_t kRecentPhrasesRead = 65536;
 
-// The phrases of the index with the number of records they occur in, in
-// ascending order of that number; among equal numbers the phrase found
-// later in the index comes first.
+// The phrases of the index's record bodies (2 to 6 characters) with the
+// number of records they occur in, in ascending order of that number;
+// among equal numbers the phrase found later in the index comes first.
 struct FrequencyList {
   std::vector<std::pair<std::string, int>> entries;
   std::unordered_map<std::string, int> documents;

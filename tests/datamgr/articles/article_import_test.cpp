@@ -254,6 +254,15 @@ TEST_F(ArticleImport, AStopKeepsTheDocumentCountedSoFarAndStillRunsThePass) {
   EXPECT_EQ(index(1), record) << "the pass ran after the stop";
 }
 
+TEST_F(ArticleImport, PipesAndOtherSpecialFilesAreNotRead) {
+  const std::string chosen = put("国内.txt", gb(kFirst));
+  ASSERT_EQ(::mkfifo((folder_ + "/管道").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((folder_ + "/管道.docx").c_str(), 0600), 0);
+  const Counters counters = import(chosen);  // would block on opening a pipe
+  EXPECT_EQ(counters.addcz0, 3);
+  EXPECT_EQ(counters.addczs, 1);
+}
+
 TEST_F(ArticleImport, NothingWithoutAPinyinDictionary) {
   ::setenv(kInstallDirEnv, install().c_str(), 1);
   getlmwbdir();

@@ -69,7 +69,9 @@ TEST_F(ArticlePrediction, TheNextStartTakesTheWidespreadPhrasesIntoTheRecentList
   ASSERT_EQ(lmloadwj(), 1);
   EXPECT_FALSE(exists(data_file("pycz23.bak"))) << "folded in, not set aside as damaged";
   EXPECT_FALSE(exists(data_file("pycz23.bak.damaged")));
-  EXPECT_NE(read(data_file("pycz23.txt")).find(utf8_to_gb("红叶; ")), std::string::npos);
+  const std::string recent = read(data_file("pycz23.txt"));
+  EXPECT_NE(recent.find(utf8_to_gb("红叶; ")), std::string::npos);
+  EXPECT_EQ(recent.find("红叶"), std::string::npos) << "the document's UTF-8 name is no phrase";
 }
 
 }  // namespace

@@ -67,9 +67,10 @@ TEST(IndexWalk, LengthFieldHoldsEightNinesWhenTooLong) {
 }
 
 TEST(Frequencies, AscendingWithTheLaterFoundFirstAmongEquals) {
-  // Runs in names count too; runs of one or of seven characters do not.
+  // Runs of one or of seven characters are not counted, nor are names: a
+  // UTF-8 file name would pass for GB characters.
   const std::string index = make_record("x", gb("中国3人民2银行1")) + make_record("y", gb("人民1中国5发展1")) +
-                            make_record("z", gb("人民1中1七个字的长词组1"));
+                            make_record("红叶", gb("人民1中1七个字的长词组1"));
   const FrequencyList list = document_frequencies(index);
   std::vector<std::pair<std::string, int>> got;
   for (const auto& [phrase, count] : list.entries) got.emplace_back(gb_to_utf8(phrase), count);
