@@ -23,6 +23,7 @@
 #include "datamgr/articles/recent_documents.h"
 #include "datamgr/articles/sentence_statistics.h"
 #include "datamgr/page_state.h"
+#include "datamgr/page_tasks.h"
 #include "datamgr/state.h"
 #include "datamgr/tasks/wubi_batch.h"
 #include "datamgr/utilities.h"
@@ -31,7 +32,6 @@ namespace datamgr {
 namespace {
 
 constexpr char kZipFolder[] = "ziptimp";
-constexpr int kBarBlocks = 25;
 
 std::string folder_of(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -74,8 +74,8 @@ std::string document_text(const std::string& path, DocumentKind kind) {
   return text;
 }
 
-// Counts the document's sentences; false when a stop ended the loop (what
-// was counted so far still makes the record).
+// Counts the document's sentences; a stop ends the loop, and what was
+// counted so far still makes the record.
 void count_sentences(ImportRun& run, const std::string& text, DocumentLists& lists) {
   int shown = 0;
   for (const Sentence& sentence : article_sentences(text)) {
@@ -249,8 +249,8 @@ void addwzyjk(ImportRun& run, const std::string& path) {
     if (!home.empty())
       for (const char* documents : kDocumentFolders) {
         // Most homes have only one of the two.
-        const std::string folder = join_path(home, documents);
-        if (fs_exists(folder)) import_folder(run, folder);
+        const std::string place = join_path(home, documents);
+        if (fs_exists(place)) import_folder(run, place);
       }
   } else {
     import_folder(run, folder);
