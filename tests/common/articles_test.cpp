@@ -177,6 +177,29 @@ TEST_F(ArticleLibraryTest, IndexIsFoundInTheInstallDirToo) {
   EXPECT_EQ(std::string(buffer.data()), plain);
 }
 
+TEST_F(ArticleLibraryTest, NumberedIndexFilesAreTheDataDirsOwn) {
+  // The data manager's two files: "cfilesy0.zvd" and "cfilesy1.zvd" of the
+  // data dir only; a shipped index never stands in for them.
+  const std::string all = make_record("all");
+  const std::string ranked = make_record("ranked");
+  EXPECT_TRUE(writesywj(all.data(), all.size(), 0));
+  EXPECT_TRUE(writesywj(ranked.data(), ranked.size(), 1));
+  EXPECT_NE(read(data_file("cfilesy0.zvd")), all) << "stored scrambled";
+  std::vector<char> buffer(kArticleIndexMax + 1);
+  EXPECT_EQ(readsywj(buffer.data(), kArticleIndexMax, 0), all.size());
+  EXPECT_EQ(std::string(buffer.data()), all);
+  EXPECT_EQ(readsywj(buffer.data(), kArticleIndexMax, 1), ranked.size());
+  EXPECT_EQ(std::string(buffer.data()), ranked);
+  // The process's loader reads the data manager's ranked index.
+  EXPECT_EQ(readsywj(buffer.data(), kArticleIndexMax), ranked.size());
+
+  EXPECT_TRUE(writesywj("", 0, 1));
+  EXPECT_FALSE(exists(data_file("cfilesy1.zvd")));
+  write(install_file("cfilesy1.zvd"), "shipped");
+  EXPECT_EQ(readsywj(buffer.data(), kArticleIndexMax, 1), 0u);
+  EXPECT_EQ(buffer[0], '\0');
+}
+
 TEST_F(ArticleLibraryTest, SavingMeasuresUpToTheFirstBrokenRecord) {
   const std::string good = make_record("a") + make_record("b");
   place_index(good + with_length(make_record("c"), "99999999") + make_record("d"));
