@@ -28,6 +28,7 @@
 #include "datamgr/page_tasks.h"
 #include "datamgr/page_views.h"
 #include "datamgr/state.h"
+#include "datamgr/tasks/wubi_batch.h"
 #include "datamgr/widgets.h"
 #include "datamgr/work_buffer.h"
 #include "ime/engine/composition.h"
@@ -374,6 +375,30 @@ TEST_F(MainWindowX11, ExitDuringATaskStopsItFirst) {
   EXPECT_TRUE(ended);  // the task finished before the buffer went
   EXPECT_FALSE(worker_alive());
   EXPECT_TRUE(lpstr0.empty());
+}
+
+TEST_F(MainWindowX11, TheArticlePageImportsTheChosenDocumentsFolder) {
+  set_page_task(PageId::ArticleLibrary, false, pladdcz);
+  addwzbz = 0;
+  const std::string file = home() + "/稿件/红叶.txt";
+  write(file, utf8_to_gb("中国红叶村庄的秋天真美，大家都喜欢去那里看看。今天我们在中国人民银行学习社会主义经济发展的"
+                         "经验，共产党员要为人民服务。我们的国家正在建设美丽的城市和乡村，人民的生活越来越好。"
+                         "学校的老师和学生一起参加劳动，大家都很高兴。"));
+  open(1, 0);
+  EXPECT_EQ(label_text(labelxbt), "增加文章库");
+  set_path_slot(file);
+  show00();
+  click(button20[kOkButton]);
+  ASSERT_TRUE(pump_until([] { return runzt == 2; }));
+  EXPECT_EQ(label_text(labelsm[3]), "已经处理完毕！本次共处理文稿1个,共增加文章库1个。");
+  EXPECT_EQ(ok_label(), " 保  存 ");
+  EXPECT_TRUE(exists(data_file("filer/红叶.txt")));
+  EXPECT_TRUE(exists(data_file("cfilesy1.zvd")));
+  screenshot("article_import_finished");
+  click(button20[kOkButton]);
+  ASSERT_TRUE(pump_until([] { return runzt == 0; }));
+  EXPECT_EQ(label_text(labelsm[4]), "确定要批量增加的文稿文件:");
+  set_page_task(PageId::ArticleLibrary, false, nullptr);
 }
 
 // ---- The choosers -------------------------------------------------------------------
