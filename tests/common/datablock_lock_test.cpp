@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "support/eventually.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -120,16 +121,6 @@ TEST_F(DataBlockLockTest, FirstTakeMapsAZeroedPrivateBlockAndSetsHeaderPointers)
   EXPECT_EQ(again, base) << "the block stays attached between takes";
   EXPECT_EQ(again[size - 1], 'x');
   lmfreememe(1, again, kCallerKeyEntry);
-}
-
-// Waits up to five seconds for `done`.
-bool eventually(const std::function<bool()>& done) {
-  const auto until = Clock::now() + std::chrono::seconds(5);
-  while (!done()) {
-    if (Clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
 }
 
 TEST_F(DataBlockLockTest, BusyBlockTurnsAwayOnlyTheDispatcher) {

@@ -16,7 +16,27 @@ namespace {
 namespace fs = std::filesystem;
 using namespace dataload_fixtures;
 
-class BackupTest : public LoadedBlock {};
+class BackupTest : public LoadedBlock {
+ protected:
+  // An empty data folder again, for the next case of a table.
+  void fresh_data_folder() {
+    fs::remove_all(fs::path(data_file("x")).parent_path());
+    getlmwbdir();
+  }
+  // The start-up with the user's dictionary and a pending backup of it:
+  // the backup is gone, and `loaded` is the dictionary on disk and in the
+  // block.
+  void expect_startup_loads(const std::string& own, const std::string& backup, const std::string& loaded) {
+    fresh_data_folder();
+    write(data_file("lumocyzk.zvd"), own);
+    write(data_file("lumocyzk.bak"), backup);
+    load();
+    EXPECT_FALSE(exists(data_file("lumocyzk.bak")));
+    EXPECT_TRUE(read(data_file("lumocyzk.zvd")) == loaded);
+    EXPECT_EQ(lmmem0.dict_len, loaded.size());
+    EXPECT_TRUE(bytes_at(lmmem0.dict_off, loaded.size()) == loaded);
+  }
+};
 
 // A bit to flip in a kind's plain image.
 struct Flip {
@@ -156,8 +176,7 @@ TEST_F(BackupTest, EveryKindFoldsOnlyASoundCopyAndKeepsWhatItReplaces) {
     const std::string main = data_file(kind.main);
     const std::string bak = data_file(kind.bak);
     auto fresh = [&] {
-      fs::remove_all(fs::path(main).parent_path());
-      getlmwbdir();
+      fresh_data_folder();
       write(main, "the user's own copy");
     };
     {
@@ -233,16 +252,7 @@ TEST_F(BackupTest, CutAndPaddedCopiesOfTheRealDictionaryLoseNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    fs::remove_all(fs::path(data_file("x")).parent_path());
-    getlmwbdir();
-    write(data_file("lumocyzk.zvd"), own);
-    write(data_file("lumocyzk.bak"), c.backup);
-    load();
-    EXPECT_FALSE(exists(data_file("lumocyzk.bak")));
-    const std::string& loaded = c.folded ? c.backup : own;
-    EXPECT_TRUE(read(data_file("lumocyzk.zvd")) == loaded);
-    EXPECT_EQ(lmmem0.dict_len, loaded.size());
-    EXPECT_TRUE(bytes_at(lmmem0.dict_off, loaded.size()) == loaded);
+    expect_startup_loads(own, c.backup, c.folded ? c.backup : own);
     if (c.folded) {
       EXPECT_TRUE(read(data_file("lumocyzk.zvd.replaced")) == own) << "the user's dictionary is kept";
     } else {
@@ -291,8 +301,7 @@ TEST_F(BackupTest, DamagedBackupIsMovedAsideAndTheMainFileKept) {
   };
   for (const BadBackup& c : cases) {
     SCOPED_TRACE(c.label);
-    fs::remove_all(fs::path(data_file("x")).parent_path());
-    getlmwbdir();
+    fresh_data_folder();
     write(data_file(c.main), "the user's own copy");
     write(data_file(c.bak), c.bytes);
 
@@ -335,15 +344,7 @@ TEST_F(BackupTest, StartupFoldsBeforeTheLayoutMeasures) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    fs::remove_all(fs::path(data_file("x")).parent_path());
-    getlmwbdir();
-    write(data_file("lumocyzk.zvd"), own);
-    write(data_file("lumocyzk.bak"), c.backup);
-    load();
-    EXPECT_FALSE(exists(data_file("lumocyzk.bak")));
-    EXPECT_EQ(read(data_file("lumocyzk.zvd")), c.loaded);
-    EXPECT_EQ(lmmem0.dict_len, c.loaded.size());
-    EXPECT_EQ(bytes_at(lmmem0.dict_off, c.loaded.size()), c.loaded);
+    expect_startup_loads(own, c.backup, c.loaded);
   }
 }
 

@@ -9,29 +9,18 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/ime_message_key.h"
+
 namespace {
 
 // Every test uses a key of its own process, never the real 3599.
 class ImeMessageBlockTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    key_ = 0x4D000000 + (::getpid() & 0xFFFFF);
-    ::setenv(kImeMessageKeyEnv, std::to_string(key_).c_str(), 1);
-    remove_segment();
-  }
-  void TearDown() override {
-    remove_segment();
-    ::unsetenv(kImeMessageKeyEnv);
-  }
-  void remove_segment() {
-    const int id = ::shmget(key_, 0, 0);
-    if (id >= 0) ::shmctl(id, IPC_RMID, nullptr);
-  }
-  key_t key_ = 0;
+  PrivateImeMessageKey message_key_{0x4D000000};
 };
 
 TEST_F(ImeMessageBlockTest, KeyComesFromTheEnvironmentOnlyWhenValid) {
-  EXPECT_EQ(ime_message_key(), key_);
+  EXPECT_EQ(ime_message_key(), message_key_.key());
   for (const char* bad : {"0", "-5", "12x", "", "99999999999"}) {
     ::setenv(kImeMessageKeyEnv, bad, 1);
     EXPECT_EQ(ime_message_key(), kImeMessageKey) << bad;
@@ -86,7 +75,7 @@ TEST_F(ImeMessageBlockTest, TextAndPhraseAreCutOnCharacterBoundaries) {
 }
 
 TEST_F(ImeMessageBlockTest, SegmentOpenToOthersOrOfAnotherUserIsRefused) {
-  const int id = ::shmget(key_, kImeMessageBlockSize, IPC_CREAT | 0666);
+  const int id = ::shmget(message_key_.key(), kImeMessageBlockSize, IPC_CREAT | 0666);
   ASSERT_GE(id, 0);
   EXPECT_EQ(ImeMessageBlock::open(), nullptr);  // open to everyone
 

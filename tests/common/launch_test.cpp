@@ -15,22 +15,15 @@
 #include <thread>
 
 #include "common/command_runner.h"
+#include "support/eventually.h"
 #include "support/temp_home.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// Polls for a condition that a child process brings about; gives up after a
-// generous bound so a broken start fails the test instead of hanging it.
-template <typename Condition>
-bool eventually(Condition condition) {
-  for (int i = 0; i < 1000; ++i) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(10ms);
-  }
-  return condition();
-}
+// What a child process brings about may take a while: up to 10 s.
+constexpr auto kChildLimit = 10s;
 
 std::vector<std::string> split(const std::string& text, char separator) {
   std::vector<std::string> parts;
@@ -100,7 +93,7 @@ class LaunchTest : public TempHome {
 
   // Waits for a recorder's file and returns the argument vector it recorded.
   static std::vector<std::string> recorded(const std::string& record) {
-    if (!eventually([&] { return exists(record); })) return {"<nothing started>"};
+    if (!eventually([&] { return exists(record); }, kChildLimit)) return {"<nothing started>"};
     return split(read(record), '\0');
   }
 
@@ -203,14 +196,14 @@ TEST_F(LaunchTest, BrowserAddressIsOneArgumentWithXdgOpenAsFallback) {
 TEST_F(LaunchTest, StartedChildrenAreReaped) {
   const pid_t pid = spawn_async({"/bin/true"});
   ASSERT_GT(pid, 0);
-  EXPECT_TRUE(eventually([&] { return process_state(pid) == 0; })) << "state " << process_state(pid);
+  EXPECT_TRUE(eventually([&] { return process_state(pid) == 0; }, kChildLimit)) << "state " << process_state(pid);
 
   const std::string record = home() + "/argv";
   write_recorder(datamgr(), record);
   fcitxbz = 1;
   ASSERT_EQ(g_spawn_command_line_async_C((datamgr() + " wzyjk").c_str(), nullptr, kSpawnCommand), 1);
   ASSERT_EQ(recorded(record).size(), 2u);
-  EXPECT_TRUE(eventually([] { return zombie_children().empty(); }));
+  EXPECT_TRUE(eventually([] { return zombie_children().empty(); }, kChildLimit));
 }
 
 // A descriptor opened without O_CLOEXEC (as fcitx or a library might) must
@@ -233,7 +226,7 @@ TEST_F(LaunchTest, ChildrenInheritNoDescriptors) {
                                ".tmp' '" + record + "'\n");
   fcitxbz = 1;
   ASSERT_EQ(g_spawn_command_line_async_C(datamgr().c_str(), nullptr, kSpawnCommand), 1);
-  ASSERT_TRUE(eventually([&] { return exists(record); }));
+  ASSERT_TRUE(eventually([&] { return exists(record); }, kChildLimit));
   EXPECT_EQ(split(read(record), '\n'), expected);
 
   ::close(57);
@@ -277,7 +270,7 @@ TEST_F(LaunchTest, TimeLimitKillsTheWholeProgram) {
   EXPECT_TRUE(eventually([&] {
     const char state = process_state(sleeper);
     return state == 0 || state == 'Z';  // gone, or left to its new parent
-  }));
+  }, kChildLimit));
 
   std::string output;
   const ProcessResult captured =

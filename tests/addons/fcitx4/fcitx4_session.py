@@ -14,7 +14,6 @@ import os
 import shutil
 import subprocess
 import sys
-import time
 
 import dbus
 import dbus.mainloop.glib
@@ -46,6 +45,8 @@ def multiarch():
 
 class Fcitx4Session(FcitxSession):
     """One headless fcitx4 with our add-on; use as a context manager."""
+
+    PROGRAM = "fcitx4"
 
     def __init__(self, build_dir, log_dir=None):
         super().__init__(build_dir, log_dir)
@@ -93,54 +94,28 @@ class Fcitx4Session(FcitxSession):
         self.service = "org.fcitx.Fcitx-" + self.display.lstrip(":").split(".")[0]
         self._wait_for_input_method(timeout)
 
-    def _wait_for_input_method(self, timeout):
-        deadline = time.monotonic() + timeout
-        last_error = None
-        while time.monotonic() < deadline:
-            if self.fcitx.poll() is not None:
-                raise SessionError(f"fcitx4 ended with status {self.fcitx.returncode}")
-            try:
-                names = self.input_methods()
-                if IM_NAME in names:
-                    self.input_method = dbus.Interface(self.bus.get_object(self.service, "/inputmethod"),
-                                                       IM_INTERFACE)
-                    return
-                last_error = "listed: " + ", ".join(names)
-            except dbus.DBusException as e:
-                last_error = str(e)
-            time.sleep(0.1)
-        raise SessionError(f"fcitx4 never listed {IM_NAME}: {last_error}")
-
     def input_methods(self):
         """Unique names of the input methods fcitx4 knows."""
         properties = dbus.Interface(self.bus.get_object(self.service, "/inputmethod"),
                                     "org.freedesktop.DBus.Properties")
         return [str(entry[1]) for entry in properties.Get(IM_INTERFACE, "IMList")]
 
-    def create_context(self, program="divovazedu-e2e"):
+    def _input_method_listed(self):
+        self.input_method = dbus.Interface(self.bus.get_object(self.service, "/inputmethod"), IM_INTERFACE)
+
+    def _new_context(self, program):
         icid, _enabled, _k1, _s1, _k2, _s2 = self.input_method.CreateICv3(program, os.getpid())
-        self.context = dbus.Interface(self.bus.get_object(self.service, f"/inputcontext_{icid}"),
-                                      IC_INTERFACE)
-        self.context.connect_to_signal("CommitString", self._on_commit)
-        self.context.FocusIn()
+        return dbus.Interface(self.bus.get_object(self.service, f"/inputcontext_{icid}"), IC_INTERFACE)
+
+    def _make_current(self):
         self.input_method.SetCurrentIM(IM_NAME)
-        self.pump()
-        return self.context
 
     def current_input_method(self):
         return str(self.input_method.GetCurrentIM())
 
-    def set_cursor_rect(self, x, y, width, height):
-        self.context.SetCursorRect(dbus.Int32(x), dbus.Int32(y), dbus.Int32(width), dbus.Int32(height))
-        self.pump(0)
-
-    def key(self, keysym, release=False, state=0):
-        """Sends one key event; True when fcitx4 (our input method) took it."""
-        taken = self.context.ProcessKeyEvent(dbus.UInt32(keysym), dbus.UInt32(0), dbus.UInt32(state),
-                                             dbus.Int32(RELEASE if release else PRESS), dbus.UInt32(0),
-                                             timeout=30)
-        self.pump(0)
-        return bool(taken)
+    @staticmethod
+    def _key_kind(release):
+        return dbus.Int32(RELEASE if release else PRESS)
 
     def global_config(self):
         """fcitx4's global configuration file as this session's user has it."""

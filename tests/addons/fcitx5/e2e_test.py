@@ -10,7 +10,6 @@ cursor rectangle.
 Run by CTest: /usr/bin/python3 e2e_test.py --build-dir <build>
 """
 
-import argparse
 import os
 import signal
 import sys
@@ -18,13 +17,13 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+import e2e_common  # noqa: E402
+from e2e_common import CURSOR, near_cursor  # noqa: E402
 from fcitx_session import (KEY_CONTROL_R, KEY_ESCAPE, KEY_SHIFT_L,  # noqa: E402
                            KEY_SPACE, FcitxSession)
 
 BUILD_DIR = None
-
-# The application's caret, in screen pixels.
-CURSOR = (100, 100, 2, 20)
 
 # A full code with two characters of its own: Space takes the first
 # candidate, the digit 2 the second.
@@ -32,27 +31,12 @@ TWO_CANDIDATE_CODE = "brcy"
 TWO_CANDIDATES = {"孤", "阪"}
 
 
-class FcitxEndToEnd(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.session = FcitxSession(BUILD_DIR)
-        cls.session.__enter__()
-        cls.session.create_context()
-        cls.session.wait_for_ime()
+class FcitxEndToEnd(e2e_common.SharedSessionCase):
+    english_key = KEY_SHIFT_L  # a lone Shift tap switches to English
 
     @classmethod
-    def tearDownClass(cls):
-        cls.session.__exit__(None, None, None)
-
-    def setUp(self):
-        # Whatever a failed case left composed goes away with Escape.
-        self.session.tap(KEY_ESCAPE)
-        self.session.take_commits()
-
-    def type_code(self, code, final_key):
-        taken = self.session.type_text(code)
-        self.session.tap(final_key)
-        return taken, self.session.take_commits()
+    def open_session(cls):
+        return FcitxSession(BUILD_DIR)
 
     def test_wubi_code_and_space_commit_the_character(self):
         taken, commits = self.type_code("wqiy", KEY_SPACE)
@@ -66,24 +50,6 @@ class FcitxEndToEnd(unittest.TestCase):
         self.assertIn("".join(second), TWO_CANDIDATES)
         self.assertNotEqual(first, second)
 
-    def test_escape_commits_nothing(self):
-        _, commits = self.type_code("wqiy", KEY_ESCAPE)
-        self.assertEqual(commits, [])
-        # Nothing stays composed: the next code commits alone.
-        _, commits = self.type_code("wqiy", KEY_SPACE)
-        self.assertEqual("".join(commits), "你")
-
-    def test_english_mode_passes_keys_through(self):
-        self.session.tap(KEY_SHIFT_L)  # a lone Shift tap switches to English
-        try:
-            taken = self.session.type_text("hello")
-            self.assertEqual(taken, [False] * 5, "in English mode the application gets the keys")
-            self.assertEqual(self.session.take_commits(), [])
-        finally:
-            self.session.tap(KEY_SHIFT_L)
-        _, commits = self.type_code("wqiy", KEY_SPACE)
-        self.assertEqual("".join(commits), "你")
-
     def test_process_is_started_again_after_it_was_killed(self):
         old = self.session.wait_for_ime()
         os.kill(old, signal.SIGKILL)
@@ -96,15 +62,7 @@ class FcitxEndToEnd(unittest.TestCase):
         self.assertNotEqual(new, old)
         self.session.tap(KEY_ESCAPE)
         self.session.take_commits()
-        _, commits = self.type_code("wqiy", KEY_SPACE)
-        self.assertEqual("".join(commits), "你")
-
-
-def near_cursor(window):
-    """True when the window's top-left corner lies just below the caret."""
-    x, y, _, _ = window
-    cx, cy, _, ch = CURSOR
-    return cx - 40 <= x <= cx + 20 and cy <= y <= cy + ch + 60
+        self.assert_wubi_commits()
 
 
 def box(window):
@@ -140,23 +98,21 @@ class WindowsOnTheScreen(unittest.TestCase):
 
     def type_two_keys(self, style):
         with FcitxSession(BUILD_DIR, window_style=style) as session:
-            shots = os.path.join(BUILD_DIR, "tests", "screenshots")
-            os.makedirs(shots, exist_ok=True)
+            shots = e2e_common.screenshot_dir(BUILD_DIR)
             empty = session.grab_screen(os.path.join(session.root, "empty.png"))
-            session.create_context()
-            session.wait_for_ime()
-            session.set_cursor_rect(*CURSOR)
-            self.assertTrue(all(session.type_text("wq")))
-            deadline = time.monotonic() + 15
-            windows = []
-            while time.monotonic() < deadline:
-                session.pump(0.1)
-                windows = session.mapped_windows()
-                if any(near_cursor(w) for w in windows) and any(not near_cursor(w) for w in windows):
-                    break
+            self.start_typing(session)
+            windows = session.wait_for_windows(
+                lambda windows: any(near_cursor(w) for w in windows) and any(not near_cursor(w) for w in windows))
             screen = session.grab_screen(os.path.join(shots, f"e2e_style{style}.png"))
             session.tap(KEY_ESCAPE)
             return empty, screen, windows
+
+    def start_typing(self, session):
+        """Two Wubi keys typed at the caret."""
+        session.create_context()
+        session.wait_for_ime()
+        session.set_cursor_rect(*CURSOR)
+        self.assertTrue(all(session.type_text("wq")))
 
     def assert_drawn(self, empty, screen, area, what):
         changed = screen.changed_pixels(empty, area)
@@ -191,26 +147,14 @@ class WindowsOnTheScreen(unittest.TestCase):
 
     def test_focus_out_hides_every_window(self):
         with FcitxSession(BUILD_DIR, window_style=2) as session:
-            session.create_context()
-            session.wait_for_ime()
-            session.set_cursor_rect(*CURSOR)
-            self.assertTrue(all(session.type_text("wq")))
-            deadline = time.monotonic() + 15
-            while time.monotonic() < deadline and not any(near_cursor(w) for w in session.mapped_windows()):
-                session.pump(0.1)
-            self.assertTrue(session.mapped_windows(), "nothing shown while typing")
+            self.start_typing(session)
+            windows = session.wait_for_windows(lambda windows: any(near_cursor(w) for w in windows))
+            self.assertTrue(windows, "nothing shown while typing")
             session.context.FocusOut()
-            deadline = time.monotonic() + 15
-            windows = session.mapped_windows()
-            while time.monotonic() < deadline and windows:
-                session.pump(0.1)
-                windows = session.mapped_windows()
+            windows = session.wait_for_windows(lambda windows: not windows)
             self.assertEqual(windows, [], "windows left on the screen after focus-out")
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--build-dir", required=True)
-    arguments, rest = parser.parse_known_args()
-    BUILD_DIR = arguments.build_dir
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    BUILD_DIR, argv = e2e_common.build_dir_argument()
+    unittest.main(argv=argv, verbosity=2)

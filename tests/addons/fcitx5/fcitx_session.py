@@ -29,6 +29,7 @@ SYSTEM_ADDON_DIR = "/usr/lib/x86_64-linux-gnu/fcitx5"
 KEY_SPACE = 0x20
 KEY_ESCAPE = 0xFF1B
 KEY_SHIFT_L = 0xFFE1
+KEY_SHIFT_R = 0xFFE2
 KEY_CONTROL_R = 0xFFE4
 KEY_BACKSPACE = 0xFF08
 SHIFT_MASK = 1
@@ -111,6 +112,8 @@ def _read_line_from_fd(fd, timeout):
 
 class FcitxSession:
     """One headless fcitx5 with our add-on; use as a context manager."""
+
+    PROGRAM = "fcitx5"
 
     def __init__(self, build_dir, log_dir=None, window_style=None, shipped_settings=False, settings=None):
         self.window_style = window_style  # None: the shipped one
@@ -225,23 +228,33 @@ class FcitxSession:
         return env
 
     def _wait_for_input_method(self, timeout):
+        """Waits until fcitx, which answers on the bus some time after it
+        started, lists our input method."""
         deadline = time.monotonic() + timeout
         last_error = None
         while time.monotonic() < deadline:
             if self.fcitx.poll() is not None:
-                raise SessionError(f"fcitx5 ended with status {self.fcitx.returncode}")
+                raise SessionError(f"{self.PROGRAM} ended with status {self.fcitx.returncode}")
             try:
-                controller = dbus.Interface(self.bus.get_object(FCITX_BUS, "/controller"),
-                                            "org.fcitx.Fcitx.Controller1")
-                names = [str(entry[0]) for entry in controller.AvailableInputMethods()]
+                names = self.input_methods()
                 if IM_NAME in names:
-                    self.controller = controller
+                    self._input_method_listed()
                     return
                 last_error = "listed: " + ", ".join(names)
             except dbus.DBusException as e:
                 last_error = str(e)
             time.sleep(0.1)
-        raise SessionError(f"fcitx5 never listed {IM_NAME}: {last_error}")
+        raise SessionError(f"{self.PROGRAM} never listed {IM_NAME}: {last_error}")
+
+    def _controller(self):
+        return dbus.Interface(self.bus.get_object(FCITX_BUS, "/controller"), "org.fcitx.Fcitx.Controller1")
+
+    def input_methods(self):
+        """Unique names of the input methods fcitx5 offers."""
+        return [str(entry[0]) for entry in self._controller().AvailableInputMethods()]
+
+    def _input_method_listed(self):
+        self.controller = self._controller()
 
     def _start_in_wubi(self):
         """Gives the temporary user the shipped settings with Wubi as the
@@ -348,19 +361,37 @@ class FcitxSession:
                                ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")))
         return found
 
+    def wait_for_windows(self, wanted, timeout=15):
+        """Delivers signals until the viewable windows (as mapped_windows
+        lists them) are what `wanted` accepts, or `timeout` seconds passed;
+        returns the last list."""
+        deadline = time.monotonic() + timeout
+        while True:
+            self.pump(0.1)
+            windows = self.mapped_windows()
+            if wanted(windows) or time.monotonic() >= deadline:
+                return windows
+
     # -- an application's input context ----------------------------------
 
     def create_context(self, program="divovazedu-e2e"):
+        """An application's input context, focused, with our input method
+        current; its commits are collected."""
+        self.context = self._new_context(program)
+        self.context.connect_to_signal("CommitString", self._on_commit)
+        self.context.FocusIn()
+        self._make_current()
+        self.pump()
+        return self.context
+
+    def _new_context(self, program):
         portal = dbus.Interface(self.bus.get_object(FCITX_BUS, "/org/freedesktop/portal/inputmethod"),
                                 "org.fcitx.Fcitx.InputMethod1")
         path, _uuid = portal.CreateInputContext([("program", program), ("display", "x11:")])
-        self.context = dbus.Interface(self.bus.get_object(FCITX_BUS, path),
-                                      "org.fcitx.Fcitx.InputContext1")
-        self.context.connect_to_signal("CommitString", self._on_commit)
-        self.context.FocusIn()
+        return dbus.Interface(self.bus.get_object(FCITX_BUS, path), "org.fcitx.Fcitx.InputContext1")
+
+    def _make_current(self):
         self.controller.SetCurrentIM(IM_NAME)
-        self.pump()
-        return self.context
 
     def set_cursor_rect(self, x, y, width, height):
         """Tells fcitx5 where the application's caret is (screen pixels)."""
@@ -382,11 +413,15 @@ class FcitxSession:
             time.sleep(0.01)
 
     def key(self, keysym, release=False, state=0):
-        """Sends one key event; True when fcitx5 (our add-on) took the key."""
+        """Sends one key event; True when fcitx (our add-on) took the key."""
         taken = self.context.ProcessKeyEvent(dbus.UInt32(keysym), dbus.UInt32(0), dbus.UInt32(state),
-                                             dbus.Boolean(release), dbus.UInt32(0), timeout=30)
+                                             self._key_kind(release), dbus.UInt32(0), timeout=30)
         self.pump(0)
         return bool(taken)
+
+    @staticmethod
+    def _key_kind(release):
+        return dbus.Boolean(release)
 
     def tap(self, keysym, state=0):
         """Press and release; returns whether the press was taken."""

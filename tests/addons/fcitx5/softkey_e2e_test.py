@@ -15,7 +15,6 @@ Screenshots go to <build>/tests/screenshots/e2e_softkey_*.png.
 Run by CTest: /usr/bin/python3 softkey_e2e_test.py --build-dir <build>
 """
 
-import argparse
 import os
 import struct
 import sys
@@ -23,14 +22,15 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from fcitx_session import FcitxSession  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+import e2e_common  # noqa: E402
+from fcitx_session import KEY_SHIFT_R, FcitxSession  # noqa: E402
 from x_application import Application  # noqa: E402
 
 BUILD_DIR = None
 
-# The Shift key that switches English mode in the shipped settings (byte 8
-# other than 1): two quick taps bring up the symbol keyboard.
-KEY_SHIFT_R = 0xFFE2
+# KEY_SHIFT_R switches English mode in the shipped settings (byte 8 other
+# than 1): two quick taps of it bring up the symbol keyboard.
 
 # Settings-record bytes.
 SOFTKEY_SYMBOL_PAGE = 58
@@ -152,8 +152,7 @@ class KeyboardSession:
         self.forward(self.app.keys(timeout=3.0))
 
     def screenshot(self, name):
-        shots = os.path.join(BUILD_DIR, "tests", "screenshots")
-        os.makedirs(shots, exist_ok=True)
+        shots = e2e_common.screenshot_dir(BUILD_DIR)
         self.session.screenshot(os.path.join(shots, f"e2e_softkey_{name}.png"))
 
 
@@ -275,8 +274,5 @@ class BigKeyboard(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--build-dir", required=True)
-    arguments, rest = parser.parse_known_args()
-    BUILD_DIR = arguments.build_dir
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    BUILD_DIR, argv = e2e_common.build_dir_argument()
+    unittest.main(argv=argv, verbosity=2)

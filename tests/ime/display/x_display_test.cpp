@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "support/temp_home.h"
-#include "support/xvfb.h"
+#include "ime/display/suite_x_server.h"
 #include "ime/display/x_display.h"
 
 #include <X11/Xlib.h>
@@ -25,14 +25,6 @@
 #include "ime/display/screen_geometry.h"
 
 namespace {
-
-// Every font and colour call below reads these.
-void plain_x11_session() {
-  qvckbli = 0;
-  screen_bl = 0;
-  waylandbz = 0;
-  linuxos = 0;
-}
 
 // ---- No display: the process keeps serving keys --------------------------------
 
@@ -162,34 +154,8 @@ TEST_F(FontSettings, FamiliesFromQvsrffont) {
 
 class XServer : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    // The font set-up writes the CPU marker and, for sizes out of range,
-    // the settings: into a home of this suite.
-    char home[] = "/tmp/x_display_test-XXXXXX";
-    if (::mkdtemp(home)) home_ = home;
-    if (const char* old = std::getenv("HOME")) saved_home_ = old;
-    ::setenv("HOME", home_.c_str(), 1);
-    getlmwbdir();
-    set_command_runner([](std::string_view) { return std::optional<std::string>(); });
-    szsj1.status_font_px = 14;
-    szsj1.panel_font_px = 12;
-    szsj1.big_keyboard_font_px = 20;
-    server_ = new Xvfb;
-    if (!server_->start()) return;
-    ::setenv("DISPLAY", server_->name().c_str(), 1);
-    plain_x11_session();
-    HZinitDisplay();
-    HZinitServerFont();
-    HZinitWindows();
-    HZinitServerGC();
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-    set_command_runner(nullptr);
-    if (!home_.empty()) std::filesystem::remove_all(home_);
-    if (!saved_home_.empty()) ::setenv("HOME", saved_home_.c_str(), 1);
-  }
+  static void SetUpTestSuite() { SuiteXServer::start(); }
+  static void TearDownTestSuite() { SuiteXServer::stop(); }
   void SetUp() override {
     if (!display) GTEST_SKIP() << "Xvfb could not be started";
   }
@@ -205,14 +171,7 @@ class XServer : public ::testing::Test {
     }
     return false;
   }
-
-  static Xvfb* server_;
-  static std::string home_;
-  static std::string saved_home_;
 };
-Xvfb* XServer::server_ = nullptr;
-std::string XServer::home_;
-std::string XServer::saved_home_;
 
 TEST_F(XServer, FiveUnmappedOverrideRedirectWindows) {
   const Window windows[] = {window1, window2, window3, window4, window5};

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "support/temp_home.h"
-#include "support/xvfb.h"
+#include "ime/display/suite_x_server.h"
 #include "ime/display/x_display.h"
 
 #include <X11/Xlib.h>
@@ -61,37 +61,13 @@ class TextX11 : public TempHome {
   static constexpr int kSide = 200;
 
   static void SetUpTestSuite() {
-    char home[] = "/tmp/text_x11_test-XXXXXX";
-    if (::mkdtemp(home)) home_ = home;
-    if (const char* old = std::getenv("HOME")) saved_home_ = old;
-    ::setenv("HOME", home_.c_str(), 1);
-    getlmwbdir();
-    set_command_runner([](std::string_view) { return std::optional<std::string>(); });
-    std::ofstream(user_path("qvsrffont.txt"))
-        << "CFONT=Noto Sans CJK SC&MFONT=Noto Color Emoji&SFONT=DejaVu Serif&";
-    qvckbli = 0;
-    screen_bl = 0;
-    waylandbz = 0;
-    linuxos = 0;
-    szsj1.status_font_px = 14;
-    szsj1.panel_font_px = 12;
-    szsj1.big_keyboard_font_px = 20;
-    server_ = new Xvfb;
-    if (!server_->start()) return;
-    ::setenv("DISPLAY", server_->name().c_str(), 1);
-    HZinitDisplay();
-    HZinitServerFont();
-    HZinitWindows();
-    HZinitServerGC();
-    imageGC = HZServer_normalGC;  // as start-up does
+    SuiteXServer::start([] {
+      std::ofstream(user_path("qvsrffont.txt"))
+          << "CFONT=Noto Sans CJK SC&MFONT=Noto Color Emoji&SFONT=DejaVu Serif&";
+    });
+    if (display) imageGC = HZServer_normalGC;  // as start-up does
   }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-    set_command_runner(nullptr);
-    if (!home_.empty()) std::filesystem::remove_all(home_);
-    if (!saved_home_.empty()) ::setenv("HOME", saved_home_.c_str(), 1);
-  }
+  static void TearDownTestSuite() { SuiteXServer::stop(); }
 
   void SetUp() override {
     TempHome::SetUp();
@@ -154,13 +130,7 @@ class TextX11 : public TempHome {
     return s;
   }
 
-  static Xvfb* server_;
-  static std::string home_;
-  static std::string saved_home_;
   std::vector<Window> windows_;
 };
-inline Xvfb* TextX11::server_ = nullptr;
-inline std::string TextX11::home_;
-inline std::string TextX11::saved_home_;
 
 }  // namespace text_test

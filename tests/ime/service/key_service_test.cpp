@@ -379,36 +379,32 @@ class KeyServiceStopTest : public GeneratedDataHome {
     return saved.size() >= 5 && static_cast<unsigned char>(saved[3]) == (1234 & 0xFF) &&
            static_cast<unsigned char>(saved[4]) == (1234 >> 8);
   }
+  // Sends `stop` to a server in a child: an empty reply, the child exits
+  // with 0 and its socket is gone; `saved` tells whether it saved the
+  // settings change first.
+  void expect_stopped_by(const SRFXX& stop, bool saved) {
+    const pid_t child = start_child_server();
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(wait_for_socket(path_));
+    const auto reply = send_request(path_, stop);
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(reply->bytes, 0u);
+    const int status = wait_child(child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(exists(path_));
+    EXPECT_EQ(settings_saved_with_marker(), saved);
+  }
 };
 
 TEST_F(KeyServiceStopTest, StopCommandSavesRemovesTheSocketAndExits) {
-  const pid_t child = start_child_server();
-  ASSERT_GT(child, 0);
-  ASSERT_TRUE(wait_for_socket(path_));
-  const auto reply = send_request(path_, request(kCmdStop, "6"));
-  ASSERT_TRUE(reply.has_value());
-  EXPECT_EQ(reply->bytes, 0u);
-  const int status = wait_child(child);
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_FALSE(exists(path_));
-  EXPECT_TRUE(settings_saved_with_marker());
+  expect_stopped_by(request(kCmdStop, "6"), true);
 }
 
 TEST_F(KeyServiceStopTest, StopMagicEndsAtOnceWithoutSaving) {
-  const pid_t child = start_child_server();
-  ASSERT_GT(child, 0);
-  ASSERT_TRUE(wait_for_socket(path_));
   SRFXX stop{};
   stop.magic = kStopMagic;
-  const auto reply = send_request(path_, stop);
-  ASSERT_TRUE(reply.has_value());
-  EXPECT_EQ(reply->bytes, 0u);
-  const int status = wait_child(child);
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_FALSE(exists(path_));
-  EXPECT_FALSE(settings_saved_with_marker());
+  expect_stopped_by(stop, false);
 }
 
 TEST(KeyServiceRecord, ReplyTextIsBoundedAndCutOnACharacter) {

@@ -17,6 +17,7 @@
 #include "ime/settings/settings_profiles.h"
 #include "ime/windows/status_window.h"  // qvcdH
 #include "support/temp_home.h"
+#include "tests/ime/settings/closed_panels.h"
 
 namespace {
 
@@ -38,10 +39,7 @@ class AuxWindow : public TempHome {
     big5bz = 0;
   }
   void TearDown() override {
-    fzglbz = 0;
-    flag_fzgl = 0;
-    flag_szsj = 0;
-    fzglcz = 0;
+    close_panels();
     big5bz = 0;
     TempHome::TearDown();
   }

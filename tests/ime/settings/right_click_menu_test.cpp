@@ -19,6 +19,7 @@
 #include "ime/settings/right_click_menu.h"
 #include "ime/windows/status_window.h"  // qvcdH
 #include "support/temp_home.h"
+#include "tests/ime/settings/closed_panels.h"
 
 namespace {
 
@@ -41,11 +42,7 @@ class RightClickMenu : public TempHome {
     ckwz = POINT{600, 700};
     menux0 = 0;
     menux1 = 0;
-    flag_menu0 = 0;
-    flag_menu1 = 0;
-    fzglbz = 0;
-    flag_fzgl = 0;
-    flag_szsj = 0;
+    close_panels();
     set_async_launcher([this](std::string_view command, int mode) {
       launches_.push_back({std::string(command), mode});
       return 1;
@@ -53,9 +50,7 @@ class RightClickMenu : public TempHome {
   }
   void TearDown() override {
     set_async_launcher(nullptr);
-    fzglbz = 0;
-    flag_fzgl = 0;
-    flag_szsj = 0;
+    close_panels();
     TempHome::TearDown();
   }
   std::vector<Launch> launches_;

@@ -18,6 +18,7 @@
 #include "ime/settings/settings_tabs.h"
 #include "ime/windows/status_window.h"  // qvcdH
 #include "support/temp_home.h"
+#include "tests/ime/settings/closed_panels.h"
 
 namespace {
 
@@ -48,9 +49,7 @@ class SettingsPanel : public TempHome {
     layout_panel_frame(kW, kHeight, kH, kTabWidth);
   }
   void TearDown() override {
-    fzglbz = 0;
-    flag_szsj = 0;
-    disconfigbz = 0;
+    close_panels();
     TempHome::TearDown();
   }
 

@@ -12,6 +12,7 @@
 
 #include "ime/windows/process_windows_fixture.h"
 #include "support/x11_pixels.h"
+#include "tests/ime/settings/closed_panels.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -92,22 +93,10 @@ class SettingsX11 : public ProcessWindowsX11 {
     ASSERT_EQ(lmloadwj(), 1) << "generated data in " << kGeneratedData;
     setlumo1();
     std::filesystem::create_directories(kScreenshotDir);
-    fzglbz = 0;
-    flag_szsj = 0;
-    flag_fzgl = 0;
-    flag_menu0 = 0;
-    flag_menu1 = 0;
-    disconfigbz = 0;
-    szmovebz = 0;
-    fzglcz = 0;
+    close_panels();
   }
   void TearDown() override {
-    fzglbz = 0;
-    flag_szsj = 0;
-    flag_fzgl = 0;
-    flag_menu0 = 0;
-    flag_menu1 = 0;
-    disconfigbz = 0;
+    close_panels();
     for (Window w : {window1, window3, window4}) XUnmapWindow(display, w);
     XSync(display, False);
     drain();

@@ -16,19 +16,11 @@
 #include "ime/threads/housekeeping.h"
 #include "ime/threads/housekeeping_thread.h"
 #include "ime/windows/event_dispatch.h"
+#include "support/eventually.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
 
 class HousekeepingThread : public ::testing::Test {
  protected:

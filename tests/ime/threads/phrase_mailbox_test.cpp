@@ -17,6 +17,8 @@
 #include "common/common.h"
 #include "ime/engine/learning/user_phrases.h"
 #include "ime/threads/phrase_mailbox.h"
+#include "support/eventually.h"
+#include "support/ime_message_key.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -24,15 +26,6 @@ namespace {
 using namespace std::chrono_literals;
 
 std::string gb(const std::string& utf8) { return utf8_to_gb(utf8); }
-
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(2ms);
-  }
-  return true;
-}
 
 // ---- Reading a message ------------------------------------------------------------
 
@@ -77,24 +70,15 @@ class PhraseMailbox : public TempHome {
   void SetUp() override {
     TempHome::SetUp();
     if (!load_generated_data_in_wubi_mode()) GTEST_SKIP() << "no generated data";
-    key_ = 0x4E000000 + (::getpid() & 0xFFFFF);
-    ::setenv(kImeMessageKeyEnv, std::to_string(key_).c_str(), 1);
-    remove_block();
     set_mailbox_timing({10ms, 200});  // 2 s
   }
   void TearDown() override {
     EXPECT_TRUE(eventually([] { return !phrase_mailbox_running(); }, 10s));
-    remove_block();
-    ::unsetenv(kImeMessageKeyEnv);
     set_mailbox_timing({});
     TempHome::TearDown();
   }
 
-  void remove_block() {
-    const int id = ::shmget(key_, 0, 0);
-    if (id >= 0) ::shmctl(id, IPC_RMID, nullptr);
-  }
-  bool block_exists() const { return ::shmget(key_, 0, 0) >= 0; }
+  bool block_exists() const { return message_key_.block_exists(); }
 
   // A request, as the phrase dialogs make it; returns once the thread
   // watches the block.
@@ -136,7 +120,7 @@ class PhraseMailbox : public TempHome {
     return lmmem0.dict_len;
   }
 
-  key_t key_ = 0;
+  PrivateImeMessageKey message_key_{0x4E000000};
 };
 
 struct AnswerCase {
@@ -230,7 +214,7 @@ TEST_F(PhraseMailbox, BlockThatIsNotThisUsersOwnIsRefused) {
   for (const Foreign& f : foreign) {
     SCOPED_TRACE(f.name);
     if (f.other_owner && ::geteuid() != 0) continue;  // only root can hand a segment over
-    const int id = ::shmget(key_, kImeMessageBlockSize, IPC_CREAT | IPC_EXCL | static_cast<int>(f.mode));
+    const int id = ::shmget(message_key_.key(), kImeMessageBlockSize, IPC_CREAT | IPC_EXCL | static_cast<int>(f.mode));
     ASSERT_GE(id, 0);
     if (f.other_owner) {
       shmid_ds facts{};
@@ -248,7 +232,7 @@ TEST_F(PhraseMailbox, BlockThatIsNotThisUsersOwnIsRefused) {
     ASSERT_EQ(creatqvxcadd(), 0);
     EXPECT_TRUE(finished()) << "the request is dropped at once";
     EXPECT_TRUE(in_dictionary("你好")) << "nothing read from the block";
-    EXPECT_EQ(::shmget(key_, 0, 0), id) << "another's block is left where it is";
+    EXPECT_EQ(::shmget(message_key_.key(), 0, 0), id) << "another's block is left where it is";
     ::shmctl(id, IPC_RMID, nullptr);
   }
 }

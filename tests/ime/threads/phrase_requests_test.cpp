@@ -4,8 +4,6 @@
 // records its arguments.
 #include <gtest/gtest.h>
 
-#include <sys/ipc.h>
-#include <sys/shm.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,6 +18,8 @@
 #include "ime/service/startup.h"
 #include "ime/threads/phrase_mailbox.h"
 #include "ime/threads/phrase_requests.h"
+#include "support/eventually.h"
+#include "support/ime_message_key.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -58,29 +58,15 @@ class PhraseDialogStart : public TempHome {
  protected:
   void SetUp() override {
     TempHome::SetUp();
-    key_ = 0x4D000000 + (::getpid() & 0xFFFFF);
-    ::setenv(kImeMessageKeyEnv, std::to_string(key_).c_str(), 1);
     set_mailbox_timing({10ms, 50});
     runbz = 2;
     fcitxbz = 0;
   }
   void TearDown() override {
     EXPECT_TRUE(eventually([] { return !phrase_mailbox_running(); }));
-    const int id = ::shmget(key_, 0, 0);
-    if (id >= 0) ::shmctl(id, IPC_RMID, nullptr);
-    ::unsetenv(kImeMessageKeyEnv);
     set_mailbox_timing({});
     fcitxbz = 0;
     TempHome::TearDown();
-  }
-
-  static bool eventually(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(5ms);
-    }
-    return true;
   }
 
   // A program of the install dir that writes its arguments, one a line.
@@ -100,7 +86,7 @@ class PhraseDialogStart : public TempHome {
     return lines;
   }
 
-  key_t key_ = 0;
+  PrivateImeMessageKey message_key_{0x4D000000};
 };
 
 TEST_F(PhraseDialogStart, DataManagerOfThisBuildGetsThePhraseAsOneArgument) {

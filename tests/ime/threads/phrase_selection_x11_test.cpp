@@ -7,6 +7,8 @@
 // A screenshot of each dialog goes to <build>/tests/screenshots/.
 #include <gtest/gtest.h>
 
+#include "support/eventually.h"
+#include "support/ime_message_key.h"
 #include "support/temp_home.h"
 #include "support/x11_pixels.h"
 #include "support/x11_windows.h"
@@ -16,8 +18,6 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <poll.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -41,15 +41,6 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::string kScreenshotDir = std::string(TEST_BINARY_DIR) + "/screenshots";
-
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
 
 // Another application: a window that owns PRIMARY (the selected text) and
 // CLIPBOARD (what the user copied) and answers requests for them as UTF-8,
@@ -137,9 +128,6 @@ class PhraseFromSelection : public TempHome {
     ::setenv("DISPLAY", server_.name().c_str(), 1);
     display_ = XOpenDisplay(nullptr);
     ASSERT_NE(display_, nullptr);
-    key_ = 0x4C000000 + (::getpid() & 0xFFFFF);
-    ::setenv(kImeMessageKeyEnv, std::to_string(key_).c_str(), 1);
-    remove_block();
     set_mailbox_timing({50ms, 600});  // 30 s for the dialog
     runbz = 3;
     fcitxbz = 0;
@@ -151,15 +139,8 @@ class PhraseFromSelection : public TempHome {
   void TearDown() override {
     stop_housekeeping();  // the keys typed started it, on this test's display
     if (display_) XCloseDisplay(display_);
-    remove_block();
-    ::unsetenv(kImeMessageKeyEnv);
     set_mailbox_timing({});
     TempHome::TearDown();
-  }
-
-  void remove_block() {
-    const int id = ::shmget(key_, 0, 0);
-    if (id >= 0) ::shmctl(id, IPC_RMID, nullptr);
   }
 
   // The texts offered after typing the code (UTF-8).
@@ -206,7 +187,7 @@ class PhraseFromSelection : public TempHome {
 
   Xvfb server_;
   Display* display_ = nullptr;
-  key_t key_ = 0;
+  PrivateImeMessageKey message_key_{0x4C000000};
 };
 
 TEST_F(PhraseFromSelection, SelectedPhraseIsAddedAndFoundAtTheNextKey) {

@@ -5,7 +5,7 @@
 // <build>/tests/screenshots/comp_window_*.png for people to look at.
 #include <gtest/gtest.h>
 
-#include "ime/windows/process_windows_fixture.h"
+#include "ime/windows/composing_window_fixture.h"
 #include "support/temp_home.h"
 #include "support/x11_pixels.h"
 #include "support/xvfb.h"
@@ -42,50 +42,24 @@ namespace {
 const std::string kScreenshotDir = std::string(TEST_BINARY_DIR) + "/screenshots";
 
 
-class CompWindowX11 : public ProcessWindowsX11 {
+class CompWindowX11 : public ComposingWindowX11 {
  protected:
+  CompWindowX11() : ComposingWindowX11(window2, PaintCompWindow) {}
+
   void SetUp() override {
     ProcessWindowsX11::SetUp();
     if (HasFatalFailure()) return;
-    loadszsjFile();
-    szsj1.window_style = 2;  // the default: the box with the candidates
-    szsj1.english_mode = 0;
-    szsj1.pinyin_mode = 0;
-    szsj1.big_keyboard = 0;
+    start_wubi(2);  // the default style: the box with the candidates
+    if (HasFatalFailure()) return;
     szsj1.follow_cursor = 1;
-    readlmbmpbz = 0;
-    ASSERT_EQ(lmloadwj(), 1) << "generated data in " << kGeneratedData;
-    reset_shift_tap_clock();
-    setlumo1();
-    krset();
-    skna = 1;
-    big5bz = 0;
-    qvsrfstbz1 = 1;
-    lmstrat1 = 0;
     ggxsbz0 = 0;
     uicomppt = POINT{200, 150};
   }
-  void TearDown() override {
-    krset();
-    if (display && window2) XUnmapWindow(display, window2);
-    TempHome::TearDown();
-  }
 
-  static void type(const std::string& keys) {
-    for (char c : keys) lumokey(static_cast<std::uint16_t>(c));
-  }
-  static void paint() {
-    DataBlockLock block(kCallerDispatchLast);
-    ASSERT_TRUE(block);
-    PaintCompWindow(block.get());
-    XSync(display, False);
-  }
-  static Image grab() { return grab_window(display, window2); }
   static void save(XImage* image, const char* name) {
     std::filesystem::create_directories(kScreenshotDir);
     EXPECT_TRUE(save_png(image, kScreenshotDir + "/comp_window_" + name + ".png"));
   }
-
 };
 
 TEST_F(CompWindowX11, TwoKeysShowTheCodeWithItsCaretAndTheCandidatesInTheBox) {

@@ -8,7 +8,7 @@
 // macros, which its headers do not survive.
 #include <gtest/gtest.h>
 
-#include "ime/windows/process_windows_fixture.h"
+#include "ime/windows/composing_window_fixture.h"
 #include "support/temp_home.h"
 #include "support/x11_pixels.h"
 #include "support/xvfb.h"
@@ -53,51 +53,23 @@ Rgb picture_pixel(const char* picture, int x, int y) {
   return Rgb{p[2], p[1], p[0]};
 }
 
-class CandidateWindowX11 : public ProcessWindowsX11 {
+class CandidateWindowX11 : public ComposingWindowX11 {
  protected:
+  CandidateWindowX11() : ComposingWindowX11(window3, PaintCandWindow) {}
+
   void SetUp() override {
     ProcessWindowsX11::SetUp();
     if (HasFatalFailure()) return;
-
-    loadszsjFile();
-    szsj1.window_style = 3;  // the style with a separate candidate window
-    szsj1.english_mode = 0;
-    szsj1.pinyin_mode = 0;
-    szsj1.big_keyboard = 0;
-    readlmbmpbz = 0;
-    ASSERT_EQ(lmloadwj(), 1) << "generated data in " << kGeneratedData;
-    reset_shift_tap_clock();
-    setlumo1();
-    krset();
-    skna = 1;
-    big5bz = 0;
-    qvsrfstbz1 = 1;
-    lmstrat1 = 0;
+    start_wubi(3);  // the style with a separate candidate window
+    if (HasFatalFailure()) return;
     comprc = RECT{200, 150, 200, 150};  // the composition window at the caret
     compcandbz = 0;
   }
-  void TearDown() override {
-    krset();
-    if (display && window3) XUnmapWindow(display, window3);
-    TempHome::TearDown();
-  }
 
-  static void type(const std::string& keys) {
-    for (char c : keys) lumokey(static_cast<std::uint16_t>(c));
-  }
-  // Paints the candidate window with the data block, as the repaint does.
-  static void paint() {
-    DataBlockLock block(kCallerDispatchLast);
-    ASSERT_TRUE(block);
-    PaintCandWindow(block.get());
-    XSync(display, False);
-  }
-  static Image grab() { return grab_window(display, window3); }
   static const char* candidate_picture() {
     const char* picture = lmmemqvsrf0.load() + lmmem0.skin_off + bmp0[6];
     return image_has_magic(picture) ? picture : nullptr;
   }
-
 };
 
 // Waits up to a second for the next repaint request (an Expose naming no
