@@ -8,6 +8,7 @@
 #include "datamgr/server/hot_words.h"
 #include "datamgr/server/http_fetch.h"
 #include "server_loopback.h"
+#include "support/eventually.h"
 #include "support/temp_home.h"
 
 namespace datamgr {
@@ -87,7 +88,9 @@ TEST_F(HotWordsTls, TrustedCertificateOnly) {
   ServerSettings untrusted = settings(server);
   EXPECT_FALSE(lmqvexesj(untrusted, kHotWordsFile));
   EXPECT_EQ(read(data_file(kHotWordsFile)), "old list");
-  EXPECT_EQ(server.failed_handshakes(), 1);
+  // The server thread sees the client's refusal a moment after the client
+  // has given up.
+  EXPECT_TRUE(eventually([&] { return server.failed_handshakes() == 1; }));
 
   ServerSettings trusted = settings(server);
   trusted.ca_file = cert_;
