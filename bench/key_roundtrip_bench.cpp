@@ -3,6 +3,8 @@
 // server and engine on the generated data of the build tree. Reports the
 // median and the 99th percentile per key, back to back and with the caches
 // swept between keys (as when a person types every 100 ms or so).
+// BM_KeyPress times a whole key press as the add-on makes it: the state
+// request, then the key, through the add-on's own client.
 #include <benchmark/benchmark.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "addons/fcitx5/service_socket.h"
 #include "common/common.h"
 #include "ime/service/key_service.h"
 #include "ime/service/startup.h"
@@ -140,5 +143,72 @@ void BM_KeyRoundTrip(benchmark::State& state) {
   state.counters["failures"] = static_cast<double>(failures);
 }
 BENCHMARK(BM_KeyRoundTrip)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One exchange through the add-on's client; false unless a whole reply came.
+bool addon_exchange(const std::string& path, SRFXX& record) {
+  const addon::ExchangeResult result = addon::exchange_record(path, record.bytes(), kSrfxxSize);
+  benchmark::DoNotOptimize(record);
+  return result.status == addon::ExchangeStatus::Answered && result.received == kSrfxxSize &&
+         record.magic == kReplyMagic;
+}
+
+SRFXX press_request(std::uint32_t command, std::uint16_t key) {
+  SRFXX request{};
+  request.magic = kRequestMagic;
+  request.command = command;
+  if (command == kCmdKey) {
+    set_srfxx_key(request, key);
+  } else {
+    request.text[0] = '1';  // a state request that leaves Caps Lock alone
+  }
+  request.display_kind = 2;
+  request.scale = 100;
+  return request;
+}
+
+double micros_between(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+  return std::chrono::duration<double, std::micro>(b - a).count();
+}
+
+// range(0): 1 sweeps 128 MiB before each press. range(1): a pause in
+// microseconds before each press, so the server's thread is asleep when the
+// press comes, as between a person's keys, without the sweep.
+void BM_KeyPress(benchmark::State& state) {
+  const bool cold = state.range(0) == 1;
+  const auto pause = std::chrono::microseconds(state.range(1));
+  const Server& s = server();
+  const std::vector<std::uint16_t> keys = typing_keys(cold ? 600 : 2000);
+  std::vector<char> sweep(cold ? kSweepBytes : 0);
+  std::vector<double> press, state_exchange, key_exchange;
+  std::size_t failures = 0;
+  for (auto _ : state) {
+    for (std::uint16_t key : keys) {
+      if (cold) sweep_caches(sweep);
+      if (pause.count() > 0) std::this_thread::sleep_for(pause);
+      SRFXX state_request = press_request(kCmdState, key);
+      SRFXX key_request = press_request(kCmdKey, key);
+      const auto start = std::chrono::steady_clock::now();
+      if (!addon_exchange(s.path, state_request)) ++failures;
+      const auto between = std::chrono::steady_clock::now();
+      if (!addon_exchange(s.path, key_request)) ++failures;
+      const auto end = std::chrono::steady_clock::now();
+      press.push_back(micros_between(start, end));
+      state_exchange.push_back(micros_between(start, between));
+      key_exchange.push_back(micros_between(between, end));
+    }
+  }
+  state.counters["presses"] = static_cast<double>(press.size());
+  state.counters["median_us"] = percentile(press, 0.5);
+  state.counters["p99_us"] = percentile(press, 0.99);
+  state.counters["state_median_us"] = percentile(state_exchange, 0.5);
+  state.counters["key_median_us"] = percentile(key_exchange, 0.5);
+  state.counters["failures"] = static_cast<double>(failures);
+}
+BENCHMARK(BM_KeyPress)
+    ->Args({0, 0})
+    ->Args({0, 2000})
+    ->Args({1, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
