@@ -310,7 +310,7 @@ class PinyinGolden : public PinyinTyping {
         from = tab + 1;
       }
       if (parts.size() != 4) continue;
-      golden[parts[0] + "\t" + parts[1]] = Step{parts[2], parts[3], line.substr(from)};
+      golden[parts[0] + "\t" + parts[1]] = Step{parts[2], parts[3], line.substr(from), {}, {}};
     }
     return golden;
   }
