@@ -161,6 +161,7 @@ void dhzcxtz(std::uint16_t character, std::uint16_t* list, std::uint32_t count) 
     if (list[i] != character) continue;
     std::memmove(list + 1, list, i * sizeof *list);
     list[0] = character;
+    note_block_written();  // lookups keep answers per list position
     return;
   }
 }

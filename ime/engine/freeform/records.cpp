@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/byte_skip.h"
 #include "common/data_freeform.h"
 #include "common/dataload.h"
 #include "common/settings.h"
@@ -107,7 +108,9 @@ int memory_slots(char* block, PositionRecord rec, Keys span, int count) {
   while (p + 1 < scan.end) {
     const char* at = scan.text + p;
     if (!is_gb_char(at)) {
-      ++p;
+      // Bytes below 0x80 begin no character: go straight to the next one
+      // that might (the region is mostly unused zeros or plain text).
+      p = next_high_byte(reinterpret_cast<const unsigned char*>(scan.text), p + 1, scan.end);
       continue;
     }
     if (is_sentence_mark(char_at(at))) {
