@@ -170,6 +170,32 @@ unsigned char dzcom1(const char* typed, const char* record, char* block) {
   return 1;
 }
 
+namespace {
+
+// Every initial that a fuzzy pair or a retry can reach from a typed
+// initial, whatever the settings, as InitialFilter bits per letter; worked
+// out once, as filters are made for every character a scan compares.
+struct InitialGroups {
+  std::uint64_t bits[128][2] = {};
+  InitialGroups() {
+    static constexpr const char* kGroups[] = {"ci", "su", "zv", "hfw", "lnr", "kg", "oae"};
+    // strchr finds a NUL initial in every group, so it reaches them all.
+    for (int c = 0; c < 128; ++c) {
+      for (const char* group : kGroups) {
+        if (!std::strchr(group, c)) continue;
+        for (const char* g = group; *g; ++g) bits[c][*g >> 6] |= std::uint64_t{1} << (*g & 63);
+      }
+    }
+  }
+};
+
+const InitialGroups& initial_groups() {
+  static const InitialGroups groups;
+  return groups;
+}
+
+}  // namespace
+
 InitialFilter::InitialFilter(const char* typed) {
   const char initial = typed[0];
   if (initial == kWildcard || static_cast<unsigned char>(initial) >= 0x80) {
@@ -181,10 +207,9 @@ InitialFilter::InitialFilter(const char* typed) {
   // Every initial that a fuzzy pair, a retroflex code or a retry can reach,
   // whatever the settings: the filter may let too much through, never too
   // little.
-  static constexpr const char* kGroups[] = {"ci", "su", "zv", "hfw", "lnr", "kg", "oae"};
-  for (const char* group : kGroups)
-    if (std::strchr(group, initial))
-      for (const char* c = group; *c; ++c) add(*c);
+  const std::uint64_t* group = initial_groups().bits[static_cast<unsigned char>(initial)];
+  bits_[0] |= group[0];
+  bits_[1] |= group[1];
   for (int k = 0; k < 3; ++k)
     if (smb[k] == initial || "csz"[k] == initial) {
       add(smb[k]);
@@ -193,12 +218,6 @@ InitialFilter::InitialFilter(const char* typed) {
   add('o');
   add('a');
   add('e');
-}
-
-void InitialFilter::add(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  if (u == 0 || u >= 128) return;
-  bits_[u >> 6] |= std::uint64_t{1} << (u & 63);
 }
 
 // Per character: the epoch of its last answer, and that answer.

@@ -61,7 +61,11 @@ class InitialFilter {
 
  private:
   bool has(unsigned char c) const { return (bits_[c >> 6] >> (c & 63)) & 1u; }
-  void add(char c);
+  void add(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u == 0 || u >= 128) return;
+    bits_[u >> 6] |= std::uint64_t{1} << (u & 63);
+  }
   std::uint64_t bits_[2] = {0, 0};
   bool any_ = false;
   bool marks_ = false;
