@@ -151,7 +151,7 @@ int pycom_sp(const char* phrase, std::size_t available, int n, const char* codes
       // Most characters fail on their initial: a look at the reading table
       // settles them without building the record.
       const int k = gbk_index(p[at], p[at + 1]);
-      if (k >= 0 && table && !InitialFilter(codes + at).may_match(table + 4 * static_cast<std::size_t>(k))) break;
+      if (k >= 0 && table && !initial_filter(codes[at]).may_match(table + 4 * static_cast<std::size_t>(k))) break;
       pycode1(gb_code(p[at], p[at + 1]), table);
       if (!dzcom1(codes + at, pybm1, block)) break;
     }

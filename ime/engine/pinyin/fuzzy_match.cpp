@@ -220,6 +220,26 @@ InitialFilter::InitialFilter(const char* typed) {
   add('e');
 }
 
+const InitialFilter& initial_filter(char initial) {
+  struct Kept {
+    char retroflex[3] = {0, 0, 0};
+    std::array<InitialFilter, 256> filters;
+    std::array<bool, 256> made{};
+  };
+  thread_local Kept kept;
+  if (std::memcmp(kept.retroflex, smb, sizeof kept.retroflex) != 0) {
+    std::memcpy(kept.retroflex, smb, sizeof kept.retroflex);
+    kept.made.fill(false);
+  }
+  const auto k = static_cast<unsigned char>(initial);
+  if (!kept.made[k]) {
+    const char typed[2] = {initial, 0};
+    kept.filters[k] = InitialFilter(typed);
+    kept.made[k] = true;
+  }
+  return kept.filters[k];
+}
+
 // Per character: the epoch of its last answer, and that answer.
 struct MemoStore {
   std::vector<std::uint32_t> epochs = std::vector<std::uint32_t>(kGbkIndexCount, 0);

@@ -71,6 +71,11 @@ class InitialFilter {
   bool marks_ = false;
 };
 
+// The filter of a typed code with this initial, as InitialFilter(typed)
+// makes it; kept per initial (and the retroflex keys it was made with), as
+// a scan asks for one at every character it compares.
+const InitialFilter& initial_filter(char initial);
+
 // dzcom1 of one typed code against characters, remembered per character
 // for the life of the object: a scan meets the same first characters again
 // and again. The record (pybm1) is left as pycode1 leaves it only when the
