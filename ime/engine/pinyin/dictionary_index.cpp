@@ -1,8 +1,10 @@
 #include "ime/engine/pinyin/dictionary_index.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "common/block_writes.h"
 #include "common/gbindex.h"
@@ -15,48 +17,59 @@ bool is_gb_pair(const unsigned char* p, std::size_t available) {
 
 DictionaryStretchIndex make_index(const char* text, std::size_t length) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-  std::vector<std::pair<std::uint16_t, std::uint32_t>> entries;
+  DictionaryStretchIndex index;
+  // Group numbers by first character (plus one; 0 = none yet), cleared
+  // again for the characters met before returning.
+  thread_local std::vector<std::uint32_t> group_of(1u << 16, 0);
   std::size_t j = 0;
   std::size_t entry_end = 0;
+  std::vector<std::uint32_t> sizes;
   while (next_dictionary_entry(bytes, length, j, entry_end)) {
-    entries.emplace_back(gb_code(bytes[j], bytes[j + 1]), static_cast<std::uint32_t>(j));
+    const std::uint16_t c = gb_code(bytes[j], bytes[j + 1]);
+    if (group_of[c] == 0) {
+      index.first_chars.push_back(c);
+      sizes.push_back(0);
+      group_of[c] = static_cast<std::uint32_t>(index.first_chars.size());
+    }
+    const std::uint32_t g = group_of[c] - 1;
+    ++sizes[g];
+    index.walk_starts.push_back(static_cast<std::uint32_t>(j));
+    index.walk_groups.push_back(g);
     j = entry_end;
   }
-  // By first character, and by place within one (the starts were found in
-  // ascending order, and the sort keeps that order).
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  DictionaryStretchIndex index;
-  index.starts.reserve(entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (i == 0 || entries[i].first != entries[i - 1].first) {
-      index.first_chars.push_back(entries[i].first);
-      index.group_begin.push_back(static_cast<std::uint32_t>(index.starts.size()));
-    }
-    index.starts.push_back(entries[i].second);
-  }
-  index.group_begin.push_back(static_cast<std::uint32_t>(index.starts.size()));
-  index.walk_starts.resize(entries.size());
-  index.walk_groups.resize(entries.size());
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> by_place;  // start, group
-  by_place.reserve(entries.size());
-  for (std::uint32_t g = 0; g + 1 < index.group_begin.size(); ++g)
-    for (std::uint32_t k = index.group_begin[g]; k < index.group_begin[g + 1]; ++k) by_place.emplace_back(index.starts[k], g);
-  std::sort(by_place.begin(), by_place.end());
-  for (std::size_t i = 0; i < by_place.size(); ++i) {
-    index.walk_starts[i] = by_place[i].first;
-    index.walk_groups[i] = by_place[i].second;
-  }
+  for (const std::uint16_t c : index.first_chars) group_of[c] = 0;
+  // The groups' starts, each group in the text's order.
+  index.group_begin.resize(sizes.size() + 1);
+  index.group_begin[0] = 0;
+  for (std::size_t g = 0; g < sizes.size(); ++g) index.group_begin[g + 1] = index.group_begin[g] + sizes[g];
+  index.starts.resize(index.walk_starts.size());
+  std::vector<std::uint32_t> fill(index.group_begin.begin(), index.group_begin.end() - 1);
+  for (std::size_t i = 0; i < index.walk_starts.size(); ++i) index.starts[fill[index.walk_groups[i]]++] = index.walk_starts[i];
   return index;
 }
 
-struct KeptIndexes {
+// A digest of the stretch's bytes: after a write elsewhere in the block an
+// index whose bytes are unchanged is kept.
+std::uint64_t digest(const char* text, std::size_t length) {
+  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ length;
+  std::size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, text + i, sizeof w);
+    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 29;
+  }
+  for (; i < length; ++i) h = (h ^ static_cast<unsigned char>(text[i])) * 0x100000001B3ull;
+  return h;
+}
+
+struct KeptIndex {
   std::uint64_t version = 0;
-  bool any = false;
-  std::map<std::pair<const char*, std::size_t>, DictionaryStretchIndex> indexes;
+  std::uint64_t digest = 0;
+  DictionaryStretchIndex index;
 };
 
-thread_local KeptIndexes kept;
+thread_local std::map<std::pair<const char*, std::size_t>, KeptIndex> kept;
 
 }  // namespace
 
@@ -74,13 +87,17 @@ bool next_dictionary_entry(const unsigned char* bytes, std::size_t end, std::siz
 
 const DictionaryStretchIndex& dictionary_stretch_index(const char* text, std::size_t length) {
   const std::uint64_t version = block_write_version();
-  if (!kept.any || kept.version != version) {
-    kept.indexes.clear();
-    kept.version = version;
-    kept.any = true;
+  // Stretches move when a phrase is added before them: indexes of places
+  // no longer asked for are let go now and then.
+  constexpr std::size_t kMaxKept = 512;
+  if (kept.size() >= kMaxKept && kept.find(std::make_pair(text, length)) == kept.end()) kept.clear();
+  KeptIndex& k = kept[std::make_pair(text, length)];
+  if (k.version == version && version != 0) return k.index;
+  const std::uint64_t now = digest(text, length);
+  if (k.version == 0 || k.digest != now) {
+    k.index = make_index(text, length);
+    k.digest = now;
   }
-  const auto key = std::make_pair(text, length);
-  auto found = kept.indexes.find(key);
-  if (found == kept.indexes.end()) found = kept.indexes.emplace(key, make_index(text, length)).first;
-  return found->second;
+  k.version = version;
+  return k.index;
 }

@@ -3,10 +3,11 @@
 // reads as the first typed syllable, instead of walking a whole letter
 // block (thousands of entries) for each parse alternative on every key.
 //
-// The index is derived from the dictionary bytes and is made again after
-// any write of the data block (block_write_version): every writer of the
-// dictionary (user phrases, weights and their order, loads) counts its
-// writes there.
+// The index is derived from the dictionary bytes. After any write of the
+// data block (block_write_version; every writer of the dictionary counts
+// its writes there: user phrases, weights and their order, loads) the
+// stretch's bytes are compared by digest, and the index is made again when
+// they changed.
 #pragma once
 
 #include <cstddef>
@@ -28,8 +29,7 @@ struct DictionaryStretchIndex {
   std::vector<std::uint32_t> walk_groups;
 };
 
-// The index of the `length` bytes at `text`, made once per write version of
-// the data block.
+// The index of the `length` bytes at `text`.
 const DictionaryStretchIndex& dictionary_stretch_index(const char* text, std::size_t length);
 
 // The entry walk the index follows (and the scans that walk entries
