@@ -3,34 +3,25 @@
 #include <array>
 #include <cstring>
 
-#include "common/block_writes.h"
 #include "common/gbindex.h"
 #include "common/pinyin_tables.h"
 #include "common/settings.h"
 #include "ime/engine/pinyin/fuzzy_match.h"
+#include "ime/engine/pinyin/match_context.h"
 #include "ime/engine/pinyin/pinyin_state.h"
 #include "ime/engine/pinyin/syllable_codes.h"
 
 namespace {
 
 constexpr std::size_t kReadingBytes = 4;
-// Codes kept: the syllables of a few keys' parse alternatives.
-constexpr std::size_t kKept = 16;
+// Codes kept: the syllables typed lately (a few hundred exist).
+constexpr std::size_t kKept = 128;
 
-// Everything a character's match depends on besides the character itself.
-// The settings record is kept whole: the fuzzy pairs, the double-Pinyin
-// layout and the zero-initial keys all live in it.
 struct Question {
   const char* list = nullptr;
   std::size_t bytes = 0;
   char typed[2] = {0, 0};
-  char* block = nullptr;
-  const char* table = nullptr;
-  std::uint64_t version = 0;
-  std::uint8_t mode[sizeof pyszsj] = {};
-  char retroflex[sizeof smb] = {};
-  char v_key = 0;
-  SZSJ settings{};
+  MatchContext context;
 
   static Question asked(const char* list, std::size_t bytes, const char* typed, char* block) {
     Question q;
@@ -38,21 +29,13 @@ struct Question {
     q.bytes = bytes;
     q.typed[0] = typed[0];
     q.typed[1] = typed[1];
-    q.block = block;
-    q.table = reading_table(block);
-    q.version = block_write_version();
-    std::memcpy(q.mode, pyszsj, sizeof q.mode);
-    std::memcpy(q.retroflex, smb, sizeof q.retroflex);
-    q.v_key = vym;
-    std::memcpy(&q.settings, &szsj1, sizeof q.settings);
+    q.context = MatchContext::now(block, reading_table(block));
     return q;
   }
 
   bool same(const Question& o) const {
     return list == o.list && bytes == o.bytes && typed[0] == o.typed[0] && typed[1] == o.typed[1] &&
-           block == o.block && table == o.table && version == o.version &&
-           std::memcmp(mode, o.mode, sizeof mode) == 0 && std::memcmp(retroflex, o.retroflex, sizeof retroflex) == 0 &&
-           v_key == o.v_key && std::memcmp(&settings, &o.settings, sizeof settings) == 0;
+           context == o.context;
   }
 };
 
@@ -73,15 +56,15 @@ bool is_gb_pair(const unsigned char* p) { return p[0] > 0x80 && p[1] > 0x3F; }
 
 void work_out(const Question& q, std::vector<std::uint32_t>& out) {
   out.clear();
-  if (!q.list || !q.table) return;
+  if (!q.list || !q.context.table) return;
   const InitialFilter filter(q.typed);
   const auto* p = reinterpret_cast<const unsigned char*>(q.list);
   for (std::size_t i = 0; i + 1 < q.bytes; i += 2) {
     if (!is_gb_pair(p + i)) continue;
     const int k = gbk_index(p[i], p[i + 1]);
-    if (k >= 0 && !filter.may_match(q.table + static_cast<std::size_t>(k) * kReadingBytes)) continue;
-    pycode1(gb_code(p[i], p[i + 1]), q.table);
-    if (dzcom1(q.typed, pybm1, q.block)) out.push_back(static_cast<std::uint32_t>(i));
+    if (k >= 0 && !filter.may_match(q.context.table + static_cast<std::size_t>(k) * kReadingBytes)) continue;
+    pycode1(gb_code(p[i], p[i + 1]), q.context.table);
+    if (dzcom1(q.typed, pybm1, q.context.block)) out.push_back(static_cast<std::uint32_t>(i));
   }
 }
 

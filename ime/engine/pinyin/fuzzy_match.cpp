@@ -2,12 +2,14 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "common/gbindex.h"
 
 #include "common/pinyin_tables.h"
 #include "common/settings.h"
+#include "ime/engine/pinyin/match_context.h"
 #include "ime/engine/pinyin/pinyin_state.h"
 #include "ime/engine/pinyin/syllable_codes.h"
 
@@ -240,11 +242,46 @@ const InitialFilter& initial_filter(char initial) {
   return kept.filters[k];
 }
 
-// Per character: the epoch of its last answer, and that answer.
+// dzcom1's answers for the codes typed lately: two bits per GBK character
+// (known, matches) for each code, kept while the match context holds.
+struct CodeAnswers {
+  char typed[2] = {0, 0};
+  std::vector<std::uint64_t> known;
+  std::vector<std::uint64_t> yes;
+};
+
 struct MemoStore {
-  std::vector<std::uint32_t> epochs = std::vector<std::uint32_t>(kGbkIndexCount, 0);
-  std::vector<std::uint8_t> answers = std::vector<std::uint8_t>(kGbkIndexCount, 0);
-  std::uint32_t epoch = 0;
+  static constexpr std::size_t kMaxCodes = 64;
+  static constexpr std::size_t kWords = (kGbkIndexCount + 63) / 64;
+  MatchContext context;
+  bool valid = false;
+  std::vector<CodeAnswers> codes;
+  // Slot + 1 of each code of two ASCII bytes (0: none yet).
+  std::vector<std::uint8_t> slot_of = std::vector<std::uint8_t>(128 * 128, 0);
+
+  void clear() {
+    codes.clear();
+    std::fill(slot_of.begin(), slot_of.end(), 0);
+  }
+
+  std::size_t slot(const char* typed) {
+    const auto a = static_cast<unsigned char>(typed[0]);
+    const auto b = static_cast<unsigned char>(typed[1]);
+    const bool ascii = a < 128 && b < 128;
+    if (ascii && slot_of[a * 128 + b] != 0) return slot_of[a * 128 + b] - 1u;
+    if (!ascii)
+      for (std::size_t i = 0; i < codes.size(); ++i)
+        if (codes[i].typed[0] == typed[0] && codes[i].typed[1] == typed[1]) return i;
+    if (codes.size() >= kMaxCodes) clear();
+    CodeAnswers fresh;
+    fresh.typed[0] = typed[0];
+    fresh.typed[1] = typed[1];
+    fresh.known.assign(kWords, 0);
+    fresh.yes.assign(kWords, 0);
+    codes.push_back(std::move(fresh));
+    if (ascii) slot_of[a * 128 + b] = static_cast<std::uint8_t>(codes.size());
+    return codes.size() - 1;
+  }
 };
 
 namespace {
@@ -252,30 +289,34 @@ thread_local MemoStore memo_store;
 }  // namespace
 
 FirstCodeMemo::FirstCodeMemo(const char* typed, const char* table, char* block)
-    : typed_{typed[0], typed[1]}, table_(table), block_(block), filter_(typed), store_(&memo_store) {
+    : typed_{typed[0], typed[1]}, table_(table), block_(block), store_(&memo_store) {
   MemoStore& store = *store_;
-  if (++store.epoch == 0) {
-    std::fill(store.epochs.begin(), store.epochs.end(), 0);
-    store.epoch = 1;
+  const MatchContext context = MatchContext::now(block, table);
+  if (!store.valid || !(store.context == context)) {
+    store.clear();
+    store.context = context;
+    store.valid = true;
   }
-  epoch_ = store.epoch;
 }
 
-bool FirstCodeMemo::matches(unsigned char lead, unsigned char trail) {
+bool FirstCodeMemo::matches(unsigned char lead, unsigned char trail) { return matches_code(typed_, lead, trail); }
+
+bool FirstCodeMemo::matches_code(const char* typed, unsigned char lead, unsigned char trail) {
   const int k = gbk_index(lead, trail);
   if (k < 0) {
     pycode1(gb_code(lead, trail), table_);
-    return dzcom1(typed_, pybm1, block_) != 0;
+    return dzcom1(typed, pybm1, block_) != 0;
   }
-  MemoStore& store = *store_;
-  const auto at = static_cast<std::size_t>(k);
-  if (store.epochs[at] == epoch_) return store.answers[at] != 0;
+  CodeAnswers& code = store_->codes[store_->slot(typed)];
+  const std::size_t word = static_cast<std::size_t>(k) >> 6;
+  const std::uint64_t bit = std::uint64_t{1} << (k & 63);
+  if (code.known[word] & bit) return (code.yes[word] & bit) != 0;
   bool answer = false;
-  if (filter_.may_match(table_ + at * 4)) {
+  if (initial_filter(typed[0]).may_match(table_ + static_cast<std::size_t>(k) * 4)) {
     pycode1(gb_code(lead, trail), table_);
-    answer = dzcom1(typed_, pybm1, block_) != 0;
+    answer = dzcom1(typed, pybm1, block_) != 0;
   }
-  store.epochs[at] = epoch_;
-  store.answers[at] = answer ? 1 : 0;
+  code.known[word] |= bit;
+  if (answer) code.yes[word] |= bit;
   return answer;
 }

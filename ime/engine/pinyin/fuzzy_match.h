@@ -76,21 +76,23 @@ class InitialFilter {
 // a scan asks for one at every character it compares.
 const InitialFilter& initial_filter(char initial);
 
-// dzcom1 of one typed code against characters, remembered per character
-// for the life of the object: a scan meets the same first characters again
-// and again. The record (pybm1) is left as pycode1 leaves it only when the
-// character was not remembered.
+// dzcom1 of typed codes against characters, remembered per code and
+// character for as long as the settings, the tables and the data block
+// stay as they are (a scan meets the same characters again and again, and
+// the next key asks about the same codes). The record (pybm1) is left as
+// pycode1 leaves it only when the answer was not remembered.
 struct MemoStore;
 class FirstCodeMemo {
  public:
   FirstCodeMemo(const char* typed, const char* table, char* block);
+  // The code given at construction.
   bool matches(unsigned char lead, unsigned char trail);
+  // Any two-byte code.
+  bool matches_code(const char* typed, unsigned char lead, unsigned char trail);
 
  private:
   char typed_[2];
   const char* table_;
   char* block_;
-  InitialFilter filter_;
-  std::uint32_t epoch_;
   MemoStore* store_;
 };
