@@ -67,11 +67,13 @@ TEST(DictionaryIndex, ListsTheEntriesOfThePlainWalkByFirstCharacter) {
 TEST(DictionaryIndex, FollowsAChangedStretchOnceTheWriteIsCounted) {
   std::string text = kNiHao + kZhongGuo + kNiMen;
   expect_index_of(text, "before");
-  // The learning moves an entry to the front of its section, in place.
-  text = kNiMen + kNiHao + kZhongGuo;
+  // The learning moves an entry to the front of its section, in place:
+  // the same bytes of the block, other entries.
+  const std::string moved = kNiMen + kNiHao + kZhongGuo;
+  std::copy(moved.begin(), moved.end(), text.begin());
   note_block_written();
   expect_index_of(text, "after the move");
-  text.replace(0, kNiMen.size(), kHaoRen);
+  std::copy(kHaoRen.begin(), kHaoRen.end(), text.begin());
   note_block_written();
   expect_index_of(text, "after another phrase took its place");
 }
