@@ -156,7 +156,7 @@ int pycom_sp(const char* phrase, std::size_t available, int n, const char* codes
     if (i == 0 && first) {
       if (!first->matches(p[0], p[1])) break;
     } else if (first) {
-      if (!first->matches_code(codes + at, p[at], p[at + 1])) break;
+      if (!first->matches_at(static_cast<std::size_t>(i), codes + at, p[at], p[at + 1])) break;
     } else {
       // Most characters fail on their initial: a look at the reading table
       // settles them without building the record.

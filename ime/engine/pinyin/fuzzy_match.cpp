@@ -243,16 +243,19 @@ const InitialFilter& initial_filter(char initial) {
 }
 
 // dzcom1's answers for the codes typed lately: two bits per GBK character
-// (known, matches) for each code, kept while the match context holds.
+// for each code (known, matches; 32 characters a word), kept while the
+// match context holds.
 struct CodeAnswers {
   char typed[2] = {0, 0};
-  std::vector<std::uint64_t> known;
-  std::vector<std::uint64_t> yes;
+  std::vector<std::uint64_t> answers;
 };
+constexpr std::uint64_t kKnown = 1;
+constexpr std::uint64_t kMatches = 2;
 
 struct MemoStore {
   static constexpr std::size_t kMaxCodes = 64;
-  static constexpr std::size_t kWords = (kGbkIndexCount + 63) / 64;
+  static constexpr std::size_t kWords = (kGbkIndexCount + 31) / 32;
+  std::uint64_t generation = 1;  // counts clear()
   MatchContext context;
   bool valid = false;
   std::vector<CodeAnswers> codes;
@@ -260,6 +263,7 @@ struct MemoStore {
   std::vector<std::uint8_t> slot_of = std::vector<std::uint8_t>(128 * 128, 0);
 
   void clear() {
+    ++generation;
     codes.clear();
     std::fill(slot_of.begin(), slot_of.end(), 0);
   }
@@ -276,8 +280,7 @@ struct MemoStore {
     CodeAnswers fresh;
     fresh.typed[0] = typed[0];
     fresh.typed[1] = typed[1];
-    fresh.known.assign(kWords, 0);
-    fresh.yes.assign(kWords, 0);
+    fresh.answers.assign(kWords, 0);
     codes.push_back(std::move(fresh));
     if (ascii) slot_of[a * 128 + b] = static_cast<std::uint8_t>(codes.size());
     return codes.size() - 1;
@@ -299,24 +302,38 @@ FirstCodeMemo::FirstCodeMemo(const char* typed, const char* table, char* block)
   }
 }
 
-bool FirstCodeMemo::matches(unsigned char lead, unsigned char trail) { return matches_code(typed_, lead, trail); }
+bool FirstCodeMemo::matches(unsigned char lead, unsigned char trail) { return matches_at(0, typed_, lead, trail); }
 
 bool FirstCodeMemo::matches_code(const char* typed, unsigned char lead, unsigned char trail) {
+  return matches_at(kPlaces, typed, lead, trail);
+}
+
+bool FirstCodeMemo::matches_at(std::size_t place, const char* typed, unsigned char lead, unsigned char trail) {
   const int k = gbk_index(lead, trail);
   if (k < 0) {
     pycode1(gb_code(lead, trail), table_);
     return dzcom1(typed, pybm1, block_) != 0;
   }
-  CodeAnswers& code = store_->codes[store_->slot(typed)];
-  const std::size_t word = static_cast<std::size_t>(k) >> 6;
-  const std::uint64_t bit = std::uint64_t{1} << (k & 63);
-  if (code.known[word] & bit) return (code.yes[word] & bit) != 0;
+  MemoStore& store = *store_;
+  // The slot of the code asked at this place last time, while the store
+  // has not been cleared since.
+  std::size_t slot = 0;
+  if (place < kPlaces && places_[place].generation == store.generation && places_[place].typed[0] == typed[0] &&
+      places_[place].typed[1] == typed[1]) {
+    slot = places_[place].slot;
+  } else {
+    slot = store.slot(typed);
+    if (place < kPlaces) places_[place] = Place{store.generation, slot, {typed[0], typed[1]}};
+  }
+  std::uint64_t& word = store.codes[slot].answers[static_cast<std::size_t>(k) >> 5];
+  const unsigned shift = 2 * (static_cast<unsigned>(k) & 31);
+  const std::uint64_t known = (word >> shift) & 3;
+  if (known & kKnown) return (known & kMatches) != 0;
   bool answer = false;
   if (initial_filter(typed[0]).may_match(table_ + static_cast<std::size_t>(k) * 4)) {
     pycode1(gb_code(lead, trail), table_);
     answer = dzcom1(typed, pybm1, block_) != 0;
   }
-  code.known[word] |= bit;
-  if (answer) code.yes[word] |= bit;
+  word |= (kKnown | (answer ? kMatches : 0)) << shift;
   return answer;
 }

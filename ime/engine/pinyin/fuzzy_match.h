@@ -89,10 +89,21 @@ class FirstCodeMemo {
   bool matches(unsigned char lead, unsigned char trail);
   // Any two-byte code.
   bool matches_code(const char* typed, unsigned char lead, unsigned char trail);
+  // The code at character `place` of a phrase (the codes there change
+  // seldom within a scan, so each place keeps its code's answers at hand).
+  bool matches_at(std::size_t place, const char* typed, unsigned char lead, unsigned char trail);
+
+  static constexpr std::size_t kPlaces = 26;
 
  private:
+  struct Place {
+    std::uint64_t generation = 0;
+    std::size_t slot = 0;
+    char typed[2] = {0, 0};
+  };
   char typed_[2];
   const char* table_;
   char* block_;
   MemoStore* store_;
+  Place places_[kPlaces];
 };
