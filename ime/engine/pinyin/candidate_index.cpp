@@ -55,6 +55,16 @@ void CandidateIndex::parse(std::size_t from, std::size_t to, std::vector<Run>& o
   }
 }
 
+void CandidateIndex::count_keys(const Run& r, int step) {
+  if (!r.keyed) return;
+  if (step > 0) {
+    ++key_counts_[r.key_hash];
+    return;
+  }
+  const auto it = key_counts_.find(r.key_hash);
+  if (it != key_counts_.end() && --it->second == 0) key_counts_.erase(it);
+}
+
 void CandidateIndex::sync(const char* buffer, std::size_t length) {
   if (buffer == buffer_ && text_.size() == length && std::memcmp(text_.data(), buffer, length) == 0) return;
   buffer_ = buffer;
@@ -62,6 +72,8 @@ void CandidateIndex::sync(const char* buffer, std::size_t length) {
   runs_.clear();
   parse(0, length, runs_);
   uncounted_ = static_cast<std::size_t>(std::count_if(runs_.begin(), runs_.end(), [](const Run& r) { return !r.counted; }));
+  key_counts_.clear();
+  for (const Run& r : runs_) count_keys(r, 1);
 }
 
 bool CandidateIndex::find(const char* text, CandidateTextMatch& found) const {
@@ -72,6 +84,7 @@ bool CandidateIndex::find(const char* text, CandidateTextMatch& found) const {
   // The item's characters must end where the text's do.
   if (n == 0 || is_gb_byte(t[n])) return false;
   const std::uint64_t h = hash_bytes(t, n);
+  if (key_counts_.find(h) == key_counts_.end()) return false;
   for (std::size_t k = 0; k < runs_.size(); ++k) {
     const Run& r = runs_[k];
     if (!r.keyed || r.key_hash != h || r.key_end - r.key_begin != n ||
@@ -116,8 +129,14 @@ void CandidateIndex::replaced(const char* buffer, std::size_t from, std::size_t 
   const std::ptrdiff_t delta = static_cast<std::ptrdiff_t>(added) - static_cast<std::ptrdiff_t>(removed);
   std::vector<Run> fresh;
   parse(region_start, static_cast<std::size_t>(static_cast<std::ptrdiff_t>(region_end) + delta), fresh);
-  for (auto it = first; it != last; ++it) uncounted_ -= it->counted ? 0 : 1;
-  for (const Run& r : fresh) uncounted_ += r.counted ? 0 : 1;
+  for (auto it = first; it != last; ++it) {
+    uncounted_ -= it->counted ? 0 : 1;
+    count_keys(*it, -1);
+  }
+  for (const Run& r : fresh) {
+    uncounted_ += r.counted ? 0 : 1;
+    count_keys(r, 1);
+  }
   for (auto it = last; it != runs_.end(); ++it) {
     it->start = static_cast<std::uint32_t>(it->start + delta);
     it->end = static_cast<std::uint32_t>(it->end + delta);

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ime/engine/pinyin/pyjm.h"
@@ -45,10 +46,15 @@ class CandidateIndex {
   Run make_run(std::size_t start, std::size_t end) const;
   void parse(std::size_t from, std::size_t to, std::vector<Run>& out) const;
 
+  void count_keys(const Run& r, int step);
+
   const char* buffer_ = nullptr;
   std::string text_;
   std::vector<Run> runs_;
   std::size_t uncounted_ = 0;  // runs the insertion does not count
+  // How many keyed runs have each key hash: most texts asked for are not
+  // in the buffer, which this settles without a look at the runs.
+  std::unordered_map<std::uint64_t, std::uint32_t> key_counts_;
 };
 
 // The index of hzcbuf's ranked insertions (key-service thread).
