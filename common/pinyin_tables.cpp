@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/block_writes.h"
 #include "common/datablock_layout.h"
 #include "common/debuglog.h"
 #include "common/fileio.h"
@@ -262,6 +263,7 @@ void lmzhmb(char* pinyin, int status) {
     table[i + 1] = static_cast<unsigned char>(table[i + 1] + 48);
   }
   pinyin[kPyMarkerOff] = static_cast<char>(status == 1 ? 2 : 1);
+  note_block_written();  // the readings and keys that lookups keep answers from
 }
 
 int readjmhz(char* blocks, const char* letters, std::size_t letters_size, std::size_t length) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/byte_skip.h"
 #include "common/data_freeform.h"
 #include "common/dataload.h"
 #include "common/settings.h"
@@ -92,9 +93,16 @@ bool context_has(std::string_view context, std::string_view piece) {
   return false;
 }
 
+// Where a walk of the sentence region finds its last character: set by a
+// walk that went through the whole region, so that a later walk of the same
+// key (the region unchanged) stops there instead of passing the unused rest.
+struct RegionWalk {
+  std::size_t end = 0;  // 0: not known
+};
+
 // The sentence region's words that the span's letters begin: new phrases
 // for the slots and, for four characters, the context pieces around them.
-int memory_slots(char* block, PositionRecord rec, Keys span, int count) {
+int memory_slots(char* block, PositionRecord rec, Keys span, int count, RegionWalk& walk) {
   const int characters = static_cast<int>(span.size());
   if (characters != 3 && characters != 4) return count;
   if (characters == 3 && count >= kSlotsWanted) return count;
@@ -104,10 +112,15 @@ int memory_slots(char* block, PositionRecord rec, Keys span, int count) {
   std::size_t run_start = 0;
   std::size_t last_end = std::string::npos;
   std::size_t p = 0;
-  while (p + 1 < scan.end) {
+  const std::size_t limit = walk.end != 0 ? std::min(walk.end, scan.end) : scan.end;
+  std::size_t walked_to = 0;  // past the last character met
+  bool whole = true;
+  while (p + 1 < limit) {
     const char* at = scan.text + p;
     if (!is_gb_char(at)) {
-      ++p;
+      // Bytes below 0x80 begin no character: go straight to the next one
+      // that might (the region is mostly unused zeros or plain text).
+      p = next_high_byte(reinterpret_cast<const unsigned char*>(scan.text), p + 1, scan.end);
       continue;
     }
     if (is_sentence_mark(char_at(at))) {
@@ -116,6 +129,7 @@ int memory_slots(char* block, PositionRecord rec, Keys span, int count) {
     }
     if (p != last_end) run_start = p;
     last_end = p + 2;
+    walked_to = p + 2;
     if (!key_matches(span[0], letter_of(char_at(at), table)) && !pinyin_scoring()) {
       p += 2;
       continue;
@@ -135,14 +149,18 @@ int memory_slots(char* block, PositionRecord rec, Keys span, int count) {
         if (!context_has(rec.context(), piece.substr(1))) rec.add_context(piece);
       }
     }
-    if (count >= kSlotsWanted && (characters == 3 || rec.context().size() >= kContextFull)) break;
+    if (count >= kSlotsWanted && (characters == 3 || rec.context().size() >= kContextFull)) {
+      whole = false;
+      break;
+    }
     p += 2;
   }
+  if (whole && walk.end == 0) walk.end = std::max<std::size_t>(walked_to, 1);
   return count;
 }
 
 // The phrases of `characters` characters that end at the last key.
-void fywbsj23so(char* block, Keys keys, int characters) {
+void fywbsj23so(char* block, Keys keys, int characters, RegionWalk& walk) {
   const int n = static_cast<int>(keys.size());
   if (n < characters) return;
   const int f = n - characters;
@@ -161,7 +179,7 @@ void fywbsj23so(char* block, Keys keys, int characters) {
   const int recent = count;
   if (!(count >= kSlotsWanted && characters < 4)) {
     count = library_slots(block, rec, span, count);
-    count = memory_slots(block, rec, span, count);
+    count = memory_slots(block, rec, span, count, walk);
   }
   settle_length(rec, characters, count > 0);
   for (int s = 0; s < kMaxSlots; ++s)
@@ -219,6 +237,7 @@ void fywbyjczsj(char* block, LMMEM* layout) {
     last.clear();
     fill_singles(block, last, keys[static_cast<std::size_t>(n - 1)]);
   }
-  for (int characters = 2; characters <= 4; ++characters) fywbsj23so(block, keys, characters);
+  RegionWalk walk;  // the searches below change position records only
+  for (int characters = 2; characters <= 4; ++characters) fywbsj23so(block, keys, characters, walk);
   fywbsj5so(block, keys);
 }

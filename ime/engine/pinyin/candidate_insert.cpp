@@ -7,6 +7,7 @@
 
 #include "common/datablock.h"
 #include "ime/engine/candidate_list.h"
+#include "ime/engine/pinyin/candidate_index.h"
 #include "ime/engine/pinyin/parse_alternatives.h"
 #include "ime/engine/pinyin/pinyin_state.h"
 #include "ime/engine/pinyin/pyjm.h"
@@ -17,9 +18,6 @@ constexpr std::size_t kLookupScan = 5900;
 constexpr char kItemDigit = '0';
 
 bool is_gb_byte(unsigned char c) { return c >= 0x80; }
-// Bytes that end an item and the digit that starts one; '&' and '#' begin
-// the numeric references of characters outside GBK.
-bool before_text(unsigned char c) { return c != 0 && c <= '0' && c != '&' && c != '#'; }
 
 std::size_t buffer_length(const char* buffer) { return strnlen(buffer, kCandidateBufferSize - 1); }
 
@@ -41,26 +39,16 @@ void erase(char* buffer, std::size_t from, std::size_t to) {
   std::memmove(buffer + from, buffer + to, length - to + 1);
 }
 
-// Offset of the text of item i (1-based) as the insertion counts items, or
-// the end of the text when there are fewer items.
-std::size_t item_text_at(const char* buffer, std::size_t length, int i) {
-  const auto* b = reinterpret_cast<const unsigned char*>(buffer);
-  std::size_t pos = 0;
-  for (int k = 1; k <= i; ++k) {
-    while (pos < length && before_text(b[pos])) ++pos;
-    if (pos >= length || k == i) return pos;
-    while (pos < length && b[pos] > 0x20) ++pos;
-  }
-  return length;
-}
-
 }  // namespace
 
 int pyczaddout(char* buffer, const char* text, std::uint16_t a, int type) {
   if (!buffer || !datbuf1 || !text || text[0] == '\0') return 0;
   if (priority_count() > kMaxPriorities) return kInsertRefused;
   bool moved = false;
-  const int index = zccmcl(buffer, text, 2);
+  CandidateIndex& items = candidate_index();
+  items.sync(buffer, buffer_length(buffer));
+  CandidateTextMatch listed;
+  const int index = items.find(text, listed) ? listed.number : 0;
   if (index != 0) {
     const int count = priority_count();
     if (count == 1 && type != 0 && datbuf1[1] < a) datbuf1[1] = a;
@@ -72,6 +60,7 @@ int pyczaddout(char* buffer, const char* text, std::uint16_t a, int type) {
     if (type == 0 || type == 1) return 0;
     if (!pyczdelout(buffer, text, a, datbuf1)) return 0;
     moved = true;
+    items.sync(buffer, buffer_length(buffer));
   }
   const std::size_t length = buffer_length(buffer);
   const std::size_t text_length = strnlen(text, kCandidateBufferSize);
@@ -85,13 +74,14 @@ int pyczaddout(char* buffer, const char* text, std::uint16_t a, int type) {
   datbuf1[i] = a;
   datbuf1[0] = static_cast<std::uint16_t>(count);
 
-  const std::size_t at = item_text_at(buffer, length, i);
+  const std::size_t at = items.text_at(i);
   if (at >= length) {
     char* end = buffer + length;
     if (digit) *end++ = kItemDigit;
     std::memcpy(end, text, text_length);
     end[text_length] = ' ';
     end[text_length + 1] = '\0';
+    items.replaced(buffer, length, 0, digit + text_length + 1);
   } else {
     // The new text takes the place of item i's text; item i's own digit
     // follows the blank and begins it again.
@@ -100,6 +90,7 @@ int pyczaddout(char* buffer, const char* text, std::uint16_t a, int type) {
     std::memcpy(buffer + at, text, text_length);
     buffer[at + text_length] = ' ';
     if (digit) buffer[at + text_length + 1] = kItemDigit;
+    items.replaced(buffer, at, 0, inserted);
   }
   return moved ? 0 : static_cast<int>(buffer_length(buffer));
 }
@@ -134,15 +125,21 @@ int pyczdelout(char* buffer, const char* text, std::uint16_t a, std::uint16_t* p
 int pyczaddout0(char* buffer, const char* text, std::uint16_t a) {
   if (!buffer || !datbuf1) return 0;
   if (!in_double_pinyin() && sppys > 2) {
-    const std::uint32_t found = zccmcl1(buffer, text);
-    if (found != 0) {
-      const int number = static_cast<int>(found >> 16);
-      if (priority_count() > kMaxPriorities || number <= pydzczout + returnhzcs) return 0;
-      CandidateTextMatch item;
-      if (find_candidate_text(buffer, std::min(buffer_length(buffer), kLookupScan), text, false, item)) {
-        erase(buffer, item.scan_begin, item.end);
-        remove_priority(item.number);
-      }
+    const std::size_t length = buffer_length(buffer);
+    CandidateTextMatch item;
+    bool found = false;
+    CandidateIndex& items = candidate_index();
+    if (length <= kLookupScan) {
+      items.sync(buffer, length);
+      found = items.find(text, item);
+    } else {
+      found = find_candidate_text(buffer, kLookupScan, text, false, item);
+    }
+    if (found) {
+      if (priority_count() > kMaxPriorities || item.number <= pydzczout + returnhzcs) return 0;
+      erase(buffer, item.scan_begin, item.end);
+      remove_priority(item.number);
+      if (length <= kLookupScan) items.replaced(buffer, item.scan_begin, std::min(item.end, length) - item.scan_begin, 0);
     }
   }
   return pyczaddout(buffer, text, a, 1);

@@ -10,6 +10,7 @@
 #include "ime/engine/composition.h"
 #include "ime/engine/later_engines.h"
 #include "ime/engine/pinyin/candidate_insert.h"
+#include "ime/engine/pinyin/dictionary_index.h"
 #include "ime/engine/pinyin/fuzzy_match.h"
 #include "ime/engine/pinyin/phrase_grade.h"
 #include "ime/engine/pinyin/pinyin_state.h"
@@ -47,6 +48,13 @@ std::size_t dictionary_extent() {
   std::size_t extent = lmmem0.pydict_len;
   if (lmmem0.work_off > lmmem0.dict_off) extent = std::min<std::size_t>(extent, lmmem0.work_off - lmmem0.dict_off);
   return extent;
+}
+
+// Whether the text lies within the loaded phrase dictionary.
+bool in_dictionary(const char* text, std::size_t length, const char* block) {
+  if (!block || lmmem0.dict_off < kHeaderSize) return false;
+  const char* dictionary = block + lmmem0.dict_off;
+  return text >= dictionary && static_cast<std::size_t>(text - dictionary) + length <= dictionary_extent();
 }
 
 // A stretch of a letter block: [begin, end) from the dictionary start.
@@ -147,11 +155,13 @@ int pycom_sp(const char* phrase, std::size_t available, int n, const char* codes
     if (!is_gb_pair(p + at, available - std::min(at, available))) break;
     if (i == 0 && first) {
       if (!first->matches(p[0], p[1])) break;
+    } else if (first) {
+      if (!first->matches_at(static_cast<std::size_t>(i), codes + at, p[at], p[at + 1])) break;
     } else {
       // Most characters fail on their initial: a look at the reading table
       // settles them without building the record.
       const int k = gbk_index(p[at], p[at + 1]);
-      if (k >= 0 && table && !InitialFilter(codes + at).may_match(table + 4 * static_cast<std::size_t>(k))) break;
+      if (k >= 0 && table && !initial_filter(codes[at]).may_match(table + 4 * static_cast<std::size_t>(k))) break;
       pycode1(gb_code(p[at], p[at + 1]), table);
       if (!dzcom1(codes + at, pybm1, block)) break;
     }
@@ -178,58 +188,91 @@ int pyczjs3_sp(const char* text, const char* table, int length, char* block, int
   int b = 0;
   int added = 0;
   int recent_inserted = 0;
-  std::size_t j = 0;
-  while (j < end) {
-    while (j < end && bytes[j] <= 0x80) ++j;
-    if (j >= end) break;
-    // The entry's characters; a trail byte below 0x80 belongs to them.
-    std::size_t entry_end = j;
-    while (is_gb_pair(bytes + entry_end, end - entry_end)) entry_end += 2;
-    if (entry_end == j) {
-      ++j;  // a lone byte above 0x80 starts nothing
-      continue;
-    }
+  // One entry, [j, entry_end); true when the scan ends with it.
+  const auto visit = [&](std::size_t j, std::size_t entry_end) {
     const int m = pycom_sp(text + j, end - j, inkey1, inbuf1, table, 0, block, &first);
     const bool counted = yjjsbz == 2 ? m == typed_syllables : m > 1;
-    if (counted) {
-      const std::size_t chars = std::min((entry_end - j) / 2, kCollectedChars);
-      copy_phrase(pyczout, sizeof pyczout, text + j, chars);
-      std::uint16_t w = 0;
-      if (entry_end + 1 < end) w = static_cast<std::uint16_t>(bytes[entry_end] | (bytes[entry_end + 1] << 8));
-      else if (kind == 1) w = kRecentSeparatorWeight;
-      if (w == 0) w = 1;
-      const int n = getsypycd(inbuf1, 2 * m);
-      const std::uint16_t g = getczdj(n, m, m, w, kind);
-      oxgb = std::max(oxgb, m);
-      if (kind == 2) {
-        const std::size_t have = strnlen(gbks1, sizeof gbks1);
-        const std::size_t size = std::strlen(pyczout);
-        if (have + size + 2 <= sizeof gbks1) {
-          std::memcpy(gbks1 + have, pyczout, size);
-          gbks1[have + size] = ' ';
-          gbks1[have + size + 1] = '\0';
-        }
-      } else if (dzbz2 == kRecentPass) {
-        if (n == typed_syllables && m == spczcd) {
-          const int r = pyczaddout(hzcbuf, pyczout, g, 1);
-          if (r != 0 && r != kInsertRefused) {
-            ++added;
-            if (++recent_inserted >= kRecentPassInsertions) break;
-          }
-        }
-      } else if (b <= kScanStopLength - 1 && (lumo.key_count > 1 || dzbz2 == 0)) {
-        b = pyczaddout0(hzcbuf, pyczout, g);
-        if (g > qpyczdj0) {
-          qpyczdj0 = g;
-          bounded_copy(pywbbuf, sizeof pywbbuf, pyczout);
-        }
-        if (b != 0 && b != kInsertRefused) {
-          ++added;
-          if (m == spczcd) ++returnhzcs;
-        }
-        if (b > kScanStopLength) break;
+    if (!counted) return false;
+    const std::size_t chars = std::min((entry_end - j) / 2, kCollectedChars);
+    copy_phrase(pyczout, sizeof pyczout, text + j, chars);
+    std::uint16_t w = 0;
+    if (entry_end + 1 < end) w = static_cast<std::uint16_t>(bytes[entry_end] | (bytes[entry_end + 1] << 8));
+    else if (kind == 1) w = kRecentSeparatorWeight;
+    if (w == 0) w = 1;
+    const int n = getsypycd(inbuf1, 2 * m);
+    const std::uint16_t g = getczdj(n, m, m, w, kind);
+    oxgb = std::max(oxgb, m);
+    if (kind == 2) {
+      const std::size_t have = strnlen(gbks1, sizeof gbks1);
+      const std::size_t size = std::strlen(pyczout);
+      if (have + size + 2 <= sizeof gbks1) {
+        std::memcpy(gbks1 + have, pyczout, size);
+        gbks1[have + size] = ' ';
+        gbks1[have + size + 1] = '\0';
       }
+    } else if (dzbz2 == kRecentPass) {
+      if (n == typed_syllables && m == spczcd) {
+        const int r = pyczaddout(hzcbuf, pyczout, g, 1);
+        if (r != 0 && r != kInsertRefused) {
+          ++added;
+          if (++recent_inserted >= kRecentPassInsertions) return true;
+        }
+      }
+    } else if (b <= kScanStopLength - 1 && (lumo.key_count > 1 || dzbz2 == 0)) {
+      b = pyczaddout0(hzcbuf, pyczout, g);
+      if (g > qpyczdj0) {
+        qpyczdj0 = g;
+        bounded_copy(pywbbuf, sizeof pywbbuf, pyczout);
+      }
+      if (b != 0 && b != kInsertRefused) {
+        ++added;
+        if (m == spczcd) ++returnhzcs;
+      }
+      if (b > kScanStopLength) return true;
     }
+    return false;
+  };
+  if (inkey1 >= 1 && in_dictionary(text, end, block)) {
+    // An entry whose first character does not read as the first typed
+    // syllable counts for nothing: only the groups of the first characters
+    // that do are visited, in the text's order.
+    const DictionaryStretchIndex& index = dictionary_stretch_index(text, end);
+    thread_local std::vector<std::uint8_t> group_matches;
+    thread_local std::vector<std::uint32_t> starts;
+    const std::size_t groups = index.first_chars.size();
+    group_matches.assign(groups, 0);
+    std::size_t matching = 0;
+    for (std::size_t g = 0; g < groups; ++g) {
+      const std::uint16_t c = index.first_chars[g];
+      if (!first.matches(gb_lead(c), gb_trail(c))) continue;
+      group_matches[g] = 1;
+      matching += index.group_begin[g + 1] - index.group_begin[g];
+    }
+    const auto visit_at = [&](std::uint32_t j) {
+      std::size_t entry_end = j;
+      while (is_gb_pair(bytes + entry_end, end - entry_end)) entry_end += 2;
+      return visit(j, entry_end);
+    };
+    if (matching * 8 < index.walk_starts.size()) {
+      // Few entries: their groups' starts, put back in the text's order.
+      starts.clear();
+      for (std::size_t g = 0; g < groups; ++g)
+        if (group_matches[g])
+          starts.insert(starts.end(), index.starts.begin() + index.group_begin[g],
+                        index.starts.begin() + index.group_begin[g + 1]);
+      std::sort(starts.begin(), starts.end());
+      for (const std::uint32_t j : starts)
+        if (visit_at(j)) break;
+    } else {
+      for (std::size_t i = 0; i < index.walk_starts.size(); ++i)
+        if (group_matches[index.walk_groups[i]] && visit_at(index.walk_starts[i])) break;
+    }
+    return added;
+  }
+  std::size_t j = 0;
+  std::size_t entry_end = 0;
+  while (next_dictionary_entry(bytes, end, j, entry_end)) {
+    if (visit(j, entry_end)) break;
     j = entry_end;
   }
   return added;

@@ -2,12 +2,14 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "common/gbindex.h"
 
 #include "common/pinyin_tables.h"
 #include "common/settings.h"
+#include "ime/engine/pinyin/match_context.h"
 #include "ime/engine/pinyin/pinyin_state.h"
 #include "ime/engine/pinyin/syllable_codes.h"
 
@@ -170,6 +172,32 @@ unsigned char dzcom1(const char* typed, const char* record, char* block) {
   return 1;
 }
 
+namespace {
+
+// Every initial that a fuzzy pair or a retry can reach from a typed
+// initial, whatever the settings, as InitialFilter bits per letter; worked
+// out once, as filters are made for every character a scan compares.
+struct InitialGroups {
+  std::uint64_t bits[128][2] = {};
+  InitialGroups() {
+    static constexpr const char* kGroups[] = {"ci", "su", "zv", "hfw", "lnr", "kg", "oae"};
+    // strchr finds a NUL initial in every group, so it reaches them all.
+    for (int c = 0; c < 128; ++c) {
+      for (const char* group : kGroups) {
+        if (!std::strchr(group, c)) continue;
+        for (const char* g = group; *g; ++g) bits[c][*g >> 6] |= std::uint64_t{1} << (*g & 63);
+      }
+    }
+  }
+};
+
+const InitialGroups& initial_groups() {
+  static const InitialGroups groups;
+  return groups;
+}
+
+}  // namespace
+
 InitialFilter::InitialFilter(const char* typed) {
   const char initial = typed[0];
   if (initial == kWildcard || static_cast<unsigned char>(initial) >= 0x80) {
@@ -181,10 +209,9 @@ InitialFilter::InitialFilter(const char* typed) {
   // Every initial that a fuzzy pair, a retroflex code or a retry can reach,
   // whatever the settings: the filter may let too much through, never too
   // little.
-  static constexpr const char* kGroups[] = {"ci", "su", "zv", "hfw", "lnr", "kg", "oae"};
-  for (const char* group : kGroups)
-    if (std::strchr(group, initial))
-      for (const char* c = group; *c; ++c) add(*c);
+  const std::uint64_t* group = initial_groups().bits[static_cast<unsigned char>(initial)];
+  bits_[0] |= group[0];
+  bits_[1] |= group[1];
   for (int k = 0; k < 3; ++k)
     if (smb[k] == initial || "csz"[k] == initial) {
       add(smb[k]);
@@ -195,17 +222,69 @@ InitialFilter::InitialFilter(const char* typed) {
   add('e');
 }
 
-void InitialFilter::add(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  if (u == 0 || u >= 128) return;
-  bits_[u >> 6] |= std::uint64_t{1} << (u & 63);
+const InitialFilter& initial_filter(char initial) {
+  struct Kept {
+    char retroflex[3] = {0, 0, 0};
+    std::array<InitialFilter, 256> filters;
+    std::array<bool, 256> made{};
+  };
+  thread_local Kept kept;
+  if (std::memcmp(kept.retroflex, smb, sizeof kept.retroflex) != 0) {
+    std::memcpy(kept.retroflex, smb, sizeof kept.retroflex);
+    kept.made.fill(false);
+  }
+  const auto k = static_cast<unsigned char>(initial);
+  if (!kept.made[k]) {
+    const char typed[2] = {initial, 0};
+    kept.filters[k] = InitialFilter(typed);
+    kept.made[k] = true;
+  }
+  return kept.filters[k];
 }
 
-// Per character: the epoch of its last answer, and that answer.
+// dzcom1's answers for the codes typed lately: two bits per GBK character
+// for each code (known, matches; 32 characters a word), kept while the
+// match context holds.
+struct CodeAnswers {
+  char typed[2] = {0, 0};
+  std::vector<std::uint64_t> answers;
+};
+constexpr std::uint64_t kKnown = 1;
+constexpr std::uint64_t kMatches = 2;
+
 struct MemoStore {
-  std::vector<std::uint32_t> epochs = std::vector<std::uint32_t>(kGbkIndexCount, 0);
-  std::vector<std::uint8_t> answers = std::vector<std::uint8_t>(kGbkIndexCount, 0);
-  std::uint32_t epoch = 0;
+  static constexpr std::size_t kMaxCodes = 64;
+  static constexpr std::size_t kWords = (kGbkIndexCount + 31) / 32;
+  std::uint64_t generation = 1;  // counts clear()
+  MatchContext context;
+  bool valid = false;
+  std::vector<CodeAnswers> codes;
+  // Slot + 1 of each code of two ASCII bytes (0: none yet).
+  std::vector<std::uint8_t> slot_of = std::vector<std::uint8_t>(128 * 128, 0);
+
+  void clear() {
+    ++generation;
+    codes.clear();
+    std::fill(slot_of.begin(), slot_of.end(), 0);
+  }
+
+  std::size_t slot(const char* typed) {
+    const auto a = static_cast<unsigned char>(typed[0]);
+    const auto b = static_cast<unsigned char>(typed[1]);
+    const bool ascii = a < 128 && b < 128;
+    if (ascii && slot_of[a * 128 + b] != 0) return slot_of[a * 128 + b] - 1u;
+    if (!ascii)
+      for (std::size_t i = 0; i < codes.size(); ++i)
+        if (codes[i].typed[0] == typed[0] && codes[i].typed[1] == typed[1]) return i;
+    if (codes.size() >= kMaxCodes) clear();
+    CodeAnswers fresh;
+    fresh.typed[0] = typed[0];
+    fresh.typed[1] = typed[1];
+    fresh.answers.assign(kWords, 0);
+    codes.push_back(std::move(fresh));
+    if (ascii) slot_of[a * 128 + b] = static_cast<std::uint8_t>(codes.size());
+    return codes.size() - 1;
+  }
 };
 
 namespace {
@@ -213,30 +292,48 @@ thread_local MemoStore memo_store;
 }  // namespace
 
 FirstCodeMemo::FirstCodeMemo(const char* typed, const char* table, char* block)
-    : typed_{typed[0], typed[1]}, table_(table), block_(block), filter_(typed), store_(&memo_store) {
+    : typed_{typed[0], typed[1]}, table_(table), block_(block), store_(&memo_store) {
   MemoStore& store = *store_;
-  if (++store.epoch == 0) {
-    std::fill(store.epochs.begin(), store.epochs.end(), 0);
-    store.epoch = 1;
+  const MatchContext context = MatchContext::now(block, table);
+  if (!store.valid || !(store.context == context)) {
+    store.clear();
+    store.context = context;
+    store.valid = true;
   }
-  epoch_ = store.epoch;
 }
 
-bool FirstCodeMemo::matches(unsigned char lead, unsigned char trail) {
+bool FirstCodeMemo::matches(unsigned char lead, unsigned char trail) { return matches_at(0, typed_, lead, trail); }
+
+bool FirstCodeMemo::matches_code(const char* typed, unsigned char lead, unsigned char trail) {
+  return matches_at(kPlaces, typed, lead, trail);
+}
+
+bool FirstCodeMemo::matches_at(std::size_t place, const char* typed, unsigned char lead, unsigned char trail) {
   const int k = gbk_index(lead, trail);
   if (k < 0) {
     pycode1(gb_code(lead, trail), table_);
-    return dzcom1(typed_, pybm1, block_) != 0;
+    return dzcom1(typed, pybm1, block_) != 0;
   }
   MemoStore& store = *store_;
-  const auto at = static_cast<std::size_t>(k);
-  if (store.epochs[at] == epoch_) return store.answers[at] != 0;
-  bool answer = false;
-  if (filter_.may_match(table_ + at * 4)) {
-    pycode1(gb_code(lead, trail), table_);
-    answer = dzcom1(typed_, pybm1, block_) != 0;
+  // The slot of the code asked at this place last time, while the store
+  // has not been cleared since.
+  std::size_t slot = 0;
+  if (place < kPlaces && places_[place].generation == store.generation && places_[place].typed[0] == typed[0] &&
+      places_[place].typed[1] == typed[1]) {
+    slot = places_[place].slot;
+  } else {
+    slot = store.slot(typed);
+    if (place < kPlaces) places_[place] = Place{store.generation, slot, {typed[0], typed[1]}};
   }
-  store.epochs[at] = epoch_;
-  store.answers[at] = answer ? 1 : 0;
+  std::uint64_t& word = store.codes[slot].answers[static_cast<std::size_t>(k) >> 5];
+  const unsigned shift = 2 * (static_cast<unsigned>(k) & 31);
+  const std::uint64_t known = (word >> shift) & 3;
+  if (known & kKnown) return (known & kMatches) != 0;
+  bool answer = false;
+  if (initial_filter(typed[0]).may_match(table_ + static_cast<std::size_t>(k) * 4)) {
+    pycode1(gb_code(lead, trail), table_);
+    answer = dzcom1(typed, pybm1, block_) != 0;
+  }
+  word |= (kKnown | (answer ? kMatches : 0)) << shift;
   return answer;
 }

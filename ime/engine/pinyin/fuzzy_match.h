@@ -61,27 +61,49 @@ class InitialFilter {
 
  private:
   bool has(unsigned char c) const { return (bits_[c >> 6] >> (c & 63)) & 1u; }
-  void add(char c);
+  void add(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u == 0 || u >= 128) return;
+    bits_[u >> 6] |= std::uint64_t{1} << (u & 63);
+  }
   std::uint64_t bits_[2] = {0, 0};
   bool any_ = false;
   bool marks_ = false;
 };
 
-// dzcom1 of one typed code against characters, remembered per character
-// for the life of the object: a scan meets the same first characters again
-// and again. The record (pybm1) is left as pycode1 leaves it only when the
-// character was not remembered.
+// The filter of a typed code with this initial, as InitialFilter(typed)
+// makes it; kept per initial (and the retroflex keys it was made with), as
+// a scan asks for one at every character it compares.
+const InitialFilter& initial_filter(char initial);
+
+// dzcom1 of typed codes against characters, remembered per code and
+// character for as long as the settings, the tables and the data block
+// stay as they are (a scan meets the same characters again and again, and
+// the next key asks about the same codes). The record (pybm1) is left as
+// pycode1 leaves it only when the answer was not remembered.
 struct MemoStore;
 class FirstCodeMemo {
  public:
   FirstCodeMemo(const char* typed, const char* table, char* block);
+  // The code given at construction.
   bool matches(unsigned char lead, unsigned char trail);
+  // Any two-byte code.
+  bool matches_code(const char* typed, unsigned char lead, unsigned char trail);
+  // The code at character `place` of a phrase (the codes there change
+  // seldom within a scan, so each place keeps its code's answers at hand).
+  bool matches_at(std::size_t place, const char* typed, unsigned char lead, unsigned char trail);
+
+  static constexpr std::size_t kPlaces = 26;
 
  private:
+  struct Place {
+    std::uint64_t generation = 0;
+    std::size_t slot = 0;
+    char typed[2] = {0, 0};
+  };
   char typed_[2];
   const char* table_;
   char* block_;
-  InitialFilter filter_;
-  std::uint32_t epoch_;
   MemoStore* store_;
+  Place places_[kPlaces];
 };

@@ -9,6 +9,7 @@
 #include "common/gbindex.h"
 #include "common/settings.h"
 #include "ime/engine/candidate_list.h"
+#include "ime/engine/pinyin/character_matches.h"
 #include "ime/engine/pinyin/fuzzy_match.h"
 #include "ime/engine/pinyin/parse_alternatives.h"
 #include "ime/engine/pinyin/pinyin_state.h"
@@ -46,13 +47,34 @@ class ListedCharacters {
   std::bitset<kGbkIndexCount> listed_;
 };
 
+// Appends "0" + character + blank items below the list mark, keeping the
+// buffer's length at hand (a list appends hundreds of items).
+class CharacterItems {
+ public:
+  CharacterItems() : length_(candidate_text_length()) {}
+  bool full() const { return length_ > kCharacterListMark; }
+  bool append(const char* c) {
+    constexpr std::size_t kItem = 4;
+    if (!hzcbuf || full() || length_ + kItem + 1 > kCandidateBufferSize) return false;
+    char* at = hzcbuf + length_;
+    at[0] = '0';
+    at[1] = c[0];
+    at[2] = c[1];
+    at[3] = ' ';
+    at[4] = '\0';
+    length_ += kItem;
+    return true;
+  }
+
+ private:
+  std::size_t length_;
+};
+
 // Appends "0" + character + blank below the list mark.
 bool append_character(const char* c) {
   const char item[] = {'0', c[0], c[1], ' '};
   return append_candidate_text(std::string_view(item, sizeof item), kCharacterListMark + 1);
 }
-
-bool list_full() { return candidate_text_length() > kCharacterListMark; }
 
 // The reading-table bytes of a character (null outside the GBK grid).
 const char* reading_of(const char* table, const unsigned char* c) {
@@ -73,10 +95,27 @@ int list_characters(const char* list, std::size_t bytes, char* block, ListedChar
   if (!list || !table) return 0;
   const InitialFilter filter(inbuf1);
   const auto* p = reinterpret_cast<const unsigned char*>(list);
+  CharacterItems items;
   int count = 0;
-  for (std::size_t i = 0; i + 1 < bytes && !list_full(); i += 2) {
+  for (std::size_t i = 0; i + 1 < bytes && !items.full(); i += 2) {
     if (!is_gb_pair(p + i) || listed.has(list + i) || !reads_as(table, filter, p + i, block)) continue;
-    if (!append_character(list + i)) break;
+    if (!items.append(list + i)) break;
+    listed.note(list + i);
+    ++count;
+  }
+  return count;
+}
+
+// list_characters for a shipped list, whose matching characters are worked
+// out once per typed code.
+int list_shipped_characters(const char* list, std::size_t bytes, char* block, ListedCharacters& listed) {
+  if (!list || !reading_table(block)) return 0;
+  CharacterItems items;
+  int count = 0;
+  for (const std::uint32_t i : matching_characters(list, bytes, inbuf1, block)) {
+    if (items.full()) break;
+    if (listed.has(list + i)) continue;
+    if (!items.append(list + i)) break;
     listed.note(list + i);
     ++count;
   }
@@ -89,10 +128,10 @@ int pydzk0(char* block, const LMMEM* layout, int mode, const char* list) {
   if (!block || !layout || !hzcbuf) return 0;
   ListedCharacters listed;
   if (mode > 0) return list_characters(list, static_cast<std::size_t>(mode), block, listed);
-  int count = list_characters(block + layout->gbchars_off, layout->gbchars_len, block, listed);
+  int count = list_shipped_characters(block + layout->gbchars_off, layout->gbchars_len, block, listed);
   std::size_t gbk_bytes = layout->gbkchars_len;
   if (inbuf1[1] == kWildcard) gbk_bytes = std::min(gbk_bytes, 2 * kInitialOnlyGbkChars);
-  count += list_characters(block + layout->gbkchars_off, gbk_bytes, block, listed);
+  count += list_shipped_characters(block + layout->gbkchars_off, gbk_bytes, block, listed);
   return count;
 }
 
