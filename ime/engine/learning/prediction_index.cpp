@@ -7,7 +7,7 @@
 #include "ime/engine/learning/gb_chars.h"
 
 void ArticlePositions::refresh(const char* region, std::size_t length) {
-  const std::uint64_t version = block_write_version();
+  const std::uint64_t version = article_texts_version();
   if (region == region_ && length == length_ && version == version_) return;
   region_ = region;
   length_ = length;
@@ -28,17 +28,18 @@ void ArticlePositions::build() {
       p += step;
     }
   };
-  std::vector<std::uint32_t> counts(0x10000, 0);
-  walk([&counts](std::uint16_t code, std::size_t) { ++counts[code]; });
+  std::fill(cursor_.begin(), cursor_.end(), 0);
+  walk([this](std::uint16_t code, std::size_t) { ++cursor_[code]; });
   std::uint32_t total = 0;
-  for (std::size_t code = 0; code < counts.size(); ++code) {
+  for (std::size_t code = 0; code < cursor_.size(); ++code) {
     starts_[code] = total;
-    total += counts[code];
+    total += cursor_[code];
+    cursor_[code] = starts_[code];
   }
   starts_[0x10000] = total;
   positions_.resize(total);
-  std::vector<std::uint32_t> next(starts_.begin(), starts_.end() - 1);
-  walk([this, &next](std::uint16_t code, std::size_t p) { positions_[next[code]++] = static_cast<std::uint32_t>(p); });
+  if (total == 0) return;
+  walk([this](std::uint16_t code, std::size_t p) { positions_[cursor_[code]++] = static_cast<std::uint32_t>(p); });
 }
 
 ArticlePositions& article_positions() {

@@ -4,9 +4,10 @@
 // hundred kilobytes after every commit. The places are the character
 // boundaries of the prediction's own walk from byte 65536, in order.
 //
-// The index is rebuilt when the region's place or length or the block's
-// write version (common/block_writes.h) changed: the loaders of the hot
-// words and article texts count their writes there.
+// The index is rebuilt when the region's place or length or the texts'
+// version (article_texts_version, common/block_writes.h) changed: the
+// loaders of the hot words and article texts count their writes there, and
+// so do whole loads of the block.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +29,7 @@ class ArticlePositions {
   std::size_t length_ = 0;
   std::uint64_t version_ = UINT64_MAX;
   std::vector<std::uint32_t> starts_ = std::vector<std::uint32_t>(0x10001, 0);
+  std::vector<std::uint32_t> cursor_ = std::vector<std::uint32_t>(0x10000, 0);  // kept for the next build
   std::vector<std::uint32_t> positions_;
 };
 

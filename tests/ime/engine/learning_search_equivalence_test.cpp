@@ -124,15 +124,19 @@ INSTANTIATE_TEST_SUITE_P(Spans, PredictionEquivalence,
 
 // The loaders of the texts behind the memory count their writes, which is
 // what tells the prediction's index to follow them.
-using HotWordLoads = LearningFixture;
+using TextsVersion = LearningFixture;
 
-TEST_F(HotWordLoads, CountAsBlockWrites) {
-  std::uint64_t before = block_write_version();
+TEST_F(TextsVersion, CountsTheTextLoads) {
+  std::uint64_t before = article_texts_version();
   readhotwords(block(), lmmem0);
-  EXPECT_GT(block_write_version(), before) << "readhotwords";
-  before = block_write_version();
+  EXPECT_GT(article_texts_version(), before) << "readhotwords";
+  before = article_texts_version();
   readlmhotsj(block(), lmmem0, 0);
-  EXPECT_GT(block_write_version(), before) << "readlmhotsj";
+  EXPECT_GT(article_texts_version(), before) << "readlmhotsj";
+  before = article_texts_version();
+  note_block_written();
+  EXPECT_GT(article_texts_version(), before) << "a whole load";
+
 }
 
 // The phrase check: the spans of the last commits looked up in a made-up
