@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/block_writes.h"
 #include "common/debuglog.h"
 #include "common/dirs.h"
 #include "common/fileio.h"
@@ -205,6 +206,7 @@ std::uint32_t readhotwords(char* base, const LMMEM& layout) {
       lmreadwj(kHotWordsExtraFile, corpus + hot, std::min(kHotWordsExtraMax, room - hot), kDataOnly);
   lmhotcd = static_cast<std::uint32_t>(hot + extra);
   if (room > 0) corpus[lmhotcd] = '\0';
+  note_article_texts_written();  // the prediction indexes these texts
   return lmhotcd;
 }
 
@@ -243,6 +245,7 @@ int readlmhotsj(char* base, const LMMEM& layout, int mode) {
     offset += size;
   }
   texts[total] = '\0';
+  note_article_texts_written();  // the prediction indexes these texts
   wzsyzs0 = count;
   return count;
 }

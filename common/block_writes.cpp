@@ -12,6 +12,7 @@
 namespace {
 
 std::atomic<std::uint64_t> write_version{0};
+std::atomic<std::uint64_t> texts_version{0};
 
 // Whether [offset, offset + length) lies inside the block.
 bool inside_block(char* base, std::uint64_t offset, std::uint64_t length) {
@@ -40,26 +41,33 @@ void end_dictionary_text(char* base) {
 }  // namespace
 
 std::uint64_t block_write_version() { return write_version.load(); }
-void note_block_written() { ++write_version; }
+void note_block_written() {
+  ++write_version;
+  ++texts_version;
+}
+void note_tables_written() { ++write_version; }
+
+std::uint64_t article_texts_version() { return texts_version.load(); }
+void note_article_texts_written() { ++texts_version; }
 
 bool block_write(char* base, std::uint32_t offset, const void* data, std::size_t length) {
   if (!inside_block(base, offset, length) || (!data && length)) return false;
   std::memmove(base + offset, data, length);
-  note_block_written();
+  note_tables_written();
   return true;
 }
 
 bool block_move(char* base, std::uint32_t to, std::uint32_t from, std::size_t length) {
   if (!inside_block(base, to, length) || !inside_block(base, from, length)) return false;
   std::memmove(base + to, base + from, length);
-  note_block_written();
+  note_tables_written();
   return true;
 }
 
 bool block_fill(char* base, std::uint32_t offset, unsigned char value, std::size_t length) {
   if (!inside_block(base, offset, length)) return false;
   std::memset(base + offset, value, length);
-  note_block_written();
+  note_tables_written();
   return true;
 }
 
@@ -67,7 +75,7 @@ bool block_move_to_front(char* base, std::uint32_t area_off, std::uint32_t at, s
   if (at < area_off || !inside_block(base, at, length)) return false;
   char* first = base + area_off;
   std::rotate(first, base + at, base + at + length);
-  note_block_written();
+  note_tables_written();
   return true;
 }
 
@@ -82,7 +90,7 @@ bool dict_insert_front(char* base, std::string_view entry) {
   std::memcpy(dict, entry.data(), entry.size());
   lmmem0.dict_len += static_cast<std::uint32_t>(entry.size());
   end_dictionary_text(base);
-  note_block_written();
+  note_tables_written();
   return true;
 }
 
@@ -93,7 +101,7 @@ bool dict_remove(char* base, std::uint32_t at, std::uint32_t length) {
   lmmem0.dict_len -= length;
   // The freed tail holds no stale phrase.
   std::memset(dict + lmmem0.dict_len, 0, length + kTextEnd);
-  note_block_written();
+  note_tables_written();
   return true;
 }
 

@@ -21,8 +21,18 @@
 std::uint64_t block_write_version();
 // Counts a change made by a whole load or reload of the block (the loaders
 // call it) or by a writer outside the helpers below (tests that write
-// tables straight into the block).
+// straight into the block). Counts for the texts below too.
 void note_block_written();
+// Counts a change of the learned tables made outside the helpers below (a
+// user phrase written in place): the tables' version only.
+void note_tables_written();
+
+// The hot words and article texts behind the sentence memory change only
+// when they are loaded: their loaders (and whole loads, note_block_written)
+// count here. The learned tables change with almost every choice; their
+// writes leave this version alone, so an index of the texts outlives them.
+std::uint64_t article_texts_version();
+void note_article_texts_written();
 
 // ---- Raw writes, inside the block ------------------------------------------
 

@@ -11,6 +11,7 @@
 
 #include "common/common.h"
 #include "ime/display/screen_geometry.h"
+#include "ime/display/text_extents_cache.h"
 
 Display* display = nullptr;
 int screen_num = 0;
@@ -157,6 +158,7 @@ void get_colors(const char* foreground, const char* background, const char* bord
 
 void close_font(XftFont*& font) {
   if (font && display) XftFontClose(display, font);
+  clear_text_extents();  // the handle may come back for another font
   font = nullptr;
 }
 
@@ -384,6 +386,7 @@ void HZinitServerGC() {
   get_ColorGC(window1, &HZServer_panelGC, "#aaaaaa");
   laodfontname();
   std::lock_guard<std::mutex> lock(font_mutex());
+  clear_text_extents();  // sizes measured in the fonts of an earlier start
   xftfont0 = creatfont(0);
   xftfont1 = creatfont(1);
   xftfont2 = creatfont(4);

@@ -12,6 +12,7 @@
 
 #include "common/common.h"
 #include "ime/engine/system_keys.h"  // big5bz
+#include "ime/display/text_extents_cache.h"
 #include "ime/display/x_display.h"
 
 namespace {
@@ -164,9 +165,22 @@ void GetTextExtentExPointA(const char* gb_text, int length, SIZE* size) {
   size->cx = 0;
   size->cy = 0;
   GbCopy copy{};
+  const bool references = copy_gb_text(gb_text, length, copy);
+  // The measured text is a function of the copy, so the copy is the key.
+  const std::string_view key(copy.data(), std::strlen(copy.data()));
+  if (key.empty()) return;
+  {
+    std::lock_guard<std::mutex> lock(font_mutex());
+    TextExtents known;
+    if (find_text_extents(xftfont, key, &known)) {
+      size->cx = known.width;
+      size->cy = known.height;
+      return;
+    }
+  }
   Utf8Text utf8{};
-  if (copy_gb_text(gb_text, length, copy)) {
-    ugbtoutf8(copy.data(), utf8.data(), std::strlen(copy.data()), utf8.size());
+  if (references) {
+    ugbtoutf8(copy.data(), utf8.data(), key.size(), utf8.size());
   } else {
     lmgbtoutf8(copy.data(), utf8.data(), utf8.size());
   }
@@ -178,6 +192,7 @@ void GetTextExtentExPointA(const char* gb_text, int length, SIZE* size) {
   // The ink box, not the advance: trailing blanks add nothing.
   size->cx = extents.width;
   size->cy = extents.height;
+  remember_text_extents(xftfont, key, {size->cx, size->cy});
 }
 
 void MyXftDraw_b(XftDraw* draw, int x, int y, const char* utf8, int length, int /*flag*/) {

@@ -298,7 +298,7 @@ std::size_t wubi_next_phrase_start(const char* list, std::size_t i, std::size_t 
   return i;
 }
 
-void note_wubi_data_changed() { note_block_written(); }
+void note_wubi_data_changed() { note_tables_written(); }
 std::uint64_t wubi_data_generation() { return block_write_version(); }
 void set_wubi_indexes_enabled(bool enabled) { indexes_enabled = enabled; }
 bool wubi_indexes_enabled() { return indexes_enabled; }

@@ -91,4 +91,37 @@ TEST_F(BlockWritesTest, OrderListMoveAndRawWritesStayInside) {
   EXPECT_EQ(bytes_at(memj - 2, 2), "ab");
 }
 
+// The learned tables change with almost every choice; the texts behind the
+// sentence memory only when loaded. Table writes leave the texts' version
+// (and the index built on it) alone; whole loads move both.
+TEST_F(BlockWritesTest, TableWritesLeaveTheTextsVersion) {
+  struct VersionCase {
+    const char* name;
+    std::function<void(char*)> write;
+    bool texts_counted;
+  };
+  const VersionCase cases[] = {
+      {"insert a phrase", [](char* b) { dict_insert_front(b, "NEW; "); }, false},
+      {"remove a phrase", [](char* b) { dict_remove(b, 4, 5); }, false},
+      {"move a phrase", [](char* b) { dict_move_to_front(b, 9, 4); }, false},
+      {"move a character", [](char* b) { order_list_move_to_front(b, lmmem0.gbchars_off, lmmem0.gbchars_len, 2); },
+       false},
+      {"raw write", [](char* b) { block_write(b, lmmem0.dict_off, "A", 1); }, false},
+      {"table written in place", [](char*) { note_tables_written(); }, false},
+      {"whole load", [](char*) { note_block_written(); }, true},
+      {"texts loaded", [](char*) { note_article_texts_written(); }, true},
+  };
+  for (const VersionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    set_text("AA; BBB; CC; ");
+    const std::uint64_t tables = block_write_version();
+    const std::uint64_t texts = article_texts_version();
+    c.write(base());
+    EXPECT_EQ(article_texts_version() > texts, c.texts_counted);
+    if (std::string(c.name) != "texts loaded") {
+      EXPECT_GT(block_write_version(), tables);
+    }
+  }
+}
+
 }  // namespace

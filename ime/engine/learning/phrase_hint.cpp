@@ -8,6 +8,7 @@
 #include "common/settings.h"
 #include "ime/engine/learning/gb_chars.h"
 #include "ime/engine/learning/learning_state.h"
+#include "ime/engine/learning/search_indexes.h"
 #include "ime/engine/wubi_index.h"
 
 std::uint16_t tshz[4] = {};
@@ -99,23 +100,24 @@ class DictionaryPhrases {
     load_ = load;
     wubi_ = wubi;
     for (auto& set : phrases_) set.clear();
+    // The places holds_phrase compares at, found by its own walk; at each,
+    // every length whose next item is a separator (or the end) is a phrase
+    // it would find there. A run is not cut at the items between
+    // kPhraseEndMax and kSeparatorMax: the walk passes through them after a
+    // mismatch, so a phrase behind one is never compared.
     std::size_t i = 0;
     while (i < count) {
       if (item_at(items, i) <= kSeparatorMax) {
         ++i;
         continue;
       }
-      std::size_t end = i;
-      while (end < count && item_at(items, end) > kSeparatorMax) ++end;
-      // A phrase of one to four characters counts when a separator follows;
-      // a longer run holds no span of the window as a whole phrase.
-      const std::size_t length = end - i;
-      if (length >= 2 && length <= 4) {
+      for (std::size_t length = 2; length <= 4 && i + length <= count; ++length) {
+        if (i + length < count && item_at(items, i + length) > kSeparatorMax) continue;
         std::uint16_t span[4];
         for (std::size_t k = 0; k < length; ++k) span[k] = item_at(items, i + k);
         phrases_[length].insert(pack_span(span, static_cast<int>(length)));
       }
-      i = end;
+      while (i < count && item_at(items, i) > kPhraseEndMax) ++i;
     }
   }
 
@@ -131,12 +133,68 @@ DictionaryPhrases& dictionary_phrases() {
   return phrases;
 }
 
+// Items of zero (most of a list that is not full) are separators: a run of
+// them is passed four items at a time.
+std::size_t skip_zero_items(const char* items, std::size_t i, std::size_t count) {
+  while (i + 4 <= count) {
+    std::uint64_t word;
+    std::memcpy(&word, items + 2 * i, sizeof word);
+    if (word != 0) break;
+    i += 4;
+  }
+  return i;
+}
+
+// holds_phrase for every wanted length (bit L of `wanted`) in one walk:
+// the places the walk compares at do not depend on the length, so each
+// length is held exactly when holds_phrase would find it. Bit L of the
+// result is set for a held length; the walk ends once the longest wanted
+// length is found, since a shorter one cannot be chosen then.
+unsigned held_lengths(const char* items, std::size_t count, unsigned wanted) {
+  unsigned held = 0;
+  int longest = 4;
+  while (longest >= 2 && !(wanted & 1u << longest)) --longest;
+  if (longest < 2) return 0;
+  std::size_t i = 0;
+  while (i < count) {
+    const std::uint16_t first = item_at(items, i);
+    if (first <= kSeparatorMax) {
+      i = first == 0 ? skip_zero_items(items, i + 1, count) : i + 1;
+      continue;
+    }
+    for (int length = 2; length <= 4; ++length) {
+      const unsigned bit = 1u << length;
+      if (!(wanted & bit) || (held & bit) || first != tshz[4 - length]) continue;
+      const std::uint16_t* span = tshz + (4 - length);
+      int k = 1;
+      while (k < length && i + k < count && item_at(items, i + k) == span[k]) ++k;
+      if (k == length && (i + k >= count || item_at(items, i + k) <= kSeparatorMax)) held |= bit;
+    }
+    if (held & 1u << longest) return held;
+    while (i < count && item_at(items, i) > kPhraseEndMax) ++i;
+  }
+  return held;
+}
+
 // The longest qualifying span found in the items, 0 when none. The
-// dictionary is asked through its phrase set, other lists by their walk.
+// dictionary is asked through its phrase set, other lists in one walk for
+// all lengths. With the indexes off, every length walks the items itself.
 int find_span(const char* items, std::size_t count, bool dictionary) {
+  if (!items) return 0;
+  const bool indexed = learning_indexes_enabled();
+  if (indexed && !dictionary) {
+    unsigned wanted = 0;
+    for (int length = 4; length >= 2; --length)
+      if (span_qualifies(length)) wanted |= 1u << length;
+    const unsigned held = wanted ? held_lengths(items, count, wanted) : 0;
+    for (int length = 4; length >= 2; --length)
+      if (held & 1u << length) return length;
+    return 0;
+  }
   for (int length = 4; length >= 2; --length) {
-    if (!span_qualifies(length) || !items) continue;
-    const bool held = dictionary ? dictionary_phrases().holds(items, count, length) : holds_phrase(items, count, length);
+    if (!span_qualifies(length)) continue;
+    const bool held = dictionary && indexed ? dictionary_phrases().holds(items, count, length)
+                                            : holds_phrase(items, count, length);
     if (held) return length;
   }
   return 0;

@@ -12,6 +12,8 @@
 #include "ime/engine/later_engines.h"
 #include "ime/engine/learning/gb_chars.h"
 #include "ime/engine/pinyin/punctuation_sets.h"
+#include "ime/engine/learning/prediction_index.h"
+#include "ime/engine/learning/search_indexes.h"
 #include "ime/engine/learning/sentence_memory.h"
 
 namespace {
@@ -71,39 +73,93 @@ std::size_t skip_zeros(const char* region, std::size_t p, std::size_t limit) {
   return p;
 }
 
-void lmyj1(const char* region, std::size_t region_length, const PredictionKey& key, char* out) {
-  const std::size_t span0 = static_cast<std::size_t>(getyjkjscd(0));
-  const std::size_t limit = std::min(static_cast<std::size_t>(getyjkjscd(1)), region_length);
-  int best = 0;
-  std::size_t p = 0;
-  while (p < limit) {
-    if (p >= span0 && p < kSentenceMemorySize) {
-      p = kSentenceMemorySize;
-      continue;
-    }
+// The matches tried at p, a GB character that is one of the key's; best
+// is the best match length so far. True when the scan ends here (the first
+// four-character match decides, even with an empty continuation).
+bool visit(const char* region, std::size_t p, std::size_t region_length, const PredictionKey& key, int& best,
+           char* out) {
+  std::size_t after = 0;
+  if (key.n == 4 && best <= 3 && matches(region, p, region_length, key, 4, after)) {
+    if (continuation(region, after, region_length, out)) best = 4;
+    return true;
+  }
+  if (key.n >= 3 && best <= 2 && matches(region, p, region_length, key, 3, after)) {
+    if (continuation(region, after, region_length, out)) best = 3;
+  } else if (key.n >= 2 && best <= 1 && matches(region, p, region_length, key, 2, after)) {
+    if (continuation(region, after, region_length, out)) best = 2;
+  } else if (best == 0 && matches(region, p, region_length, key, 1, after)) {
+    if (continuation(region, after, region_length, out)) best = 1;
+  }
+  return false;
+}
+
+bool is_key_character(const PredictionKey& key, std::uint16_t here) {
+  return here == key.k[0] || here == key.k[1] || here == key.k[2] || here == key.k[3];
+}
+
+// The plain walk over [from, to), from a character boundary; true when the
+// scan ended.
+bool walk_part(const char* region, std::size_t region_length, std::size_t from, std::size_t to,
+               const PredictionKey& key, int& best, char* out) {
+  std::size_t p = from;
+  while (p < to) {
     if (region[p] == 0) {
-      p = skip_zeros(region, p, std::min(limit, p < span0 ? span0 : limit));
-      if (p < limit && region[p] == 0) ++p;
+      p = skip_zeros(region, p, to);
+      if (p < to && region[p] == 0) ++p;
       continue;
     }
     const std::size_t step = learning::char_len(region, p, region_length);
     // A match of any length starts with one of the key's characters.
-    const std::uint16_t here = step == 2 ? learning::pair_at(region, p) : 0;
-    if (step == 2 && (here == key.k[0] || here == key.k[1] || here == key.k[2] || here == key.k[3])) {
-      std::size_t after = 0;
-      if (key.n == 4 && best <= 3 && matches(region, p, region_length, key, 4, after)) {
-        if (continuation(region, after, region_length, out)) best = 4;
-        return;
-      }
-      if (key.n >= 3 && best <= 2 && matches(region, p, region_length, key, 3, after)) {
-        if (continuation(region, after, region_length, out)) best = 3;
-      } else if (key.n >= 2 && best <= 1 && matches(region, p, region_length, key, 2, after)) {
-        if (continuation(region, after, region_length, out)) best = 2;
-      } else if (best == 0 && matches(region, p, region_length, key, 1, after)) {
-        if (continuation(region, after, region_length, out)) best = 1;
-      }
-    }
+    if (step == 2 && is_key_character(key, learning::pair_at(region, p)) &&
+        visit(region, p, region_length, key, best, out))
+      return true;
     p += step;
+  }
+  return false;
+}
+
+// The same over the hot words and article texts below `to`, through the
+// index: the places of the key's characters, merged in ascending order, are
+// the places at which the walk would try a match.
+void indexed_part(const char* region, std::size_t region_length, std::size_t to, const PredictionKey& key,
+                  int& best, char* out) {
+  ArticlePositions& index = article_positions();
+  index.refresh(region, region_length);
+  struct Run {
+    const std::uint32_t* next;
+    const std::uint32_t* end;
+  };
+  Run runs[4];
+  int count = 0;
+  for (int i = 0; i < 4; ++i) {
+    const std::uint16_t code = key.k[i];
+    bool seen = false;
+    for (int j = 0; j < i; ++j) seen = seen || key.k[j] == code;
+    if (seen || index.begin(code) == index.end(code)) continue;
+    runs[count++] = {index.begin(code), index.end(code)};
+  }
+  for (;;) {
+    Run* lowest = nullptr;
+    for (int i = 0; i < count; ++i)
+      if (runs[i].next != runs[i].end && (!lowest || *runs[i].next < *lowest->next)) lowest = &runs[i];
+    if (!lowest || *lowest->next >= to) return;
+    const std::size_t p = *lowest->next++;
+    if (visit(region, p, region_length, key, best, out)) return;
+  }
+}
+
+// The sentence memory below span 0, then (past span 0) the hot words and
+// article texts from byte 65536, both below span 1.
+void lmyj1(const char* region, std::size_t region_length, const PredictionKey& key, char* out) {
+  const std::size_t span0 = static_cast<std::size_t>(getyjkjscd(0));
+  const std::size_t limit = std::min(static_cast<std::size_t>(getyjkjscd(1)), region_length);
+  int best = 0;
+  if (walk_part(region, region_length, 0, std::min(span0, limit), key, best, out)) return;
+  if (span0 >= limit || limit <= kSentenceMemorySize) return;
+  if (learning_indexes_enabled()) {
+    indexed_part(region, region_length, limit, key, best, out);
+  } else {
+    walk_part(region, region_length, kSentenceMemorySize, limit, key, best, out);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 
+#include "ime/display/text_extents_cache.h"
 #include "ime/engine/system_keys.h"  // big5bz
 
 namespace text_test {
@@ -70,6 +71,66 @@ TEST_F(TextMeasure, NothingToMeasure) {
   EXPECT_EQ(size.cx, 0);
   EXPECT_EQ(size.cy, 0);
   GetTextExtentExPointA("abc", 3, nullptr);  // no crash
+}
+
+// The remembered sizes: for every font and text the size found in the
+// cache is the size measured without it, and a size is kept per font.
+TEST_F(TextMeasure, RememberedSizesEqualFreshMeasures) {
+  std::string long_gb = "a";
+  for (int i = 0; i < 198; ++i) long_gb += gb("中");
+  struct Text {
+    std::string text;
+    int length;
+  };
+  const Text texts[] = {
+      {gb("中文"), -1},          {"abc", -1},           {gb("1:你 2:您 3:低温"), -1}, {"&#20013;&#25991;", -1},
+      {"中文", -1},              {"ab  ", -1},          {gb("中文"), 3},               {long_gb, -1},
+      {gb("中") + "&#25991;", -1},
+  };
+  const int fonts[] = {0, 1, 8};
+  std::vector<std::vector<SIZE>> fresh;
+  for (int font : fonts) {
+    lmsetfont(font);
+    fresh.emplace_back();
+    for (const Text& t : texts) {
+      clear_text_extents();
+      fresh.back().push_back(measure(t.text, t.length));
+    }
+  }
+  // Not all fonts measure alike, or a cache blind to the font would pass.
+  ASSERT_NE(fresh[0][0].cx, fresh[2][0].cx);
+
+  clear_text_extents();
+  for (int round = 0; round < 2; ++round) {  // the first fills, the second reads
+    for (std::size_t f = 0; f < std::size(fonts); ++f) {
+      lmsetfont(fonts[f]);
+      for (std::size_t i = 0; i < std::size(texts); ++i) {
+        const SIZE got = measure(texts[i].text, texts[i].length);
+        EXPECT_EQ(got.cx, fresh[f][i].cx) << "font " << fonts[f] << ", text " << i << ", round " << round;
+        EXPECT_EQ(got.cy, fresh[f][i].cy) << "font " << fonts[f] << ", text " << i << ", round " << round;
+      }
+    }
+  }
+  EXPECT_GE(text_extents_cached(), 2 * std::size(texts));
+}
+
+TEST_F(TextMeasure, AFontChangeForgetsTheRememberedSizes) {
+  lmsetfont(20);
+  const std::string text = gb("中文字");
+  const SIZE small = measure(text);
+  ASSERT_GT(small.cx, 0);
+  EXPECT_GT(text_extents_cached(), 0u);
+  lmsetfont(40);  // the size-20 font is closed, a size-40 one opened
+  EXPECT_EQ(text_extents_cached(), 0u);
+  const SIZE large = measure(text);
+  XGlyphInfo direct{};
+  const std::string utf8 = "中文字";
+  XftTextExtentsUtf8(display, xftfont, reinterpret_cast<const FcChar8*>(utf8.data()), static_cast<int>(utf8.size()),
+                     &direct);
+  EXPECT_EQ(large.cx, direct.width);
+  EXPECT_EQ(large.cy, direct.height);
+  EXPECT_GT(large.cx, small.cx);
+  lmsetfont(0);
 }
 
 TEST_F(TextMeasure, SymbolTextLeavesTheCurrentFontForMeasuring) {

@@ -45,7 +45,7 @@ class LearningFixture : public WubiFixture {
     gbkbz = 0;
     szsj22 = 0;
     reset_phrase_window();
-    note_wubi_data_changed();  // each test writes its own dictionary
+    note_block_written();  // each test writes its own dictionary and sentence region
     reset_typing_counters();
   }
 
