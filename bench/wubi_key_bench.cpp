@@ -16,6 +16,7 @@
 #include "ime/engine/system_keys.h"
 #include "ime/engine/wubi_table.h"
 #include "key_times.h"
+#include "tests/support/wubi_text_keys.h"
 
 namespace {
 
@@ -43,27 +44,14 @@ void load_real_data() {
   qvsrfstbz1 = 1;
 }
 
-// The keys a typist presses for the text: each character's code, and Space
-// after a code shorter than four letters; punctuation as it is.
+// The keys a typist presses for the text, repeated to 4,000 keys.
 std::vector<std::uint16_t> typing_keys() {
   std::vector<std::uint16_t> keys;
   DataBlockLock lock(kCallerKeyEntry);
   if (!lock) return keys;
   const char* table = lock.get() + lmmem0.wbcode_off;
   const std::string gb = utf8_to_gb(kText);
-  while (keys.size() < 4000) {
-    for (std::size_t i = 0; i + 1 < gb.size(); i += 2) {
-      const auto ch = static_cast<std::uint16_t>(static_cast<unsigned char>(gb[i]) |
-                                                 static_cast<unsigned char>(gb[i + 1]) << 8);
-      const int n = Lmhzcode(ch, 0, table);
-      if (n < 2) {
-        keys.push_back(ch == 0xACA3 ? ',' : '.');  // "，" or "。"
-        continue;
-      }
-      for (int k = 0; k < n; ++k) keys.push_back(static_cast<unsigned char>(hzjm[k]));
-      if (n < 4) keys.push_back(' ');
-    }
-  }
+  while (keys.size() < 4000) append_wubi_text_keys(gb, table, keys);
   return keys;
 }
 

@@ -21,6 +21,7 @@
 #include "ime/engine/wubi_table.h"
 #include "support/temp_home.h"
 #include "support/window_double.h"
+#include "support/wubi_text_keys.h"
 
 namespace {
 
@@ -119,19 +120,7 @@ class LearningSearchIndexes : public TempHome, public ::testing::WithParamInterf
     if (!lock) return keys;
     const char* table = lock.get() + lmmem0.wbcode_off;
     const std::string text = utf8_to_gb(kText);
-    for (int round = 0; round < 2; ++round) {
-      for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
-        const auto ch = static_cast<std::uint16_t>(static_cast<unsigned char>(text[i]) |
-                                                   static_cast<unsigned char>(text[i + 1]) << 8);
-        const int n = Lmhzcode(ch, 0, table);
-        if (n < 2) {
-          keys.push_back(ch == 0xACA3 ? ',' : '.');  // "，" or "。"
-          continue;
-        }
-        for (int k = 0; k < n; ++k) keys.push_back(static_cast<unsigned char>(hzjm[k]));
-        if (n < 4) keys.push_back(' ');
-      }
-    }
+    for (int round = 0; round < 2; ++round) append_wubi_text_keys(text, table, keys);
     return keys;
   }
 
