@@ -64,9 +64,10 @@ ExchangeResult exchange_record(const std::string& path, unsigned char* record, s
     return result;
   }
   const Clock::time_point deadline = Clock::now() + timeout;
-  // Linux bounds a blocking connect to a full listening queue by the send time-out.
+  // Linux bounds a blocking connect to a full listening queue by the send
+  // time-out. The receive time-out is set before each read, from what is
+  // left of the deadline.
   set_timeout(socket.get(), SO_SNDTIMEO, timeout);
-  set_timeout(socket.get(), SO_RCVTIMEO, timeout);
   if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     const int error = errno;
     char line[200];

@@ -2,12 +2,14 @@
 
 #include <X11/Xlib.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -50,9 +52,26 @@ class Socket {
   int fd_;
 };
 
+using Clock = std::chrono::steady_clock;
+
+// Waits until the connection is ready for `events` or the connection's time
+// is up; false on the time-out or an error.
+bool wait_ready(int fd, short events, Clock::time_point deadline) {
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd entry{fd, events, 0};
+    const int n = ::poll(&entry, 1, static_cast<int>(left));
+    if (n > 0) return true;
+    if (n == 0 || errno != EINTR) return false;
+  }
+}
+
 // Reads until `size` bytes arrived, the peer stopped sending or the time-out
-// hit. Returns the bytes read.
-std::size_t read_whole(int fd, unsigned char* buffer, std::size_t size) {
+// hit. Returns the bytes read. The connection does not block: a client
+// sends its record right after connecting, so the first read mostly finds
+// it whole and costs no wait and no time-out set-up.
+std::size_t read_whole(int fd, unsigned char* buffer, std::size_t size, Clock::time_point deadline) {
   std::size_t got = 0;
   while (got < size) {
     const ssize_t n = ::recv(fd, buffer + got, size - got, 0);
@@ -60,6 +79,8 @@ std::size_t read_whole(int fd, unsigned char* buffer, std::size_t size) {
       got += static_cast<std::size_t>(n);
     } else if (n < 0 && errno == EINTR) {
       continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!wait_ready(fd, POLLIN, deadline)) break;
     } else {
       break;
     }
@@ -69,7 +90,7 @@ std::size_t read_whole(int fd, unsigned char* buffer, std::size_t size) {
 
 // Writes all `size` bytes; false when the peer went away or stalled. Never
 // raises SIGPIPE: a client that closed early must not end the process.
-bool write_whole(int fd, const unsigned char* buffer, std::size_t size) {
+bool write_whole(int fd, const unsigned char* buffer, std::size_t size, Clock::time_point deadline) {
   std::size_t sent = 0;
   while (sent < size) {
     const ssize_t n = ::send(fd, buffer + sent, size - sent, MSG_NOSIGNAL);
@@ -77,6 +98,8 @@ bool write_whole(int fd, const unsigned char* buffer, std::size_t size) {
       sent += static_cast<std::size_t>(n);
     } else if (n < 0 && errno == EINTR) {
       continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!wait_ready(fd, POLLOUT, deadline)) return false;
     } else {
       return false;
     }
@@ -84,12 +107,15 @@ bool write_whole(int fd, const unsigned char* buffer, std::size_t size) {
   return true;
 }
 
+// For the blocking probe connection of `post`.
 void set_timeouts(int fd) {
   timeval limit{};
   limit.tv_sec = kConnectionTimeoutSeconds;
   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
   ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
 }
+
+Clock::time_point connection_deadline() { return Clock::now() + std::chrono::seconds(kConnectionTimeoutSeconds); }
 
 // Only the user who runs the process may drive it.
 bool peer_is_this_user(int fd) {
@@ -99,7 +125,8 @@ bool peer_is_this_user(int fd) {
     log_error(std::string("key service: peer credentials unreadable: ") + std::strerror(errno));
     return false;
   }
-  if (peer.uid != ::geteuid()) {
+  static const uid_t self = ::geteuid();
+  if (peer.uid != self) {
     log_error("key service: connection from uid " + std::to_string(peer.uid) + " refused");
     return false;
   }
@@ -132,9 +159,9 @@ ConnectionEnd serve_connection(int fd) {
   // Ends after the reply is written: the windows are repainted off the
   // key's path, from the state the key left.
   RepaintAfterReply repaint_after;
-  set_timeouts(fd);
+  // A stalled client gets one second for its request and one for the reply.
   std::memset(&recv_buf, 0, sizeof recv_buf);
-  const std::size_t got = read_whole(fd, recv_buf.bytes(), kSrfxxSize);
+  const std::size_t got = read_whole(fd, recv_buf.bytes(), kSrfxxSize, connection_deadline());
   trace_request(got);
   if (got != kSrfxxSize) {
     // A partial record would run a command on zeros the client never sent.
@@ -156,7 +183,7 @@ ConnectionEnd serve_connection(int fd) {
     }
   }
   // Any other magic goes back unchanged; the client counts it as malformed.
-  if (!write_whole(fd, recv_buf.bytes(), kSrfxxSize)) {
+  if (!write_whole(fd, recv_buf.bytes(), kSrfxxSize, connection_deadline())) {
     std::perror("write");
   }
   return ConnectionEnd::kServed;
@@ -210,8 +237,8 @@ int post(const std::string& path) {
   probe.magic = kRequestMagic;
   probe.command = kCmdProbe;
   std::memcpy(probe.text, kProbeText, sizeof kProbeText);
-  if (write_whole(s.get(), probe.bytes(), kSrfxxSize)) {
-    read_whole(s.get(), probe.bytes(), kSrfxxSize);
+  if (write_whole(s.get(), probe.bytes(), kSrfxxSize, connection_deadline())) {
+    read_whole(s.get(), probe.bytes(), kSrfxxSize, connection_deadline());
   }
   return 0;
 }
@@ -243,7 +270,7 @@ ServerEnd sevkeyxx0(const std::string& path) {
 
   ServerEnd end = ServerEnd::kStopNow;
   for (;;) {
-    const int fd = ::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC);
+    const int fd = ::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) {
       if (errno != EINTR) {
         std::perror("cannot accept client connect request");

@@ -234,6 +234,28 @@ TEST_F(KeyServiceTest, StalledClientIsCutOffByTheReceiveTimeout) {
   expect_serving();
 }
 
+TEST_F(KeyServiceTest, ClientDrippingItsRequestIsCutOffByTheConnectionsTime) {
+  const SRFXX sent = request(kCmdPing);
+  const int fd = connect_to(path_);
+  ASSERT_GE(fd, 0);
+  // One byte every 100 ms would take minutes for a whole record; each byte
+  // arriving well inside any per-read time-out must not keep the only
+  // server thread for all that time.
+  bool cut_off = false;
+  for (int i = 0; i < 50 && !cut_off; ++i) {
+    if (::send(fd, sent.bytes() + i, 1, MSG_NOSIGNAL) != 1) {
+      cut_off = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    char byte = 0;
+    cut_off = ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
+  }
+  ::close(fd);
+  EXPECT_TRUE(cut_off);
+  expect_serving();
+}
+
 TEST_F(KeyServiceTest, ClientClosingBeforeTheReplyLeavesTheServerRunning) {
   for (int i = 0; i < 20; ++i) {
     const int fd = connect_to(path_);
