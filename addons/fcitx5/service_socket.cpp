@@ -18,7 +18,7 @@ using Clock = std::chrono::steady_clock;
 
 class Socket {
  public:
-  Socket() : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
+  explicit Socket(int fd) : fd_(fd) {}
   Socket(const Socket&) = delete;
   Socket& operator=(const Socket&) = delete;
   ~Socket() {
@@ -44,10 +44,55 @@ std::chrono::milliseconds left_until(Clock::time_point deadline) {
 
 bool timed_out(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINPROGRESS; }
 
+// A socket ready for a connection: made, its send time-out set.
+int make_socket(std::chrono::milliseconds timeout) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  // Linux bounds a blocking connect to a full listening queue by the send
+  // time-out. The receive time-out is set before each read, from what is
+  // left of the deadline.
+  if (fd >= 0) set_timeout(fd, SO_SNDTIMEO, timeout);
+  return fd;
+}
+
+// The next exchange's socket, made at the end of the exchange before it.
+// After an idle pause the kernel's socket paths are cold, and making a
+// socket then costs several times what it costs right after an exchange;
+// the first exchange of every key press would pay that on the user's time.
+class SpareSocket {
+ public:
+  SpareSocket() = default;
+  SpareSocket(const SpareSocket&) = delete;
+  SpareSocket& operator=(const SpareSocket&) = delete;
+  ~SpareSocket() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int take(std::chrono::milliseconds timeout) {
+    if (fd_ < 0 || timeout_ != timeout) return make_socket(timeout);
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+  void refill(std::chrono::milliseconds timeout) {
+    if (fd_ >= 0) return;
+    fd_ = make_socket(timeout);
+    timeout_ = timeout;
+  }
+
+ private:
+  int fd_ = -1;
+  std::chrono::milliseconds timeout_{0};
+};
+
+// Per thread: fcitx calls the add-on from its own thread, a test may use
+// others, and a socket is never shared between two exchanges at once.
+thread_local SpareSocket t_spare;
+
 }  // namespace
 
-ExchangeResult exchange_record(const std::string& path, unsigned char* record, std::size_t size,
-                               std::chrono::milliseconds timeout) {
+namespace {
+
+ExchangeResult exchange_once(const std::string& path, unsigned char* record, std::size_t size,
+                             std::chrono::milliseconds timeout) {
   ExchangeResult result;
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
@@ -58,16 +103,12 @@ ExchangeResult exchange_record(const std::string& path, unsigned char* record, s
   }
   std::memcpy(address.sun_path, path.data(), path.size());
 
-  Socket socket;
+  const Clock::time_point deadline = Clock::now() + timeout;
+  Socket socket(t_spare.take(timeout));
   if (socket.get() < 0) {
     log_error("qv-post--os-cannot create qvsocket");
     return result;
   }
-  const Clock::time_point deadline = Clock::now() + timeout;
-  // Linux bounds a blocking connect to a full listening queue by the send
-  // time-out. The receive time-out is set before each read, from what is
-  // left of the deadline.
-  set_timeout(socket.get(), SO_SNDTIMEO, timeout);
   if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     const int error = errno;
     char line[200];
@@ -115,6 +156,17 @@ ExchangeResult exchange_record(const std::string& path, unsigned char* record, s
     if (n <= 0) break;  // closed: a short or empty reply
     result.received += static_cast<std::size_t>(n);
   }
+  return result;
+}
+
+}  // namespace
+
+ExchangeResult exchange_record(const std::string& path, unsigned char* record, std::size_t size,
+                               std::chrono::milliseconds timeout) {
+  const ExchangeResult result = exchange_once(path, record, size, timeout);
+  // Only while a process answers: nobody is waiting for the next one
+  // otherwise.
+  if (result.status == ExchangeStatus::Answered) t_spare.refill(timeout);
   return result;
 }
 

@@ -130,6 +130,32 @@ TEST_F(KeyClientTest, ServerThatNeverAnswersTimesOut) {
   EXPECT_EQ(started_.size(), 1u);
 }
 
+// Each answered exchange leaves a socket made for the next one. It carries
+// nothing of the process it last reached: a restarted process is reached
+// with it, and a process that stops answering still times out.
+TEST_F(KeyClientTest, SocketMadeAheadReachesARestartedProcessAndStillTimesOut) {
+  {
+    FakeKeyService first(socket_path());
+    first.reply_text("你");
+    addon::lumokey('a');
+    EXPECT_EQ(outstrbuf0, "你");
+  }
+  {
+    FakeKeyService restarted(socket_path());
+    restarted.reply_text("好");
+    addon::lumokey('b');
+    EXPECT_EQ(outstrbuf0, "好");
+    ASSERT_EQ(restarted.requests().size(), 1u);
+    EXPECT_EQ(restarted.requests()[0].key, static_cast<std::uint32_t>('b'));
+  }
+  FakeKeyService silent(socket_path());
+  silent.answer(FakeKeyService::Answer::Silent);
+  EXPECT_TRUE(started_.empty());
+  addon::lumokey('c');
+  EXPECT_EQ(outstrbuf0, "");
+  EXPECT_EQ(started_.size(), 1u);
+}
+
 // A socket path that does not fit the address is refused, never cut.
 TEST_F(KeyClientTest, OverlongSocketPathFailsAsNoConnection) {
   addon::SERVICE_XZWB = "/tmp/" + std::string(150, 'x');
