@@ -6,7 +6,8 @@
 // BM_SameLine lays out the same page again and again (the Pinyin list of
 // "shi"); BM_FreshLines lays out a new page every time, made of common
 // characters and words, as typing does. Reported per line (ten measures),
-// back to back and with the caches swept before each line.
+// back to back and with the caches swept before each line (the counters
+// call each line a key).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -43,11 +44,11 @@ const char* const kPool[] = {
     "市场", "实际", "使用", "十分", "历史", "老师", "形式", "事实", "城市", "是否", "适合", "失去",
 };
 
-struct Display {
+struct XSession {
   bool open = false;
   std::string home;
 
-  Display() {
+  XSession() {
     if (!std::getenv("DISPLAY")) return;
     char pattern[] = "/tmp/divovazedu-measure-bench-XXXXXX";
     if (!::mkdtemp(pattern)) return;
@@ -67,13 +68,13 @@ struct Display {
     HZinitServerGC();
     open = xftfont != nullptr;
   }
-  ~Display() {
+  ~XSession() {
     if (!home.empty()) std::filesystem::remove_all(home);
   }
 };
 
-Display& the_display() {
-  static Display d;
+XSession& the_display() {
+  static XSession d;
   return d;
 }
 
