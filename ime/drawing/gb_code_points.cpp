@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -55,23 +56,66 @@ class Converter {
     return single_bmp_character(out, sizeof out - o_left);
   }
 
+  // Converts `count` codes of `width` bytes each in one call, as far as the
+  // converter gets, into one character per code (0 for one outside the
+  // BMP): one call per row of codes instead of one per code. Returns the
+  // codes done; 0 when the first one is refused or the output cannot be
+  // matched to the codes one by one (then each code is asked alone).
+  std::size_t run(const char* codes, std::size_t count, std::size_t width, char16_t* out) {
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    char* in = const_cast<char*>(codes);
+    std::size_t in_left = count * width;
+    std::array<unsigned char, 4 * kTrails + 4> utf8{};
+    char* o = reinterpret_cast<char*>(utf8.data());
+    std::size_t o_left = std::min(utf8.size(), 4 * count);
+    const std::size_t room = o_left;
+    iconv(cd_, &in, &in_left, &o, &o_left);  // stops at a refused code; what came before counts
+    const std::size_t consumed = count * width - in_left;
+    const std::size_t done = consumed / width;
+    if (consumed % width != 0) return 0;
+    const std::size_t produced = room - o_left;
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < produced; ++k) {
+      const unsigned char lead = utf8[i];
+      const std::size_t n = lead < 0x80 ? 1 : lead < 0xC0 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : 0;
+      if (n == 0 || i + n > produced || k >= done) return 0;
+      out[k] = n == 4 ? 0 : single_bmp_character(&utf8[i], n);
+      i += n;
+    }
+    return k == done ? done : 0;
+  }
+
  private:
   iconv_t cd_;
 };
+
+// Fills one character per code of `count` codes, `width` bytes each.
+void convert_codes(Converter& converter, const char* codes, std::size_t count, std::size_t width, char16_t* out) {
+  for (std::size_t k = 0; k < count;) {
+    const std::size_t done = converter.run(codes + k * width, count - k, width, out + k);
+    if (done > 0) {
+      k += done;
+    } else {
+      out[k] = converter.character(codes + k * width, width);
+      ++k;
+    }
+  }
+}
 
 Table build() {
   Table table;
   Converter converter;
   if (!converter.ok()) return table;  // every text then takes the converter's own path
-  for (unsigned byte = 1; byte < 0x80; ++byte) {
-    const char c = static_cast<char>(byte);
-    table.ascii[byte] = converter.character(&c, 1);
-  }
+  char ascii[0x7F];
+  for (unsigned byte = 1; byte < 0x80; ++byte) ascii[byte - 1] = static_cast<char>(byte);
+  convert_codes(converter, ascii, sizeof ascii, 1, &table.ascii[1]);
   for (unsigned lead = kFirstLead; lead <= kLastLead; ++lead) {
+    char row[2 * kTrails];
     for (unsigned trail = kFirstTrail; trail <= kLastTrail; ++trail) {
-      const char code[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-      table.two_byte[(lead - kFirstLead) * kTrails + (trail - kFirstTrail)] = converter.character(code, 2);
+      row[2 * (trail - kFirstTrail)] = static_cast<char>(lead);
+      row[2 * (trail - kFirstTrail) + 1] = static_cast<char>(trail);
     }
+    convert_codes(converter, row, kTrails, 2, &table.two_byte[(lead - kFirstLead) * kTrails]);
   }
   return table;
 }
