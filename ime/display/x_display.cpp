@@ -12,6 +12,7 @@
 #include "common/common.h"
 #include "ime/display/screen_geometry.h"
 #include "ime/display/text_extents_cache.h"
+#include "ime/drawing/gb_code_points.h"
 
 Display* display = nullptr;
 int screen_num = 0;
@@ -385,6 +386,7 @@ void HZinitServerGC() {
   get_ColorGC(window1, &HZServer_lightGC, "#888888");
   get_ColorGC(window1, &HZServer_panelGC, "#aaaaaa");
   laodfontname();
+  prepare_gb_code_points();  // measuring's GB table, built here rather than on the first key
   std::lock_guard<std::mutex> lock(font_mutex());
   clear_text_extents();  // sizes measured in the fonts of an earlier start
   xftfont0 = creatfont(0);

@@ -13,6 +13,7 @@
 #include "common/common.h"
 #include "ime/engine/system_keys.h"  // big5bz
 #include "ime/display/text_extents_cache.h"
+#include "ime/drawing/gb_code_points.h"
 #include "ime/display/x_display.h"
 
 namespace {
@@ -145,6 +146,51 @@ void plain_gb_to_utf8(const GbCopy& source, char* block, Utf8Text& utf8) {
   lmgbtoutf8(copy.data(), utf8.data(), utf8.size());
 }
 
+XGlyphInfo single_glyph_box(XftFont* font, char16_t character) {
+  FT_UInt glyph = XftCharIndex(display, font, character);
+  XGlyphInfo box{};
+  XftGlyphExtents(display, font, &glyph, 1, &box);
+  return box;
+}
+
+// The text's box from its characters' remembered boxes, combined as Xft
+// combines a text's glyphs. False when the text
+// must be measured as a whole: it holds something the GB table does not
+// cover, it would be taken as UTF-8, or a character's box is all zero.
+bool measure_by_characters(std::string_view text, SIZE* size) {
+  std::array<char16_t, kTextMaxBytes> characters;
+  std::size_t count = 0;
+  if (!gb_code_points(text, characters.data(), characters.size(), &count)) return false;
+  // Text that reads as UTF-8 is converted as UTF-8; only plain ASCII reads
+  // the same both ways.
+  if (count != text.size() && isutf8(text.data(), text.size()) == text.size()) return false;
+  std::lock_guard<std::mutex> lock(font_mutex());
+  if (!display || !xftfont) return true;
+  TextExtents box;
+  if (!text_extents_of_characters(xftfont, characters.data(), count, single_glyph_box, &box)) return false;
+  size->cx = box.width;
+  size->cy = box.height;
+  return true;
+}
+
+// The whole text converted to UTF-8 and measured by Xft in one call.
+void measure_whole_text(const GbCopy& copy, std::size_t length, bool references, SIZE* size) {
+  Utf8Text utf8{};
+  if (references) {
+    ugbtoutf8(copy.data(), utf8.data(), length, utf8.size());
+  } else {
+    lmgbtoutf8(copy.data(), utf8.data(), utf8.size());
+  }
+  const int n = static_cast<int>(std::strlen(utf8.data()));
+  std::lock_guard<std::mutex> lock(font_mutex());
+  if (!display || !xftfont || n == 0) return;
+  XGlyphInfo extents{};
+  XftTextExtentsUtf8(display, xftfont, reinterpret_cast<const FcChar8*>(utf8.data()), n, &extents);
+  // The ink box, not the advance: trailing blanks add nothing.
+  size->cx = extents.width;
+  size->cy = extents.height;
+}
+
 }  // namespace
 
 void setfontcolor(int colour, int /*flag*/) {
@@ -166,33 +212,10 @@ void GetTextExtentExPointA(const char* gb_text, int length, SIZE* size) {
   size->cy = 0;
   GbCopy copy{};
   const bool references = copy_gb_text(gb_text, length, copy);
-  // The measured text is a function of the copy, so the copy is the key.
-  const std::string_view key(copy.data(), std::strlen(copy.data()));
-  if (key.empty()) return;
-  {
-    std::lock_guard<std::mutex> lock(font_mutex());
-    TextExtents known;
-    if (find_text_extents(xftfont, key, &known)) {
-      size->cx = known.width;
-      size->cy = known.height;
-      return;
-    }
-  }
-  Utf8Text utf8{};
-  if (references) {
-    ugbtoutf8(copy.data(), utf8.data(), key.size(), utf8.size());
-  } else {
-    lmgbtoutf8(copy.data(), utf8.data(), utf8.size());
-  }
-  const int n = static_cast<int>(std::strlen(utf8.data()));
-  std::lock_guard<std::mutex> lock(font_mutex());
-  if (!display || !xftfont || n == 0) return;
-  XGlyphInfo extents{};
-  XftTextExtentsUtf8(display, xftfont, reinterpret_cast<const FcChar8*>(utf8.data()), n, &extents);
-  // The ink box, not the advance: trailing blanks add nothing.
-  size->cx = extents.width;
-  size->cy = extents.height;
-  remember_text_extents(xftfont, key, {size->cx, size->cy});
+  const std::string_view text(copy.data(), std::strlen(copy.data()));
+  if (text.empty()) return;
+  if (!references && measure_by_characters(text, size)) return;
+  measure_whole_text(copy, text.size(), references, size);
 }
 
 void MyXftDraw_b(XftDraw* draw, int x, int y, const char* utf8, int length, int /*flag*/) {

@@ -34,6 +34,9 @@ void SetTextColor(int colour);
 // isutf8 accepts passes unchanged) in the current font: width in cx, height
 // in cy; 0 x 0 without a display or font, or for an empty text. Traditional
 // output is not applied. GetTextWH (the engines' seam) measures with it.
+// The box is always the one XftTextExtentsUtf8 gives for the text's UTF-8
+// form; a text of ASCII and two-byte GB codes is measured from its
+// characters' boxes remembered per font, any other text as a whole.
 void GetTextExtentExPointA(const char* gb_text, int length, SIZE* size);
 
 // Draws at most `length` bytes of the UTF-8 text (cut on a character
