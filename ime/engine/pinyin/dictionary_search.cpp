@@ -145,11 +145,16 @@ void setpyczlong(char* table, int k, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) table[4 * k + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
-int pycom_sp(const char* phrase, std::size_t available, int n, const char* codes, const char* table, int type,
-             char* block, FirstCodeMemo* first) {
+namespace {
+
+// pycom_sp for a phrase whose first `known` characters are known to read
+// as the first codes (a scan of the entries grouped by a first character
+// that reads as the first code need not ask again).
+int compare_phrase(const char* phrase, std::size_t available, int n, const char* codes, const char* table, int type,
+                   char* block, FirstCodeMemo* first, int known) {
   if (!phrase || !codes) return 0;
   const auto* p = reinterpret_cast<const unsigned char*>(phrase);
-  int i = 0;
+  int i = known;
   while (2 * i < n && i < kMaxPhraseChars) {
     const std::size_t at = 2 * static_cast<std::size_t>(i);
     if (!is_gb_pair(p + at, available - std::min(at, available))) break;
@@ -173,6 +178,13 @@ int pycom_sp(const char* phrase, std::size_t available, int n, const char* codes
   return is_gb_pair(p + next, available - std::min(next, available)) ? 0 : i;
 }
 
+}  // namespace
+
+int pycom_sp(const char* phrase, std::size_t available, int n, const char* codes, const char* table, int type,
+             char* block, FirstCodeMemo* first) {
+  return compare_phrase(phrase, available, n, codes, table, type, block, first, 0);
+}
+
 int pyczjs3_sp(const char* text, const char* table, int length, char* block, int kind) {
   if (!text || !table || length <= 0) return 0;
   FirstCodeMemo first(inbuf1, table, block);
@@ -188,9 +200,10 @@ int pyczjs3_sp(const char* text, const char* table, int length, char* block, int
   int b = 0;
   int added = 0;
   int recent_inserted = 0;
-  // One entry, [j, entry_end); true when the scan ends with it.
-  const auto visit = [&](std::size_t j, std::size_t entry_end) {
-    const int m = pycom_sp(text + j, end - j, inkey1, inbuf1, table, 0, block, &first);
+  // One entry, [j, entry_end), whose first `known` characters read as the
+  // first codes; true when the scan ends with it.
+  const auto visit = [&](std::size_t j, std::size_t entry_end, int known) {
+    const int m = compare_phrase(text + j, end - j, inkey1, inbuf1, table, 0, block, &first, known);
     const bool counted = yjjsbz == 2 ? m == typed_syllables : m > 1;
     if (!counted) return false;
     const std::size_t chars = std::min((entry_end - j) / 2, kCollectedChars);
@@ -251,7 +264,7 @@ int pyczjs3_sp(const char* text, const char* table, int length, char* block, int
     const auto visit_at = [&](std::uint32_t j) {
       std::size_t entry_end = j;
       while (is_gb_pair(bytes + entry_end, end - entry_end)) entry_end += 2;
-      return visit(j, entry_end);
+      return visit(j, entry_end, 1);
     };
     if (matching * 8 < index.walk_starts.size()) {
       // Few entries: their groups' starts, put back in the text's order.
@@ -272,7 +285,7 @@ int pyczjs3_sp(const char* text, const char* table, int length, char* block, int
   std::size_t j = 0;
   std::size_t entry_end = 0;
   while (next_dictionary_entry(bytes, end, j, entry_end)) {
-    if (visit(j, entry_end)) break;
+    if (visit(j, entry_end, 0)) break;
     j = entry_end;
   }
   return added;
