@@ -251,7 +251,7 @@ int pyczjs3_sp(const char* text, const char* table, int length, char* block, int
     // that do are visited, in the text's order.
     const DictionaryStretchIndex& index = dictionary_stretch_index(text, end);
     thread_local std::vector<std::uint8_t> group_matches;
-    thread_local std::vector<std::uint32_t> starts;
+    thread_local std::vector<std::uint64_t> entries;
     const std::size_t groups = index.first_chars.size();
     group_matches.assign(groups, 0);
     std::size_t matching = 0;
@@ -261,24 +261,34 @@ int pyczjs3_sp(const char* text, const char* table, int length, char* block, int
       group_matches[g] = 1;
       matching += index.group_begin[g + 1] - index.group_begin[g];
     }
-    const auto visit_at = [&](std::uint32_t j) {
+    // With two codes or more typed, an entry counts only when its second
+    // character reads as the second code: the others are passed over
+    // without a look at the text.
+    const bool second_decides = inkey1 >= 3;
+    const auto visit_at = [&](std::uint32_t j, std::uint16_t second) {
+      int known = 1;
+      if (second_decides) {
+        if (second == 0 || !first.matches_at(1, inbuf1 + 2, gb_lead(second), gb_trail(second))) return false;
+        known = 2;
+      }
       std::size_t entry_end = j;
       while (is_gb_pair(bytes + entry_end, end - entry_end)) entry_end += 2;
-      return visit(j, entry_end, 1);
+      return visit(j, entry_end, known);
     };
     if (matching * 8 < index.walk_starts.size()) {
-      // Few entries: their groups' starts, put back in the text's order.
-      starts.clear();
+      // Few entries: their groups' entries (start and second character),
+      // put back in the text's order.
+      entries.clear();
       for (std::size_t g = 0; g < groups; ++g)
         if (group_matches[g])
-          starts.insert(starts.end(), index.starts.begin() + index.group_begin[g],
-                        index.starts.begin() + index.group_begin[g + 1]);
-      std::sort(starts.begin(), starts.end());
-      for (const std::uint32_t j : starts)
-        if (visit_at(j)) break;
+          for (std::uint32_t e = index.group_begin[g]; e < index.group_begin[g + 1]; ++e)
+            entries.push_back(std::uint64_t{index.starts[e]} << 16 | index.seconds[e]);
+      std::sort(entries.begin(), entries.end());
+      for (const std::uint64_t e : entries)
+        if (visit_at(static_cast<std::uint32_t>(e >> 16), static_cast<std::uint16_t>(e & 0xFFFF))) break;
     } else {
       for (std::size_t i = 0; i < index.walk_starts.size(); ++i)
-        if (group_matches[index.walk_groups[i]] && visit_at(index.walk_starts[i])) break;
+        if (group_matches[index.walk_groups[i]] && visit_at(index.walk_starts[i], index.walk_seconds[i])) break;
     }
     return added;
   }
