@@ -1,5 +1,6 @@
-// The two sets of sentence marks: every mark of a set is found in it, and
-// characters that only share a byte with a mark are not.
+// The two sets of sentence marks: every mark of a set (as the converter
+// writes it in GB) is found in it, and characters that only share a byte
+// with a mark are not.
 #include <gtest/gtest.h>
 
 #include <string>
