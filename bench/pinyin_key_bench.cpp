@@ -7,6 +7,7 @@
 // 99th percentile, back to back and with the caches made cold between keys.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -38,6 +39,17 @@ constexpr const char* kMixed[] = {
     "woshizhongguoren", "jintiantianqihenhao", "jingjifazhanhenkuai", "shehuijinbulibukai",
 };
 
+// The units the fcitx5 latency harness types in Pinyin: '_' is Space (the
+// first candidate committed), a digit chooses a candidate, '<' a BackSpace.
+// Every unit ends in a choice, so the learning writes between words (and
+// what they cost the searches of the next word) are part of the figures.
+constexpr const char* kCommittedUnits[] = {
+    "ceshi_",      "shijie_",     "dajiahao_",  "nihao_",    "zhongguo_",           "women_",
+    "jintian_",    "woaizhongguo_", "jintiantianqihenhao_", "xiexie_", "wozaibeijinggongzuo_", "women1",
+    "pengyou_",    "diannao_",    "shurufa_",   "ceshi_",    "zhegewentihenzhongyao_", "zhongguoo<_",
+    "xianzaimeiyoushijian_", "yinwei_", "suoyi_", "keyi_",   "zhidao_",             "zg_",
+};
+
 // Six syllables each, the longest strings the target is set for.
 constexpr const char* kSixSyllables[] = {
     "jintiantianqihenhao", "womenyiqiqugongyuan", "jingjifazhanhenkuai", "shehuijinbulibukai",
@@ -48,7 +60,10 @@ bool loaded = false;
 
 void load_real_data() {
   if (loaded) return;
+  // A fresh user: the committed units teach the dictionaries, and a run
+  // must not start from what an earlier run learned.
   const std::string home = (std::filesystem::temp_directory_path() / "pinyin_key_bench_home").string();
+  std::filesystem::remove_all(home);
   std::filesystem::create_directories(home);
   ::setenv("HOME", home.c_str(), 1);
   ::setenv("DIVOVAZEDU_INSTALL_DIR", BENCH_INSTALL_DIR, 1);
@@ -133,7 +148,27 @@ void run_key_entry(benchmark::State& state, const char* const (&words)[N], bool 
   times.report(state, times.count());
 }
 
+// The harness's units through the key entry, every key timed, the choices
+// included: the learning they write is kept from one iteration to the next,
+// as it is in a person's session.
+void run_committed_units(benchmark::State& state, bool cold) {
+  if (!data_ready(state)) return;
+  KeyTimes times(cold);
+  for (auto _ : state) {
+    for (const char* unit : kCommittedUnits) {
+      for (const char* k = unit; *k; ++k) {
+        const std::uint32_t key = *k == '_' ? 0x20u : *k == '<' ? 0xFF08u : static_cast<unsigned char>(*k);
+        times.time([key] { lumokey(key); });
+      }
+    }
+    times.end_iteration(state);
+  }
+  times.report(state, times.count());
+}
+
 void BM_PinyinKeyBackToBack(benchmark::State& state) { run(state, kMixed, false); }
+void BM_PinyinCommittedUnitsBackToBack(benchmark::State& state) { run_committed_units(state, false); }
+void BM_PinyinCommittedUnitsColdCaches(benchmark::State& state) { run_committed_units(state, true); }
 void BM_PinyinDriverKeyBackToBack(benchmark::State& state) { run_key_entry(state, kMixed, false); }
 void BM_PinyinDriverKeyColdCaches(benchmark::State& state) { run_key_entry(state, kMixed, true); }
 void BM_PinyinDriverSixSyllablesBackToBack(benchmark::State& state) { run_key_entry(state, kSixSyllables, false); }
@@ -148,5 +183,7 @@ BENCHMARK(BM_PinyinSixSyllablesColdCaches)->UseManualTime()->Iterations(1)->Unit
 BENCHMARK(BM_PinyinDriverKeyBackToBack)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PinyinDriverKeyColdCaches)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PinyinDriverSixSyllablesBackToBack)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PinyinCommittedUnitsBackToBack)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PinyinCommittedUnitsColdCaches)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -57,12 +57,8 @@ void CandidateIndex::parse(std::size_t from, std::size_t to, std::vector<Run>& o
 
 void CandidateIndex::count_keys(const Run& r, int step) {
   if (!r.keyed) return;
-  if (step > 0) {
-    ++key_counts_[r.key_hash];
-    return;
-  }
-  const auto it = key_counts_.find(r.key_hash);
-  if (it != key_counts_.end() && --it->second == 0) key_counts_.erase(it);
+  if (step > 0) key_counts_.add(r.key_hash);
+  else key_counts_.remove(r.key_hash);
 }
 
 void CandidateIndex::sync(const char* buffer, std::size_t length) {
@@ -84,7 +80,7 @@ bool CandidateIndex::find(const char* text, CandidateTextMatch& found) const {
   // The item's characters must end where the text's do.
   if (n == 0 || is_gb_byte(t[n])) return false;
   const std::uint64_t h = hash_bytes(t, n);
-  if (key_counts_.find(h) == key_counts_.end()) return false;
+  if (!key_counts_.contains(h)) return false;
   for (std::size_t k = 0; k < runs_.size(); ++k) {
     const Run& r = runs_[k];
     if (!r.keyed || r.key_hash != h || r.key_end - r.key_begin != n ||
@@ -127,7 +123,8 @@ void CandidateIndex::replaced(const char* buffer, std::size_t from, std::size_t 
   }
   text_.replace(from, removed, buffer + from, added);
   const std::ptrdiff_t delta = static_cast<std::ptrdiff_t>(added) - static_cast<std::ptrdiff_t>(removed);
-  std::vector<Run> fresh;
+  std::vector<Run>& fresh = fresh_;
+  fresh.clear();
   parse(region_start, static_cast<std::size_t>(static_cast<std::ptrdiff_t>(region_end) + delta), fresh);
   for (auto it = first; it != last; ++it) {
     uncounted_ -= it->counted ? 0 : 1;

@@ -13,9 +13,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "ime/engine/pinyin/key_counts.h"
 #include "ime/engine/pinyin/pyjm.h"
 
 class CandidateIndex {
@@ -54,7 +54,8 @@ class CandidateIndex {
   std::size_t uncounted_ = 0;  // runs the insertion does not count
   // How many keyed runs have each key hash: most texts asked for are not
   // in the buffer, which this settles without a look at the runs.
-  std::unordered_map<std::uint64_t, std::uint32_t> key_counts_;
+  KeyCounts key_counts_;
+  std::vector<Run> fresh_;  // runs parsed again by replaced(), kept for their room
 };
 
 // The index of hzcbuf's ranked insertions (key-service thread).

@@ -11,7 +11,8 @@
 
 // Offsets (even, from the list's start) of the characters of the list whose
 // reading matches the two-byte code `typed` as dzcom1 decides, in list
-// order. The list must not change while the data block keeps its write
-// version (block_writes.h): only the shipped lists are asked for.
+// order. A list whose bytes changed is walked again (a reordered list
+// keeps the characters that match, so they are only found at their new
+// places); the block's write version (block_writes.h) tells when to look.
 const std::vector<std::uint32_t>& matching_characters(const char* list, std::size_t bytes, const char* typed,
                                                       char* block);

@@ -35,6 +35,7 @@ DictionaryStretchIndex make_index(const char* text, std::size_t length) {
     ++sizes[g];
     index.walk_starts.push_back(static_cast<std::uint32_t>(j));
     index.walk_groups.push_back(g);
+    index.walk_seconds.push_back(entry_end - j >= 4 ? gb_code(bytes[j + 2], bytes[j + 3]) : 0);
     j = entry_end;
   }
   for (const std::uint16_t c : index.first_chars) group_of[c] = 0;
@@ -43,8 +44,13 @@ DictionaryStretchIndex make_index(const char* text, std::size_t length) {
   index.group_begin[0] = 0;
   for (std::size_t g = 0; g < sizes.size(); ++g) index.group_begin[g + 1] = index.group_begin[g] + sizes[g];
   index.starts.resize(index.walk_starts.size());
+  index.seconds.resize(index.walk_starts.size());
   std::vector<std::uint32_t> fill(index.group_begin.begin(), index.group_begin.end() - 1);
-  for (std::size_t i = 0; i < index.walk_starts.size(); ++i) index.starts[fill[index.walk_groups[i]]++] = index.walk_starts[i];
+  for (std::size_t i = 0; i < index.walk_starts.size(); ++i) {
+    const std::uint32_t at = fill[index.walk_groups[i]]++;
+    index.starts[at] = index.walk_starts[i];
+    index.seconds[at] = index.walk_seconds[i];
+  }
   return index;
 }
 

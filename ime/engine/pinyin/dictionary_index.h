@@ -24,9 +24,15 @@ struct DictionaryStretchIndex {
   // [group_begin[g], group_begin[g + 1]).
   std::vector<std::uint16_t> first_chars;
   std::vector<std::uint32_t> group_begin;
-  // Every entry in the text's order: its start and its group.
+  // The second character of the entry at starts[i] (0 when it has one
+  // character only): a scan for two syllables or more settles most
+  // entries by it without reading the text.
+  std::vector<std::uint16_t> seconds;
+  // Every entry in the text's order: its start, its group and its second
+  // character.
   std::vector<std::uint32_t> walk_starts;
   std::vector<std::uint32_t> walk_groups;
+  std::vector<std::uint16_t> walk_seconds;
 };
 
 // The index of the `length` bytes at `text`.

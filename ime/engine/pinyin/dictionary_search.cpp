@@ -58,9 +58,13 @@ bool in_dictionary(const char* text, std::size_t length, const char* block) {
 }
 
 // A stretch of a letter block: [begin, end) from the dictionary start.
+// The stretches of a normal search for two, three, four or more syllables
+// begin alike and differ in their ends: all of them are read through the
+// index of the longest, [begin, indexed_end).
 struct Stretch {
   std::size_t begin = 0;
   std::size_t end = 0;
+  std::size_t indexed_end = 0;
 };
 
 // The part of letter block `letter` that a search in `mode` scans, for
@@ -81,20 +85,22 @@ bool block_stretch(const char* dictionary, std::size_t extent, int letter, int m
   if (!sound) {
     // A damaged section table: only a normal search scans the whole block.
     if (mode != 0) return false;
-    out = Stretch{start + kLetterBlockHeader, end};
+    out = Stretch{start + kLetterBlockHeader, end, end};
     return true;
   }
   std::size_t from = section[0];
   std::size_t to = section[4];
+  std::size_t indexed_to = to;
   if (mode == 2) {
     from = section[3];
   } else if (mode == 3) {
     from = section[2];
     to = section[3];
+    indexed_to = to;
   } else if (syllables >= 2 && syllables <= 4) {
     to = section[syllables - 1];
   }
-  out = Stretch{start + from, start + to};
+  out = Stretch{start + from, start + to, start + indexed_to};
   return to > from;
 }
 
@@ -145,11 +151,16 @@ void setpyczlong(char* table, int k, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) table[4 * k + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
-int pycom_sp(const char* phrase, std::size_t available, int n, const char* codes, const char* table, int type,
-             char* block, FirstCodeMemo* first) {
+namespace {
+
+// pycom_sp for a phrase whose first `known` characters are known to read
+// as the first codes (a scan of the entries grouped by a first character
+// that reads as the first code need not ask again).
+int compare_phrase(const char* phrase, std::size_t available, int n, const char* codes, const char* table, int type,
+                   char* block, FirstCodeMemo* first, int known) {
   if (!phrase || !codes) return 0;
   const auto* p = reinterpret_cast<const unsigned char*>(phrase);
-  int i = 0;
+  int i = known;
   while (2 * i < n && i < kMaxPhraseChars) {
     const std::size_t at = 2 * static_cast<std::size_t>(i);
     if (!is_gb_pair(p + at, available - std::min(at, available))) break;
@@ -173,7 +184,19 @@ int pycom_sp(const char* phrase, std::size_t available, int n, const char* codes
   return is_gb_pair(p + next, available - std::min(next, available)) ? 0 : i;
 }
 
-int pyczjs3_sp(const char* text, const char* table, int length, char* block, int kind) {
+}  // namespace
+
+int pycom_sp(const char* phrase, std::size_t available, int n, const char* codes, const char* table, int type,
+             char* block, FirstCodeMemo* first) {
+  return compare_phrase(phrase, available, n, codes, table, type, block, first, 0);
+}
+
+namespace {
+
+// pyczjs3_sp over the `length` bytes at text, which the text's first
+// `indexed_length` bytes (no fewer) are indexed for when they lie in the
+// dictionary.
+int scan_phrases(const char* text, const char* table, int length, std::size_t indexed_length, char* block, int kind) {
   if (!text || !table || length <= 0) return 0;
   FirstCodeMemo first(inbuf1, table, block);
   if (hzcbuf) {
@@ -188,9 +211,10 @@ int pyczjs3_sp(const char* text, const char* table, int length, char* block, int
   int b = 0;
   int added = 0;
   int recent_inserted = 0;
-  // One entry, [j, entry_end); true when the scan ends with it.
-  const auto visit = [&](std::size_t j, std::size_t entry_end) {
-    const int m = pycom_sp(text + j, end - j, inkey1, inbuf1, table, 0, block, &first);
+  // One entry, [j, entry_end), whose first `known` characters read as the
+  // first codes; true when the scan ends with it.
+  const auto visit = [&](std::size_t j, std::size_t entry_end, int known) {
+    const int m = compare_phrase(text + j, end - j, inkey1, inbuf1, table, 0, block, &first, known);
     const bool counted = yjjsbz == 2 ? m == typed_syllables : m > 1;
     if (!counted) return false;
     const std::size_t chars = std::min((entry_end - j) / 2, kCollectedChars);
@@ -232,13 +256,18 @@ int pyczjs3_sp(const char* text, const char* table, int length, char* block, int
     }
     return false;
   };
-  if (inkey1 >= 1 && in_dictionary(text, end, block)) {
+  if (inkey1 >= 1 && indexed_length >= end && in_dictionary(text, indexed_length, block)) {
     // An entry whose first character does not read as the first typed
     // syllable counts for nothing: only the groups of the first characters
     // that do are visited, in the text's order.
-    const DictionaryStretchIndex& index = dictionary_stretch_index(text, end);
+    //
+    // The walk of the first `end` bytes finds the entries of the longer
+    // walk that hold a whole character before `end`, no others: an entry
+    // cut by `end` is read up to `end` only.
+    const DictionaryStretchIndex& index = dictionary_stretch_index(text, indexed_length);
+    const auto within = [&](std::uint32_t j) { return j + 2 <= end; };
     thread_local std::vector<std::uint8_t> group_matches;
-    thread_local std::vector<std::uint32_t> starts;
+    thread_local std::vector<std::uint64_t> entries;
     const std::size_t groups = index.first_chars.size();
     group_matches.assign(groups, 0);
     std::size_t matching = 0;
@@ -248,34 +277,51 @@ int pyczjs3_sp(const char* text, const char* table, int length, char* block, int
       group_matches[g] = 1;
       matching += index.group_begin[g + 1] - index.group_begin[g];
     }
-    const auto visit_at = [&](std::uint32_t j) {
+    // With two codes or more typed, an entry counts only when its second
+    // character reads as the second code: the others are passed over
+    // without a look at the text.
+    const bool second_decides = inkey1 >= 3;
+    const auto visit_at = [&](std::uint32_t j, std::uint16_t second) {
+      int known = 1;
+      if (second_decides) {
+        if (second == 0 || j + 4 > end || !first.matches_at(1, inbuf1 + 2, gb_lead(second), gb_trail(second)))
+          return false;
+        known = 2;
+      }
       std::size_t entry_end = j;
       while (is_gb_pair(bytes + entry_end, end - entry_end)) entry_end += 2;
-      return visit(j, entry_end);
+      return visit(j, entry_end, known);
     };
     if (matching * 8 < index.walk_starts.size()) {
-      // Few entries: their groups' starts, put back in the text's order.
-      starts.clear();
+      // Few entries: their groups' entries (start and second character),
+      // put back in the text's order.
+      entries.clear();
       for (std::size_t g = 0; g < groups; ++g)
         if (group_matches[g])
-          starts.insert(starts.end(), index.starts.begin() + index.group_begin[g],
-                        index.starts.begin() + index.group_begin[g + 1]);
-      std::sort(starts.begin(), starts.end());
-      for (const std::uint32_t j : starts)
-        if (visit_at(j)) break;
+          for (std::uint32_t e = index.group_begin[g]; e < index.group_begin[g + 1] && within(index.starts[e]); ++e)
+            entries.push_back(std::uint64_t{index.starts[e]} << 16 | index.seconds[e]);
+      std::sort(entries.begin(), entries.end());
+      for (const std::uint64_t e : entries)
+        if (visit_at(static_cast<std::uint32_t>(e >> 16), static_cast<std::uint16_t>(e & 0xFFFF))) break;
     } else {
-      for (std::size_t i = 0; i < index.walk_starts.size(); ++i)
-        if (group_matches[index.walk_groups[i]] && visit_at(index.walk_starts[i])) break;
+      for (std::size_t i = 0; i < index.walk_starts.size() && within(index.walk_starts[i]); ++i)
+        if (group_matches[index.walk_groups[i]] && visit_at(index.walk_starts[i], index.walk_seconds[i])) break;
     }
     return added;
   }
   std::size_t j = 0;
   std::size_t entry_end = 0;
   while (next_dictionary_entry(bytes, end, j, entry_end)) {
-    if (visit(j, entry_end)) break;
+    if (visit(j, entry_end, 0)) break;
     j = entry_end;
   }
   return added;
+}
+
+}  // namespace
+
+int pyczjs3_sp(const char* text, const char* table, int length, char* block, int kind) {
+  return scan_phrases(text, table, length, length > 0 ? static_cast<std::size_t>(length) : 0, block, kind);
 }
 
 int pyczjs1_sp(char* dictionary, const char* table, int, char* block) {
@@ -298,7 +344,8 @@ int pyczjs1_sp(char* dictionary, const char* table, int, char* block) {
   for (int i = 0; i < count; ++i) {
     Stretch stretch;
     if (!block_stretch(dictionary, extent, letters[i] - 'a', search_mode, syllables, stretch)) continue;
-    total += pyczjs3_sp(dictionary + stretch.begin, table, static_cast<int>(stretch.end - stretch.begin), block, 0);
+    total += scan_phrases(dictionary + stretch.begin, table, static_cast<int>(stretch.end - stretch.begin),
+                          stretch.indexed_end - stretch.begin, block, 0);
     longest = std::max(longest, oxgb);
   }
   oxgb = longest;

@@ -292,7 +292,7 @@ thread_local MemoStore memo_store;
 }  // namespace
 
 FirstCodeMemo::FirstCodeMemo(const char* typed, const char* table, char* block)
-    : typed_{typed[0], typed[1]}, table_(table), block_(block), store_(&memo_store) {
+    : typed_{typed[0], typed[1]}, table_(table), block_(block), store_(&memo_store), generation_(&memo_store.generation) {
   MemoStore& store = *store_;
   const MatchContext context = MatchContext::now(block, table);
   if (!store.valid || !(store.context == context)) {
@@ -302,13 +302,7 @@ FirstCodeMemo::FirstCodeMemo(const char* typed, const char* table, char* block)
   }
 }
 
-bool FirstCodeMemo::matches(unsigned char lead, unsigned char trail) { return matches_at(0, typed_, lead, trail); }
-
-bool FirstCodeMemo::matches_code(const char* typed, unsigned char lead, unsigned char trail) {
-  return matches_at(kPlaces, typed, lead, trail);
-}
-
-bool FirstCodeMemo::matches_at(std::size_t place, const char* typed, unsigned char lead, unsigned char trail) {
+bool FirstCodeMemo::work_out(std::size_t place, const char* typed, unsigned char lead, unsigned char trail) {
   const int k = gbk_index(lead, trail);
   if (k < 0) {
     pycode1(gb_code(lead, trail), table_);
@@ -323,7 +317,11 @@ bool FirstCodeMemo::matches_at(std::size_t place, const char* typed, unsigned ch
     slot = places_[place].slot;
   } else {
     slot = store.slot(typed);
-    if (place < kPlaces) places_[place] = Place{store.generation, slot, {typed[0], typed[1]}};
+    // A slot's answers stay where they are until the store is cleared
+    // (which counts a new generation): more codes move the records, not
+    // their answers.
+    if (place < kPlaces)
+      places_[place] = Place{store.generation, slot, {typed[0], typed[1]}, store.codes[slot].answers.data()};
   }
   std::uint64_t& word = store.codes[slot].answers[static_cast<std::size_t>(k) >> 5];
   const unsigned shift = 2 * (static_cast<unsigned>(k) & 31);

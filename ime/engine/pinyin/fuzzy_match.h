@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/gbindex.h"
+
 // The finals that the fuzzy settings pair, slot by slot: ang, uang, an,
 // uan, a, ua, ai, uai, o, uo, ei, ui, en, un, eng, ong, ian, iang. The
 // pairs are (0, 1), (2, 3), ... (16, 17).
@@ -86,12 +88,26 @@ class FirstCodeMemo {
  public:
   FirstCodeMemo(const char* typed, const char* table, char* block);
   // The code given at construction.
-  bool matches(unsigned char lead, unsigned char trail);
+  bool matches(unsigned char lead, unsigned char trail) { return matches_at(0, typed_, lead, trail); }
   // Any two-byte code.
-  bool matches_code(const char* typed, unsigned char lead, unsigned char trail);
+  bool matches_code(const char* typed, unsigned char lead, unsigned char trail) {
+    return matches_at(kPlaces, typed, lead, trail);
+  }
   // The code at character `place` of a phrase (the codes there change
   // seldom within a scan, so each place keeps its code's answers at hand).
-  bool matches_at(std::size_t place, const char* typed, unsigned char lead, unsigned char trail);
+  // A scan asks this for nearly every character it passes: an answer
+  // already known is read here, without a call.
+  bool matches_at(std::size_t place, const char* typed, unsigned char lead, unsigned char trail) {
+    if (place < kPlaces) {
+      const Place& p = places_[place];
+      const int k = gbk_index(lead, trail);
+      if (k >= 0 && p.answers && p.generation == *generation_ && p.typed[0] == typed[0] && p.typed[1] == typed[1]) {
+        const std::uint64_t known = (p.answers[static_cast<std::size_t>(k) >> 5] >> (2 * (k & 31))) & 3u;
+        if (known & 1u) return (known & 2u) != 0;
+      }
+    }
+    return work_out(place, typed, lead, trail);
+  }
 
   static constexpr std::size_t kPlaces = 26;
 
@@ -100,10 +116,15 @@ class FirstCodeMemo {
     std::uint64_t generation = 0;
     std::size_t slot = 0;
     char typed[2] = {0, 0};
+    const std::uint64_t* answers = nullptr;  // the slot's answers, while the generation holds
   };
+  // The answer from the store, or worked out and kept there.
+  bool work_out(std::size_t place, const char* typed, unsigned char lead, unsigned char trail);
+
   char typed_[2];
   const char* table_;
   char* block_;
   MemoStore* store_;
+  const std::uint64_t* generation_;
   Place places_[kPlaces];
 };

@@ -128,7 +128,11 @@ int spyjkpyczjs1(int n, const char* codes, const char* text, const char* table, 
         else if (p > 0x10200 && p < 2 * kSegment) p = 2 * kSegment;
       }
     } else {
-      int m = pycom_sp(text + p, available - p, n, codes, table, 3, block, &first);
+      // Most places start with a character that does not read as the first
+      // code: the memo settles them here, where pycom_sp would find 0.
+      int m = 0;
+      if (n > 0 && first.matches(bytes[p], bytes[p + 1]))
+        m = pycom_sp(text + p, available - p, n, codes, table, 3, block, &first);
       if (m > 3 && m != ms && yjsoms != 1) {
         const int q = std::min(ms <= 4 ? 3 * m + 100 : 100 * (m + 1), 1000);
         take_match_text(bytes + p, available - p);

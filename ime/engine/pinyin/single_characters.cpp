@@ -169,15 +169,26 @@ int pydzk_sp(const char* characters, int length, char* out, std::size_t out_size
   std::size_t ahead = 0;
   if (hzcbuf && out >= hzcbuf && out < hzcbuf + kCandidateBufferSize) ahead = static_cast<std::size_t>(out - hzcbuf);
   ListedCharacters listed;
-  const InitialFilter filter(inbuf1);
+  // Which characters read as the code is kept per list and code (the list
+  // is the shipped one, asked about the same initials on every first key).
+  const std::vector<std::uint32_t>& matches =
+      matching_characters(characters, static_cast<std::size_t>(length), inbuf1, block);
+  std::size_t next_match = 0;
   const auto* p = reinterpret_cast<const unsigned char*>(characters);
   int written = 0;
   int extra = 0;
   std::size_t used = 0;
   for (std::size_t i = 0; i + 1 < static_cast<std::size_t>(length); i += 2) {
+    const bool extras_open = limit > 0 && extra < limit && inbuf1[1] != ';';
+    if (!extras_open) {
+      // Only the characters that read as the code are taken from here on.
+      if (next_match >= matches.size()) break;
+      i = std::max<std::size_t>(i, matches[next_match]);
+    }
     if (!is_gb_pair(p + i)) continue;
-    bool take = reads_as(table, filter, p + i, block);
-    if (!take && limit > 0 && extra < limit && inbuf1[1] != ';') {
+    while (next_match < matches.size() && matches[next_match] < i) ++next_match;
+    bool take = next_match < matches.size() && matches[next_match] == i;
+    if (!take && extras_open) {
       pycode1(gb_code(p[i], p[i + 1]), table);
       take = pybm1[0] != 0 && pybm1[0] == inbuf1[0];
       if (take) ++extra;
