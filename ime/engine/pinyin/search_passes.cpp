@@ -21,6 +21,7 @@
 #include "ime/engine/pinyin/pinyin_state.h"
 #include "ime/engine/pinyin/pyjm.h"
 #include "ime/engine/pinyin/single_characters.h"
+#include "ime/engine/pinyin/syllable_sentence.h"
 
 std::int32_t pycz23bz = 0;
 std::uint8_t zdyoutbz = 0;
@@ -35,6 +36,8 @@ constexpr int kFourSyllablesFrom = 5;
 constexpr int kFourSyllablesTo = 8;
 constexpr int kRepeatSyllablesBelow = 5;
 constexpr int kRepeatKeysFrom = 4;
+// Ahead of every graded phrase (the grades stop at 15934).
+constexpr std::uint16_t kSyllableSentencePriority = kFourSyllablePriority;
 
 int keys_held() { return static_cast<int>(std::clamp<std::int64_t>(lumo.key_count, 0, kMaxParsedKeys)); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -190,10 +193,21 @@ int passes(char* data, PYINBUF* pyinbuf) {
 
   int d = 0;
   int b = dictionary_pass(data, pyinbuf, d);
+  const int partial_phrases = d;
   pydzczout = b;
   pyczzs0 += b;
   if (b == 0 && pyczzs0 > 0) b = pyczzs0;
-  if (b == 0) {
+  const std::string syllable_sentence = b == 0 && sppys > 0 ? compose_from_syllables(data, pyinbuf[0]) : std::string();
+  if (!syllable_sentence.empty()) {
+    // Full syllables typed: the sentence follows the greedy parse and goes
+    // first; the phrases of the first syllables stay behind it. Choosing
+    // one commits the syllables it covers, as for any phrase.
+    yjsoms = 1;
+    syyjbz = 0;
+    d = pyczaddout(hzcbuf, syllable_sentence.c_str(), kSyllableSentencePriority, 1) > 0 ? 1 : 0;
+    d += partial_phrases;
+    pyczzs0 = 1;
+  } else if (b == 0) {
     // Nothing complete in the dictionaries: sentence composition. When it
     // composes nothing either, the partial phrases found stay, and a choice
     // among them is a partial commit as usual.

@@ -51,6 +51,27 @@ const DriverCase kDriver[] = {
     {"a phrase of the first syllables commits them; the rest composes", "zhongguoren2", "中国", "ren", "人"},
     {"a separator behind the covered letters goes with them", "zhongguo;ren2", "中国", "ren", "人"},
     {"the rest can be chosen in turn", "zhongguoren2{Space}", "中国人", ""},
+    // Sentences that no dictionary phrase covers whole are composed along
+    // the syllables typed, never one character per letter.
+    {"a long sentence composes along its syllables", "woaizhongguo", "", "woaizhongguo", "我爱中国"},
+    {"Space commits the composed sentence", "woaizhongguo{Space}", "我爱中国", ""},
+    {"'.' commits the composed sentence", "woaizhongguo.", "我爱中国", ""},
+    {"separators between all syllables", "wo;ai;zhong;guo{Space}", "我爱中国", ""},
+    {"separators between some words", "jintian;tianqi;henhao{Space}", "今天天气很好", ""},
+    {"thirteen keys", "womenshizhong{Space}", "我们始终", ""},
+    {"sixteen keys", "woshizhongguoren{Space}", "我是中国人", ""},
+    {"nineteen keys", "jintiantianqihenhao{Space}", "今天天气很好", ""},
+    {"nineteen keys and '.'", "jintiantianqihenhao.", "今天天气很好", ""},
+    {"twenty keys", "xianzaikaishishangke{Space}", "现在开始上课", ""},
+    {"a sentence still being typed ends in what its last keys read",
+     "womenshiz", "", "womenshiz", "我们实在"},
+    {"the phrase of the first syllables commits them; the rest composes", "woaizhongguo2", "我爱", "zhongguo",
+     "中国"},
+    {"after it the rest commits in turn", "woaizhongguo2{Space}", "我爱中国", ""},
+    // Initials alone keep their phrases.
+    {"initials give their phrase", "zggcd{Space}", "中国共产党", ""},
+    {"seven initials give their phrase", "zhrmghg", "", "zhrmghg", "中华人民共和国"},
+    {"initials then a syllable", "zgren", "", "zgren", "中国人"},
 };
 
 class DriverTyping : public PinyinTyping, public ::testing::WithParamInterface<DriverCase> {
@@ -158,6 +179,25 @@ TEST_F(PinyinTyping, ShortcutKeysCountAsTyped) {
   ASSERT_LT(zhongguo, 9) << "on the first page";
   EXPECT_EQ(type(std::string(1, static_cast<char>('1' + zhongguo))), "中国");
   EXPECT_EQ(keys(), "ren");
+}
+
+TEST_F(PinyinTyping, LongInitialsStillComposeOneCharacterEachKey) {
+  // Every key is the initial of one character: the sentence has a
+  // character for each key, and a choice commits through the key-by-key
+  // composition.
+  type("zgrmjfjzgrm");
+  EXPECT_EQ(syyjbz, 1);
+  const std::string sentence = utf8_to_gb(first());
+  EXPECT_EQ(sentence.size(), 2u * 11) << first();
+}
+
+TEST_F(PinyinTyping, ComposedSentenceCommitsThroughTheSyllableCommit) {
+  // The syllable sentence is chosen like a dictionary phrase: the keys it
+  // covers are counted along the parse, not one key per character.
+  type("woaizhongguo");
+  EXPECT_EQ(syyjbz, 0);
+  EXPECT_EQ(type("1"), "我爱中国");
+  EXPECT_EQ(lumo.key_count, 0);
 }
 
 TEST_F(PinyinTyping, CompositionCommittedWholeKeepsItsFirstTwoKeys) {
