@@ -193,7 +193,6 @@ int passes(char* data, PYINBUF* pyinbuf) {
 
   int d = 0;
   int b = dictionary_pass(data, pyinbuf, d);
-  const int partial_phrases = d;
   pydzczout = b;
   pyczzs0 += b;
   if (b == 0 && pyczzs0 > 0) b = pyczzs0;
@@ -204,8 +203,7 @@ int passes(char* data, PYINBUF* pyinbuf) {
     // one commits the syllables it covers, as for any phrase.
     yjsoms = 1;
     syyjbz = 0;
-    d = pyczaddout(hzcbuf, syllable_sentence.c_str(), kSyllableSentencePriority, 1) > 0 ? 1 : 0;
-    d += partial_phrases;
+    if (pyczaddout(hzcbuf, syllable_sentence.c_str(), kSyllableSentencePriority, 1) > 0) ++d;
     pyczzs0 = 1;
   } else if (b == 0) {
     // Nothing complete in the dictionaries: sentence composition. When it
