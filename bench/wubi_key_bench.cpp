@@ -57,13 +57,24 @@ std::vector<std::uint16_t> typing_keys() {
   return keys;
 }
 
-void run(benchmark::State& state, bool cold) {
+// The same keys, but now and then a character of a short code is chosen
+// as the second candidate instead of by Space: the choices teach the
+// order of the character lists, as a typist's choices do.
+std::vector<std::uint16_t> typing_keys_with_choices() {
+  std::vector<std::uint16_t> keys = typing_keys();
+  int spaces = 0;
+  for (std::uint16_t& key : keys)
+    if (key == ' ' && ++spaces % 15 == 0) key = '2';
+  return keys;
+}
+
+void run(benchmark::State& state, bool cold, bool choices = false) {
   load_real_data();
   if (!loaded) {
     state.SkipWithError("real data not loaded; build the data first");
     return;
   }
-  const std::vector<std::uint16_t> keys = typing_keys();
+  const std::vector<std::uint16_t> keys = choices ? typing_keys_with_choices() : typing_keys();
   KeyTimes times(cold);
   for (auto _ : state) {
     krset();
@@ -116,10 +127,12 @@ void BM_WubiFirstKeysAfterLoadPrepared(benchmark::State& state) { first_keys(sta
 
 void BM_WubiKeyBackToBack(benchmark::State& state) { run(state, false); }
 void BM_WubiKeyColdCaches(benchmark::State& state) { run(state, true); }
+void BM_WubiKeyWithChoicesBackToBack(benchmark::State& state) { run(state, false, true); }
 
 BENCHMARK(BM_WubiFirstKeysAfterLoad)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WubiFirstKeysAfterLoadPrepared)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WubiKeyBackToBack)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WubiKeyWithChoicesBackToBack)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WubiKeyColdCaches)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
