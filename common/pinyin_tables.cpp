@@ -263,7 +263,7 @@ void lmzhmb(char* pinyin, int status) {
     table[i + 1] = static_cast<unsigned char>(table[i + 1] + 48);
   }
   pinyin[kPyMarkerOff] = static_cast<char>(status == 1 ? 2 : 1);
-  note_block_written();  // the readings and keys that lookups keep answers from
+  note_tables_written();  // the readings and keys that lookups keep answers from
 }
 
 int readjmhz(char* blocks, const char* letters, std::size_t letters_size, std::size_t length) {

@@ -8,6 +8,7 @@
 
 #include "common/common.h"
 #include "ime/engine/candidate_list.h"  // bigkeybz
+#include "ime/engine/index_preparation.h"
 #include "ime/engine/system_keys.h"     // big5bz
 #include "ime/windows/event_loop.h"
 #include "ime/service/key_service.h"
@@ -62,6 +63,8 @@ int main(int argc, char** argv) {
   big5bz = szsj1.traditional_output == 1 ? 1 : 0;
   if (szsj1.big_keyboard == 1) bigkeybz = 1;
   imageGC = HZServer_normalGC;
+  // The first keys find their indexes made rather than wait for them.
+  prepare_key_indexes_after_load();
   // Only now can a key be served in full: its repaint needs the windows.
   set_data_ready();
   getpth1zt();  // the housekeeping thread

@@ -104,7 +104,7 @@ void settle(const Section& section, const Entry& entry, unsigned low, unsigned h
   char* w = section.begin + entry.at + entry.length;
   w[0] = static_cast<char>(low);
   w[1] = static_cast<char>(high);
-  note_block_written();  // searches index the dictionary's entries
+  note_tables_written();  // searches index the dictionary's entries
   czpxmp(section.begin, section.length, entry.at, entry.length, static_cast<std::uint16_t>(low | (high << 8)));
   if (high == kMaxWeightByte) czpxmp0(section.begin, section.length);
 }
@@ -162,7 +162,7 @@ void dhzcxtz(std::uint16_t character, std::uint16_t* list, std::uint32_t count) 
     if (list[i] != character) continue;
     std::memmove(list + 1, list, i * sizeof *list);
     list[0] = character;
-    note_block_written();  // lookups keep answers per list position
+    note_tables_written();  // lookups keep answers per list position
     return;
   }
 }
@@ -201,7 +201,7 @@ void lmcxtz(const char* text, std::uint16_t letters, char* block) {
       const std::string entry(all.substr(at, end - at));
       std::memmove(dictionary + entry.size(), dictionary, at);
       std::memcpy(dictionary, entry.data(), entry.size());
-      note_block_written();
+      note_tables_written();
       return;
     }
     return;
@@ -258,13 +258,13 @@ void czpxmp(char* section, std::size_t section_length, std::size_t position, std
     const std::string moved(section + position, size);
     std::memmove(section + entry.at + size, section + entry.at, position - entry.at);
     std::memcpy(section + entry.at, moved.data(), size);
-    note_block_written();
+    note_tables_written();
     return;
   }
 }
 
 void czpxmp0(char* section, std::size_t section_length) {
-  note_block_written();
+  note_tables_written();
   std::size_t i = 0;
   Entry entry;
   while (next_entry(section, section_length, i, entry)) {

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/block_writes.h"
+#include "common/datablock.h"
+#include "common/datablock_layout.h"
 #include "common/gbindex.h"
 #include "ime/engine/wubi_phrases.h"
 #include "ime/engine/wubi_table.h"
@@ -248,7 +252,49 @@ struct PhraseIndex {
   PrefixIndex<PhraseEntry> codes;  // in list order
   std::vector<WubiPhraseRef> short_phrases;
   std::vector<WubiPhraseRef> found;
+  // The bytes the index was made from: the list and the part of the code
+  // table a phrase's code is made from. A reload of the same files or a
+  // write elsewhere (the character order lists) counts as a change of the
+  // block, yet leaves these bytes as they were, and the index with them.
+  bool bytes_kept = false;
+  std::string list_bytes;
+  std::string table_bytes;
 };
+
+// Letters, key names and the codes of every GBK position: all that a
+// phrase's code is made from (Lmhzcode, Lmhzcode1).
+constexpr std::size_t kPhraseCodeTableBytes = kWbCodesAt + 3 * static_cast<std::size_t>(kGbkIndexCount);
+static_assert(kPhraseCodeTableBytes <= kWbRecordsAt, "the character codes end before the additional records");
+
+// Whether `table` is the block's code table with all those bytes in it
+// (tests hand in tables of their own, whose extent is not known here).
+bool table_in_block(const char* table) {
+  const char* base = lmmemqvsrf0.load();
+  return base && table == base + lmmem0.wbcode_off && lmmem0.wbcode_len >= kPhraseCodeTableBytes &&
+         std::uint64_t{lmmem0.wbcode_off} + kPhraseCodeTableBytes <= memj.load();
+}
+
+void keep_bytes(PhraseIndex& index, const char* table, const char* list, std::size_t length) {
+  index.bytes_kept = table_in_block(table);
+  if (!index.bytes_kept) {
+    index.list_bytes.clear();
+    index.table_bytes.clear();
+    return;
+  }
+  index.list_bytes.assign(list, length);
+  index.table_bytes.assign(table, kPhraseCodeTableBytes);
+}
+
+// The index was made from another version of the block, but from the same
+// place and the same bytes.
+bool same_bytes(const PhraseIndex& index, const Source& now, const char* table, const char* list,
+                std::size_t length) {
+  const Source& was = index.source;
+  return index.bytes_kept && was.table == now.table && was.data == now.data && was.length == now.length &&
+         was.kind == now.kind && was.head == now.head && table_in_block(table) &&
+         std::string_view(index.list_bytes) == std::string_view(list, length) &&
+         std::string_view(index.table_bytes) == std::string_view(table, kPhraseCodeTableBytes);
+}
 
 void build_phrases(PhraseIndex& index, const char* table, const char* list, std::size_t length) {
   // Computing codes goes through Lmhzcode, whose letters the lookups see.
@@ -282,6 +328,22 @@ void build_phrases(PhraseIndex& index, const char* table, const char* list, std:
 PhraseIndex& phrase_index() {
   static PhraseIndex index;
   return index;
+}
+
+// The phrase index made to match the list; null for an empty list.
+PhraseIndex* current_phrase_index(const char* table, const char* list, int list_length) {
+  if (list_length <= 0) return nullptr;
+  PhraseIndex& index = phrase_index();
+  const std::size_t length = static_cast<std::size_t>(list_length);
+  const Source source = source_of(table, list, length, 3);
+  if (!(index.source == source)) {
+    if (!same_bytes(index, source, table, list, length)) {
+      build_phrases(index, table, list, length);
+      keep_bytes(index, table, list, length);
+    }
+    index.source = source;
+  }
+  return &index;
 }
 
 }  // namespace
@@ -321,15 +383,15 @@ int wubi_indexed_extension(const char* table, const char* extension_table, std::
   return walk(index, query, static_cast<int>(index.codes.items.size()) + 1, on_match);
 }
 
+void wubi_prepare_phrase_index(const char* table, const char* list, int list_length) {
+  if (indexes_enabled) current_phrase_index(table, list, list_length);
+}
+
 bool wubi_indexed_phrases(const char* table, const char* list, int list_length, const char* keys,
                           char universal, WubiPhraseMatches& out) {
-  if (list_length <= 0) return false;
-  PhraseIndex& index = phrase_index();
-  const Source source = source_of(table, list, static_cast<std::size_t>(list_length), 3);
-  if (!(index.source == source)) {
-    index.source = source;
-    build_phrases(index, table, list, static_cast<std::size_t>(list_length));
-  }
+  PhraseIndex* current = current_phrase_index(table, list, list_length);
+  if (!current) return false;
+  PhraseIndex& index = *current;
   const KeyPattern k = pattern_of(keys, 4, universal);
   const auto span = index.codes.candidates(k.keys, k.mask);
   index.found.clear();

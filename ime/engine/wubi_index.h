@@ -6,6 +6,10 @@
 // write paths (common/block_writes.h), which every writer of the learned
 // tables (dictionary, order lists) uses. As a second guard an index also
 // remembers the first bytes of its table, where learning writes.
+// The dictionary's phrase-code index also keeps a copy of the bytes it was
+// made from (the list and the character codes of the table): after a
+// reload of the same files, or a write that left them alone (the order
+// lists), it is checked against them instead of made again.
 // Lookups through an index give exactly the results of the plain walks,
 // in the same order.
 #pragma once
@@ -75,6 +79,11 @@ struct WubiPhraseMatches {
 };
 bool wubi_indexed_phrases(const char* table, const char* list, int list_length, const char* keys,
                           char universal, WubiPhraseMatches& out);
+// Makes the phrase index of the list now (after a load) rather than at the
+// first key of four letters. An index stays valid while its list and the
+// code table hold the bytes it was made from, even across loads and writes
+// elsewhere in the block.
+void wubi_prepare_phrase_index(const char* table, const char* list, int list_length);
 
 // The offset of the next byte from i on that can start a phrase of a
 // phrase list (a byte above 0x80), or length. Skips eight bytes at a time

@@ -4,10 +4,13 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "common/datablock.h"
 #include "common/datablock_layout.h"
 #include "common/dataload.h"
+#include "common/block_writes.h"
 #include "common/encoding.h"
 #include "common/gbindex.h"
 #include "common/settings.h"
@@ -155,6 +158,83 @@ bool code_matches(std::string_view code, std::string_view typed) {
     if (typed[i] != code[i] && typed[i] != help1) return false;
   }
   return true;
+}
+
+// The lines of the block's user-code text (the user's own codes and the
+// symbol names, some kilobytes) filed by code length and first byte, so
+// that a key reads the few lines whose code can match instead of parsing
+// the whole text. The text changes only when the block is loaded; an
+// index is kept while no load or block write has happened since it was
+// made, and only for text inside the block's user-code area (a text of
+// the caller's own may be gone by the next call).
+class UserCodeLines {
+ public:
+  // The lines whose code may match `typed`, in text order; null when the
+  // text is not indexed (the caller walks it).
+  const std::vector<CodeLine>* matching(const char* text, std::size_t range, std::string_view typed) {
+    if (typed.empty() || typed.size() > kMaxCode || !in_user_code_area(text, range)) return nullptr;
+    Entry& e = entry(text, range);
+    // A universal first key matches any first byte: all lines of the length.
+    if (typed[0] == help1) return &e.by_length[typed.size()];
+    const auto first = static_cast<unsigned char>(typed[0]);
+    const auto found = e.by_start.find(key(typed.size(), first));
+    return found == e.by_start.end() ? &kNone : &found->second;
+  }
+
+ private:
+  static constexpr std::size_t kMaxCode = kUserCodeMaxKeys + 1;  // '%' and the keys after the digits
+  struct Entry {
+    const char* text = nullptr;
+    std::size_t range = 0;
+    std::uint64_t loads = 0;
+    std::uint64_t writes = 0;
+    std::array<std::vector<CodeLine>, kMaxCode + 1> by_length;
+    std::unordered_map<std::uint32_t, std::vector<CodeLine>> by_start;
+  };
+
+  static std::uint32_t key(std::size_t length, unsigned char first) {
+    return static_cast<std::uint32_t>(length) << 8 | first;
+  }
+
+  static bool in_user_code_area(const char* text, std::size_t range) {
+    const char* base = lmmemqvsrf0.load();
+    if (!base || !text || std::uint64_t{lmmem0.zdym_off} + lmmem0.zdym_len > memj.load()) return false;
+    const char* area = base + lmmem0.zdym_off;
+    return text >= area && range <= lmmem0.zdym_len && static_cast<std::size_t>(text - area) <= lmmem0.zdym_len - range;
+  }
+
+  Entry& entry(const char* text, std::size_t range) {
+    const std::uint64_t loads = data_load_generation();
+    const std::uint64_t writes = block_write_version();
+    for (Entry& e : entries_)
+      if (e.text == text && e.range == range && e.loads == loads && e.writes == writes) return e;
+    Entry& e = entries_[next_];
+    next_ = (next_ + 1) % entries_.size();
+    e.text = text;
+    e.range = range;
+    e.loads = loads;
+    e.writes = writes;
+    for (auto& lines : e.by_length) lines.clear();
+    e.by_start.clear();
+    std::size_t at = 0;
+    CodeLine line;
+    while (next_code_line(text, range, at, line)) {
+      if (line.code.empty() || line.code.size() > kMaxCode) continue;
+      e.by_length[line.code.size()].push_back(line);
+      e.by_start[key(line.code.size(), static_cast<unsigned char>(line.code[0]))].push_back(line);
+    }
+    return e;
+  }
+
+  // The calls in use at a time: Wubi's whole text, Pinyin's two parts.
+  std::array<Entry, 4> entries_;
+  std::size_t next_ = 0;
+  static inline const std::vector<CodeLine> kNone;
+};
+
+UserCodeLines& user_code_lines() {
+  static UserCodeLines lines;
+  return lines;
 }
 
 // Offers a phrase whose code matched (the code in hzjm) unless it is an
@@ -341,10 +421,8 @@ int zdymjs(const char* text, int text_length) {
                      szsj1.pinyin_mode == 1 || free_form;
   if (!whole && gfhzbcd >= 0 && static_cast<std::size_t>(gfhzbcd) < range) range = static_cast<std::size_t>(gfhzbcd);
   int count = 0;
-  std::size_t at = 0;
-  CodeLine line;
-  while (next_code_line(text, range, at, line)) {
-    if (line.text.empty() || !code_matches(line.code, typed)) continue;
+  // Offers the line's text; false once the search must stop.
+  auto offer = [&](const CodeLine& line) {
     std::string item = "0";
     for (char c : line.text) {
       if (c == '%' && !digits.empty()) {
@@ -354,10 +432,23 @@ int zdymjs(const char* text, int text_length) {
       }
     }
     item += ' ';
-    if (!append_candidate_text(item, kWubiFillMark)) break;
+    if (!append_candidate_text(item, kWubiFillMark)) return false;
     ++count;
     if (!digits.empty()) count += getxhcz0(item.c_str(), number);
-    if ((!free_form && duplicate_codes_stop(hzcs + count)) || candidate_text_length() > kWubiFillMark) break;
+    return !((!free_form && duplicate_codes_stop(hzcs + count)) || candidate_text_length() > kWubiFillMark);
+  };
+  if (const std::vector<CodeLine>* lines = user_code_lines().matching(text, range, typed)) {
+    for (const CodeLine& line : *lines) {
+      if (line.text.empty() || !code_matches(line.code, typed)) continue;
+      if (!offer(line)) break;
+    }
+    return count;
+  }
+  std::size_t at = 0;
+  CodeLine line;
+  while (next_code_line(text, range, at, line)) {
+    if (line.text.empty() || !code_matches(line.code, typed)) continue;
+    if (!offer(line)) break;
   }
   return count;
 }

@@ -5,11 +5,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/datablock_layout.h"
+
+class FirstCodeMemo;
 
 namespace freeform {
 
@@ -46,6 +49,24 @@ std::string hzczcode(std::string_view phrase, const char* table);
 int isoldwb(std::string_view phrase, const char* table, Keys keys);
 int isnewwb(std::string_view text, const char* table, Keys keys);
 int pyczbmbj(std::string_view phrase, Keys keys, char* block);
+// pyczbmbj for many phrases against the same keys, as a walk of the
+// sentence region asks it: the reading pattern made once, and the answers
+// for characters remembered across phrases.
+class InitialsMatcher {
+ public:
+  InitialsMatcher(Keys keys, char* block);
+  ~InitialsMatcher();
+  InitialsMatcher(const InitialsMatcher&) = delete;
+  InitialsMatcher& operator=(const InitialsMatcher&) = delete;
+  int pyczbmbj(std::string_view phrase);
+
+ private:
+  int characters_;
+  std::string pattern_;
+  const char* readings_;
+  char* block_;
+  std::unique_ptr<FirstCodeMemo> memo_;
+};
 int fywbczbmbj(std::string_view phrase, Keys keys, char* block);
 int fywbczbmbj0(std::string_view phrase, Keys keys, char* block);
 
@@ -73,6 +94,9 @@ struct SentenceScan {
   std::size_t end;
 };
 SentenceScan sentence_scan(const char* block, bool whole_region);
+// A bound for a walk of the scan: no character begins at or past
+// (characters_end - 1). At most scan.end.
+std::size_t characters_end(const SentenceScan& scan);
 
 // ---- Candidates ----------------------------------------------------------------------
 

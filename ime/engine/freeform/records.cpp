@@ -3,6 +3,7 @@
 // arrive.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "common/byte_skip.h"
@@ -76,9 +77,12 @@ int library_slots(char* block, PositionRecord rec, Keys span, int count) {
   return count;
 }
 
-bool span_matches(std::string_view text, Keys span, char* block) {
+// Whether the text begins with characters for the span's letters: by the
+// initials of their readings (`initials` set) or by their first code
+// letters.
+bool span_matches(std::string_view text, Keys span, char* block, InitialsMatcher* initials) {
   const int n = static_cast<int>(span.size());
-  if (pinyin_scoring()) return text.size() >= 2 * span.size() && pyczbmbj(text.substr(0, 2 * n), span, block) > 0;
+  if (initials) return text.size() >= 2 * span.size() && initials->pyczbmbj(text.substr(0, 2 * n)) > 0;
   return isnewwb(text, code_table(block), span) == n;
 }
 
@@ -112,35 +116,48 @@ int memory_slots(char* block, PositionRecord rec, Keys span, int count, RegionWa
   std::size_t run_start = 0;
   std::size_t last_end = std::string::npos;
   std::size_t p = 0;
-  const std::size_t limit = walk.end != 0 ? std::min(walk.end, scan.end) : scan.end;
+  const std::size_t end = characters_end(scan);
+  const std::size_t limit = walk.end != 0 ? std::min(walk.end, end) : end;
   std::size_t walked_to = 0;  // past the last character met
+  // The run of characters without a sentence mark that p stands in ends
+  // here. p steps through a run two bytes at a time, so every place before
+  // run_end is known to be such a character, and a word from p reaches to
+  // run_end or kFromMatch bytes, whichever is nearer.
+  std::size_t run_end = 0;
+  // In Pinyin every character may begin a match; in free-form Wubi only
+  // one whose first code letter is the span's first.
+  const bool by_initials = pinyin_scoring();
+  std::unique_ptr<InitialsMatcher> initials = by_initials ? std::make_unique<InitialsMatcher>(span, block) : nullptr;
   bool whole = true;
   while (p + 1 < limit) {
     const char* at = scan.text + p;
-    if (!is_gb_char(at)) {
-      // Bytes below 0x80 begin no character: go straight to the next one
-      // that might (the region is mostly unused zeros or plain text).
-      p = next_high_byte(reinterpret_cast<const unsigned char*>(scan.text), p + 1, scan.end);
-      continue;
-    }
-    if (is_sentence_mark(char_at(at))) {
-      p += 2;
-      continue;
+    if (p >= run_end) {
+      if (!is_gb_char(at)) {
+        // Bytes below 0x80 begin no character: go straight to the next one
+        // that might (the region is mostly unused zeros or plain text).
+        p = next_high_byte(reinterpret_cast<const unsigned char*>(scan.text), p + 1, scan.end);
+        continue;
+      }
+      if (is_sentence_mark(char_at(at))) {
+        p += 2;
+        continue;
+      }
+      run_end = p;
+      while (run_end + 1 < scan.end && is_gb_char(scan.text + run_end) &&
+             !is_sentence_mark(char_at(scan.text + run_end)))
+        run_end += 2;
     }
     if (p != last_end) run_start = p;
     last_end = p + 2;
     walked_to = p + 2;
-    if (!key_matches(span[0], letter_of(char_at(at), table)) && !pinyin_scoring()) {
+    if (!by_initials && !key_matches(span[0], letter_of(char_at(at), table))) {
       p += 2;
       continue;
     }
     // The word from here: GB characters up to a sentence mark.
-    std::size_t word_end = p;
-    while (word_end + 1 < scan.end && word_end - p < kFromMatch && is_gb_char(scan.text + word_end) &&
-           !is_sentence_mark(char_at(scan.text + word_end)))
-      word_end += 2;
+    const std::size_t word_end = std::min(run_end, p + kFromMatch);
     const std::string_view word(at, word_end - p);
-    if (word.size() >= 2 * span.size() && span_matches(word, span, block)) {
+    if (word.size() >= 2 * span.size() && span_matches(word, span, block, initials.get())) {
       add_slot(rec, characters, word.substr(0, 2 * span.size()), count);
       if (characters == 4 && rec.context().size() < kContextFull) {
         const std::size_t before = std::min(p - run_start, kBeforeMatch) & ~std::size_t{1};

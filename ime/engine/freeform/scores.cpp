@@ -1,11 +1,13 @@
 // The letter rule and the scores of characters and phrases against the
 // typed letters.
+#include <array>
 #include <cstring>
 
 #include "common/settings.h"
 #include "ime/engine/digits/strokes.h"
 #include "ime/engine/freeform/internal.h"
 #include "ime/engine/pinyin/dictionary_search.h"
+#include "ime/engine/pinyin/fuzzy_match.h"
 #include "ime/engine/pinyin/pinyin_state.h"
 #include "ime/engine/pinyin/punctuation_sets.h"
 #include "ime/engine/wubi_table.h"
@@ -43,7 +45,32 @@ char letter_of(std::uint16_t character, const char* table) {
   return is_code_letter(letter) ? letter : 0;
 }
 
-bool is_sentence_mark(std::uint16_t character) { return isbdfh(character, 0) || isbdfh(character, 1); }
+namespace {
+
+// The low bytes (above 0x80) of the characters that are sentence marks,
+// found once by asking isbdfh about every code with such a low byte. The
+// walks of the sentence region ask about every character they pass; with
+// this, only the few that may be marks reach isbdfh's lists.
+struct MarkLowBytes {
+  std::array<bool, 256> may_be_mark{};
+  MarkLowBytes() {
+    for (unsigned low = 0x81; low <= 0xFF; ++low) {
+      for (unsigned high = 0; high <= 0xFF && !may_be_mark[low]; ++high) {
+        const auto c = static_cast<std::uint16_t>(low | high << 8);
+        may_be_mark[low] = isbdfh(c, 0) || isbdfh(c, 1);
+      }
+    }
+  }
+};
+
+}  // namespace
+
+bool is_sentence_mark(std::uint16_t character) {
+  static const MarkLowBytes marks;
+  const unsigned low = character & 0xFF;
+  if (low > 0x80 && !marks.may_be_mark[low]) return false;
+  return isbdfh(character, 0) || isbdfh(character, 1);
+}
 
 bool plain_phrase(std::string_view text) {
   if (text.empty() || text.size() % 2 != 0) return false;
@@ -112,21 +139,45 @@ int isnewwb(std::string_view text, const char* table, Keys keys) {
 
 namespace {
 
-// Leading characters of the phrase whose readings begin with the typed
-// letters as initials.
-int initials_matched(std::string_view phrase, Keys keys, char* block) {
-  const char* readings = reading_table(block);
-  if (!readings || keys.empty()) return 0;
+// The pattern a phrase's readings are matched against: each typed letter
+// as an initial ('a' and 'e' as the zero initial 'o') and any final.
+std::string initials_pattern(Keys keys) {
   std::string pattern;
   for (char key : keys) {
     pattern += (key == 'a' || key == 'e') ? 'o' : key;
     pattern += kWildcard;
   }
+  return pattern;
+}
+
+// Leading characters of the phrase whose readings begin with the typed
+// letters as initials.
+int initials_matched(std::string_view phrase, Keys keys, char* block) {
+  const char* readings = reading_table(block);
+  if (!readings || keys.empty()) return 0;
+  const std::string pattern = initials_pattern(keys);
   return pycom_sp(phrase.data(), phrase.size(), static_cast<int>(pattern.size()), pattern.c_str(), readings, 3,
                   block);
 }
 
 }  // namespace
+
+InitialsMatcher::InitialsMatcher(Keys keys, char* block)
+    : characters_(static_cast<int>(keys.size())),
+      pattern_(initials_pattern(keys)),
+      readings_(reading_table(block)),
+      block_(block),
+      memo_(readings_ && !keys.empty() ? std::make_unique<FirstCodeMemo>(pattern_.c_str(), readings_, block)
+                                       : nullptr) {}
+
+InitialsMatcher::~InitialsMatcher() = default;
+
+int InitialsMatcher::pyczbmbj(std::string_view phrase) {
+  if (characters(phrase) != characters_ || !memo_) return 0;
+  const int matched = pycom_sp(phrase.data(), phrase.size(), static_cast<int>(pattern_.size()), pattern_.c_str(),
+                               readings_, 3, block_, memo_.get());
+  return matched >= characters_ ? matched : 0;
+}
 
 int pyczbmbj(std::string_view phrase, Keys keys, char* block) {
   const int n = static_cast<int>(keys.size());

@@ -1,6 +1,8 @@
 #include "ime/engine/learning/phrase_hint.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include "common/dataload.h"
@@ -89,16 +91,23 @@ class DictionaryPhrases {
     refresh(items, count);
     return phrases_[length].count(pack_span(tshz + (4 - length), length)) != 0;
   }
+  void prepare(const char* items, std::size_t count) { refresh(items, count); }
 
  private:
   void refresh(const char* items, std::size_t count) {
     const std::uint64_t load = data_load_generation();
     const std::uint64_t wubi = wubi_data_generation();
     if (items == items_ && count == count_ && load == load_ && wubi == wubi_) return;
+    const std::string_view bytes(items, 2 * count);
+    const bool same_bytes = items == items_ && count == count_ && std::string_view(bytes_) == bytes;
     items_ = items;
     count_ = count;
     load_ = load;
     wubi_ = wubi;
+    // A reload of the same dictionary, or a write elsewhere in the block
+    // (the order lists), leaves the phrases as they are.
+    if (same_bytes) return;
+    bytes_.assign(bytes);
     for (auto& set : phrases_) set.clear();
     // The places holds_phrase compares at, found by its own walk; at each,
     // every length whose next item is a separator (or the end) is a phrase
@@ -125,6 +134,7 @@ class DictionaryPhrases {
   std::size_t count_ = 0;
   std::uint64_t load_ = UINT64_MAX;
   std::uint64_t wubi_ = UINT64_MAX;
+  std::string bytes_;  // the items the sets were made from
   std::unordered_set<std::uint64_t> phrases_[5];  // by number of characters
 };
 
@@ -201,6 +211,10 @@ int find_span(const char* items, std::size_t count, bool dictionary) {
 }
 
 }  // namespace
+
+void prepare_dictionary_phrases(const char* dictionary, std::size_t dictionary_items) {
+  if (dictionary && learning_indexes_enabled()) dictionary_phrases().prepare(dictionary, dictionary_items);
+}
 
 std::string lmczts(const char* dictionary, const char* committed, int n, std::size_t dictionary_items,
                    const char* auto_candidates) {

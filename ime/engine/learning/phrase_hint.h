@@ -29,3 +29,9 @@ std::string lmczts(const char* dictionary, const char* committed, int n, std::si
 
 // Empties the recent-commit window.
 void reset_phrase_window();
+
+// Makes the dictionary's phrase set, which the check asks, now (after a
+// load) rather than at the first commit that needs it. The set stays valid
+// while the dictionary holds the bytes it was made from, even across
+// reloads and writes elsewhere in the block.
+void prepare_dictionary_phrases(const char* dictionary, std::size_t dictionary_items);

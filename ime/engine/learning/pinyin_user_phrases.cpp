@@ -147,7 +147,7 @@ Insertion insert_phrase(char letter, std::string_view phrase, char* dictionary, 
   std::uint32_t header[kLetters + 1];
   for (int k = 0; k <= kLetters; ++k) header[k] = getpyczlong(dictionary + 2, k);
 
-  note_block_written();  // searches index the dictionary's entries
+  note_tables_written();  // searches index the dictionary's entries
   std::memmove(dictionary + at + grow, dictionary + at, length - at);
   std::memcpy(dictionary + at, phrase.data(), phrase.size());
   std::memcpy(dictionary + at + phrase.size(), kNewPhraseWeight, sizeof kNewPhraseWeight);

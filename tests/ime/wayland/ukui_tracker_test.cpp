@@ -156,7 +156,10 @@ TEST_F(UkuiTrackerTest, RecordAndFileFollowTheActiveWindow) {
   const std::string editor_file = user_file("srf_org.example.editor.txt");
   EXPECT_FALSE(exists(editor_file));
   activate("w2", "org.example.viewer", 4343, 0, 0, "org.example.viewer");
-  EXPECT_EQ(read(editor_file), "1=org.example.editor");
+  // Written by the thread after the switch; a busy machine may take longer
+  // than the settling pause.
+  EXPECT_TRUE(compositor_->run_until([&] { return read(editor_file) == "1=org.example.editor"; }))
+      << read(editor_file);
 
   // The viewer closes and the editor is active again: its mode is read back.
   compositor_->unmap("w2");
@@ -211,8 +214,7 @@ TEST_F(UkuiTrackerTest, HostileApplicationIdCannotLeaveTheUserDir) {
   // The one file written lives in the user dir under the defused name and
   // holds one line.
   const std::string written = user_file(ukui_file_name(safe));
-  ASSERT_TRUE(exists(written));
-  EXPECT_EQ(read(written), "1=" + safe);
+  ASSERT_TRUE(compositor_->run_until([&] { return read(written) == "1=" + safe; })) << read(written);
   EXPECT_EQ(fs::canonical(written).parent_path(), fs::canonical(home() + "/vero8"));
   std::set<std::string> added;
   for (const std::string& f : files()) {
