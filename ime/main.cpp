@@ -16,6 +16,7 @@
 #include "ime/display/screen_parsers.h"
 #include "ime/service/startup.h"
 #include "ime/display/x_display.h"
+#include "ime/drawing/glyph_preload.h"
 #include "ime/wayland/ukui_thread.h"
 
 namespace {
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
   prepare_key_indexes_after_load();
   // Only now can a key be served in full: its repaint needs the windows.
   set_data_ready();
+  start_glyph_preload();  // the common characters' boxes, off the keys' time
   getpth1zt();  // the housekeeping thread
   creatqvxcUKUI();  // the UKUI thread, under fcitx5 on a UKUI Wayland session
   write_start_line();

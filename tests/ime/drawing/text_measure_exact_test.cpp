@@ -5,6 +5,9 @@
 // the fonts were opened again at another size.
 #include "text_x11_fixture.h"
 
+#include "ime/display/text_extents_cache.h"
+#include "ime/drawing/glyph_preload.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -181,6 +184,18 @@ TEST_F(TextMeasureExact, FontsOpenedAgainAtOtherSizes) {
     EXPECT_EQ(count_differences(lines, "reopened role font"), 0);
   }
   lmsetfont(0);
+}
+
+// The start-up preload leaves the common characters' boxes remembered, and
+// what it remembered measures exactly as Xft does.
+TEST_F(TextMeasureExact, PreloadedBoxesMeasureAsXftDoes) {
+  lmsetfont(0);
+  clear_text_extents();
+  start_glyph_preload();
+  wait_for_glyph_preload();
+  EXPECT_GE(text_extents_cached(), 6700u);  // GB2312's 6,763 characters and its symbol rows
+  EXPECT_EQ(count_differences(candidate_lines(), "after the preload"), 0);
+  EXPECT_EQ(count_differences(every_two_byte_code(), "every code after the preload"), 0);
 }
 
 }  // namespace
