@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
+#include "common/block_writes.h"
 #include "common/common.h"
 #include "common/datablock.h"
 #include "ime/engine/candidate_list.h"
 #include "ime/engine/composition.h"
 #include "ime/engine/pinyin/candidate_insert.h"
 #include "ime/engine/pinyin/dictionary_search.h"
+#include "ime/engine/pinyin/match_context.h"
 #include "ime/engine/pinyin/pinyin_state.h"
 #include "ime/engine/pinyin/single_characters.h"
 #include "ime/engine/pinyin/syllable_codes.h"
@@ -114,7 +117,7 @@ std::string best_phrase(char* data, const char* codes, std::size_t length) {
 }
 
 // The first character listed for the first syllable of codes.
-std::string first_character(char* data, const char* codes) {
+std::string list_first_character(char* data, const char* codes) {
   search_codes(codes, kCodeBytes);
   xghbh = 0;
   if (pydzk(data, &lmmem0, 0, nullptr) <= 0) return {};
@@ -124,6 +127,64 @@ std::string first_character(char* data, const char* codes) {
   return chars == 0 ? std::string() : std::string(text, kCharBytes);
 }
 
+// The first characters of the syllables, kept from key to key: the sentence
+// of the next key mostly repeats the syllables of this one, and listing a
+// syllable's characters walks thousands of them to give the first. The
+// answer for a code depends on the matching context, the block's layout,
+// its character lists (known by the write version) and the recent and
+// frequent characters, which learning writes in place: those are compared
+// byte for byte.
+class FirstCharacters {
+ public:
+  // Forgets the kept answers unless all they depend on is as it was.
+  void check(char* data) {
+    const std::uint64_t version = block_write_version();
+    const MatchContext context = MatchContext::now(data, reading_table(data));
+    in_place_now(data, scratch_);
+    const bool same = usable_ && version == version_ && context == context_ &&
+                      std::memcmp(&layout_, &lmmem0, sizeof layout_) == 0 && scratch_ == in_place_;
+    if (same) return;
+    kept_.clear();
+    usable_ = version != 0;
+    version_ = version;
+    context_ = context;
+    std::memcpy(&layout_, &lmmem0, sizeof layout_);
+    in_place_.swap(scratch_);
+  }
+
+  std::string of(char* data, const char* codes) {
+    if (!usable_) return list_first_character(data, codes);
+    const std::uint16_t code = static_cast<std::uint16_t>(static_cast<unsigned char>(codes[0]) << 8 |
+                                                          static_cast<unsigned char>(codes[1]));
+    const auto found = kept_.find(code);
+    if (found != kept_.end()) return found->second;
+    constexpr std::size_t kMaxKept = 1024;
+    if (kept_.size() >= kMaxKept) kept_.clear();
+    return kept_.emplace(code, list_first_character(data, codes)).first->second;
+  }
+
+ private:
+  // The recent characters per syllable and the frequent characters.
+  static void in_place_now(const char* data, std::vector<char>& out) {
+    out.clear();
+    if (lmmem0.hzbs_off < kHeaderSize) return;
+    const char* recent = data + lmmem0.hzbs_off + kSyllableMruAt;
+    out.insert(out.end(), recent, recent + kSyllableMruRecords * kSyllableMruRecordSize);
+    const char* frequent = data + lmmem0.hzbs_off + kFrequentCharsAt;
+    out.insert(out.end(), frequent, frequent + kFrequentCharsScanned);
+  }
+
+  bool usable_ = false;
+  std::uint64_t version_ = 0;
+  MatchContext context_;
+  LMMEM layout_{};
+  std::vector<char> in_place_;
+  std::vector<char> scratch_;
+  std::unordered_map<std::uint16_t, std::string> kept_;
+};
+
+thread_local FirstCharacters first_characters;
+
 }  // namespace
 
 std::string compose_from_syllables(char* data, const PYINBUF& greedy) {
@@ -132,10 +193,11 @@ std::string compose_from_syllables(char* data, const PYINBUF& greedy) {
   if (length < 2 * kCodeBytes || !any_final_typed(greedy.codes, length)) return {};
   const std::vector<char> codes(greedy.codes, greedy.codes + length);
   SearchState borrowed;
+  first_characters.check(data);
   std::string sentence;
   for (std::size_t at = 0; at < length;) {
     std::string piece = best_phrase(data, codes.data() + at, length - at);
-    if (piece.empty()) piece = first_character(data, codes.data() + at);
+    if (piece.empty()) piece = first_characters.of(data, codes.data() + at);
     if (piece.empty() || sentence.size() + piece.size() > kSentenceBytes) return {};
     sentence += piece;
     at += piece.size() / kCharBytes * kCodeBytes;

@@ -1,8 +1,13 @@
 // The Pinyin search keeps answers between keys (which characters read as a
-// typed code, the dictionary's entries by first character): a change of
-// the settings between two keys must show in the very next search, and
-// changing the setting back must give the first list again.
+// typed code, the dictionary's entries by first character, the first
+// character of a lone syllable in a composed sentence): a change of the
+// settings or of the learned characters between two keys must show in the
+// very next search, and changing it back must give the first list again.
 #include "ime/engine/pinyin_driver_fixture.h"
+
+#include "common/datablock.h"
+#include "common/pinyin_tables.h"
+#include "ime/engine/pinyin/syllable_codes.h"
 
 namespace {
 
@@ -15,6 +20,8 @@ struct SettingCase {
 
 class KeptAnswers : public PinyinTyping {
  protected:
+  // Composed along its syllables, the last one standing alone.
+  static constexpr const char* kSentence = "woaizhongguoxian";
   static std::vector<std::string> typed(const char* keys) {
     lumokey(0xFF1B);
     type(keys);
@@ -58,6 +65,40 @@ TEST_F(KeptAnswers, SwitchingToDoublePinyinAndBackGivesEachModesList) {
     readbmpczwj(block.get());
   }
   EXPECT_EQ(typed("nihao"), full);
+}
+
+// Learning writes a syllable's recent character in place, without a write
+// of the tables: the next sentence must begin that syllable with it.
+TEST_F(KeptAnswers, ARecentCharacterWrittenInPlaceShowsInTheNextSentence) {
+  const std::vector<std::string> alone = typed("xian");
+  ASSERT_GE(alone.size(), 2u);
+  const std::string usual = alone[0];
+  const std::string recent = alone[1];
+  const std::vector<std::string> before = typed(kSentence);
+  ASSERT_FALSE(before.empty());
+  ASSERT_EQ(before[0].substr(before[0].size() - usual.size()), usual) << before[0];
+  std::vector<char> saved;
+  {
+    DataBlockLock block(kCallerKeyEntry);
+    ASSERT_TRUE(block);
+    const std::string gb = utf8_to_gb(recent);
+    pycode1(gb_code(static_cast<unsigned char>(gb[0]), static_cast<unsigned char>(gb[1])), reading_table(block.get()));
+    char* record = block.get() + lmmem0.hzbs_off + kSyllableMruAt;
+    saved.assign(record, record + kSyllableMruRecordSize);
+    record[0] = pybm1[0];
+    record[1] = pybm1[1];
+    std::memcpy(record + 2, gb.data(), 2);
+    record[4] = record[5] = 0;
+  }
+  const std::vector<std::string> after = typed(kSentence);
+  ASSERT_FALSE(after.empty());
+  EXPECT_EQ(after[0], before[0].substr(0, before[0].size() - usual.size()) + recent);
+  {
+    DataBlockLock block(kCallerKeyEntry);
+    ASSERT_TRUE(block);
+    std::memcpy(block.get() + lmmem0.hzbs_off + kSyllableMruAt, saved.data(), saved.size());
+  }
+  EXPECT_EQ(typed(kSentence), before) << "not the first list once written back";
 }
 
 }  // namespace
