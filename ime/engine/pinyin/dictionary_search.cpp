@@ -281,25 +281,33 @@ int scan_phrases(const char* text, const char* table, int length, std::size_t in
     // character reads as the second code: the others are passed over
     // without a look at the text.
     const bool second_decides = inkey1 >= 3;
+    const auto second_reads = [&](std::uint32_t j, std::uint16_t second) {
+      return second != 0 && j + 4 <= end && first.matches_at(1, inbuf1 + 2, gb_lead(second), gb_trail(second));
+    };
     const auto visit_at = [&](std::uint32_t j, std::uint16_t second) {
       int known = 1;
       if (second_decides) {
-        if (second == 0 || j + 4 > end || !first.matches_at(1, inbuf1 + 2, gb_lead(second), gb_trail(second)))
-          return false;
+        if (!second_reads(j, second)) return false;
         known = 2;
       }
       std::size_t entry_end = j;
       while (is_gb_pair(bytes + entry_end, end - entry_end)) entry_end += 2;
       return visit(j, entry_end, known);
     };
-    if (matching * 8 < index.walk_starts.size()) {
-      // Few entries: their groups' entries (start and second character),
-      // put back in the text's order.
+    // The entries of the matching groups (start and second character) that
+    // can count, for a visit in the text's order; false when they are too
+    // many to sort, and the walk of all entries visits them instead.
+    const auto gather = [&] {
       entries.clear();
-      for (std::size_t g = 0; g < groups; ++g)
-        if (group_matches[g])
-          for (std::uint32_t e = index.group_begin[g]; e < index.group_begin[g + 1] && within(index.starts[e]); ++e)
+      for (std::size_t g = 0; g < groups; ++g) {
+        if (!group_matches[g]) continue;
+        for (std::uint32_t e = index.group_begin[g]; e < index.group_begin[g + 1] && within(index.starts[e]); ++e)
+          if (!second_decides || second_reads(index.starts[e], index.seconds[e]))
             entries.push_back(std::uint64_t{index.starts[e]} << 16 | index.seconds[e]);
+      }
+      return entries.size() * 8 < index.walk_starts.size();
+    };
+    if ((second_decides || matching * 8 < index.walk_starts.size()) && gather()) {
       std::sort(entries.begin(), entries.end());
       for (const std::uint64_t e : entries)
         if (visit_at(static_cast<std::uint32_t>(e >> 16), static_cast<std::uint16_t>(e & 0xFFFF))) break;
