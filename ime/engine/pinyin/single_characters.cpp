@@ -160,6 +160,39 @@ int pydzk(char* block, const LMMEM* layout, int mode, const char* list) {
   return count;
 }
 
+std::string first_listed_character(char* block, const LMMEM* layout) {
+  if (!block || !layout || !hzcbuf) return {};
+  const auto first_of = [&](const char* list, std::size_t bytes) -> std::string {
+    const std::vector<std::uint32_t>& matches = matching_characters(list, bytes, inbuf1, block);
+    return matches.empty() ? std::string() : std::string(list + matches.front(), 2);
+  };
+  if (layout->hzbs_off >= kHeaderSize) {
+    const char* records = block + layout->hzbs_off + kSyllableMruAt;
+    for (std::size_t r = 0; r < kSyllableMruRecords; ++r) {
+      const char* record = records + r * kSyllableMruRecordSize;
+      if (record[0] != inbuf1[0] || record[1] != inbuf1[1]) continue;
+      for (int slot = 0; slot < 2; ++slot) {
+        const char* c = record + 2 + 2 * slot;
+        if (is_gb_pair(reinterpret_cast<const unsigned char*>(c))) return std::string(c, 2);
+      }
+    }
+    const char* table = reading_table(block);
+    if (table) {
+      const char* frequent = block + layout->hzbs_off + kFrequentCharsAt;
+      const InitialFilter filter(inbuf1);
+      const auto* p = reinterpret_cast<const unsigned char*>(frequent);
+      for (std::size_t i = 0; i + 1 < kFrequentCharsScanned; i += 2)
+        if (is_gb_pair(p + i) && reads_as(table, filter, p + i, block)) return std::string(frequent + i, 2);
+    }
+  }
+  if (!reading_table(block)) return {};
+  std::string found = first_of(block + layout->gbchars_off, layout->gbchars_len);
+  if (!found.empty()) return found;
+  std::size_t gbk_bytes = layout->gbkchars_len;
+  if (inbuf1[1] == kWildcard) gbk_bytes = std::min(gbk_bytes, 2 * kInitialOnlyGbkChars);
+  return first_of(block + layout->gbkchars_off, gbk_bytes);
+}
+
 int pydzk_sp(const char* characters, int length, char* out, std::size_t out_size, int limit, char* block) {
   if (!characters || !out || out_size == 0 || length <= 0) return 0;
   out[0] = '\0';

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "common/datablock_layout.h"
 
@@ -18,6 +19,10 @@ inline constexpr std::size_t kInitialOnlyGbkChars = 300;
 // filter is typed (xghbh), the syllable's recent characters and the
 // frequent characters come first. Returns the characters appended.
 int pydzk(char* block, const LMMEM* layout, int mode, const char* list);
+// The character that pydzk (general lists, no '/' filter) lists first
+// into an empty candidate list for the code in inbuf1, found without
+// listing the others: two GB bytes, or empty when it lists none.
+std::string first_listed_character(char* block, const LMMEM* layout);
 // One list: mode <= 0 the GB2312 order list and then the GBK list, mode > 0
 // the `mode` bytes of list. Characters already listed are skipped.
 int pydzk0(char* block, const LMMEM* layout, int mode, const char* list);

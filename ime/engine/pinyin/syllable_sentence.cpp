@@ -120,11 +120,7 @@ std::string best_phrase(char* data, const char* codes, std::size_t length) {
 std::string list_first_character(char* data, const char* codes) {
   search_codes(codes, kCodeBytes);
   xghbh = 0;
-  if (pydzk(data, &lmmem0, 0, nullptr) <= 0) return {};
-  char text[8];
-  gethczbuf(0, text, sizeof text);
-  const std::size_t chars = gb_chars(text, strnlen(text, sizeof text));
-  return chars == 0 ? std::string() : std::string(text, kCharBytes);
+  return first_listed_character(data, &lmmem0);
 }
 
 // The first characters of the syllables, kept from key to key: the sentence

@@ -1,6 +1,8 @@
 // Grading, ranked insertion, single characters and the phrase search.
 #include "pinyin_fixture.h"
 
+#include "common/block_writes.h"
+
 #include "ime/engine/pinyin/phrase_grade.h"
 #include "ime/engine/pinyin/single_characters.h"
 
@@ -77,6 +79,58 @@ TEST_F(PinyinSearch, SingleCharactersComeRecentFrequentGb2312ThenGbk) {
   std::strcpy(inbuf1, "xm");
   EXPECT_EQ(pydzk(base(), &lmmem0, 0, nullptr), 4);
   EXPECT_EQ(candidates(), (std::vector<std::string>{"鲜", "县", "显", "险"}));
+}
+
+// A composed sentence asks only the first character of a lone syllable,
+// found without listing the others: it must be the one the listing puts
+// first, whichever list holds it, for a whole syllable and an initial.
+TEST_F(PinyinSearch, FirstListedCharacterIsTheFirstOfTheListing) {
+  struct Case {
+    const char* name;
+    std::string recent;  // the two slots of the syllable's recent record
+    const char* frequent;
+    const char* gb2312;
+    const char* gbk;
+    const char* first;  // for the whole syllable
+  };
+  const Case cases[] = {
+      {"a recent character", gb("县先"), "线现", "鲜显", "险", "县"},
+      {"the second recent slot", std::string(2, '\0') + gb("先"), "线现", "鲜显", "险", "先"},
+      {"a frequent character", std::string(4, '\0'), "中线现", "鲜显", "险", "线"},
+      {"the GB2312 list", std::string(4, '\0'), "中国", "中鲜显", "险", "鲜"},
+      {"the GBK list", std::string(4, '\0'), "中国", "中", "國险", "险"},
+      {"no character reads so", std::string(4, '\0'), "中国", "中", "國", ""},
+  };
+  pycode1(code_of(gb("先")), reading_table(base()));
+  const std::string syllable(pybm1, 2);
+  const std::string initial{syllable[0], kWildcard};
+  for (const Case& c : cases) {
+    char* recent = base() + lmmem0.hzbs_off + kSyllableMruAt;
+    std::memcpy(recent, syllable.data(), 2);
+    std::memcpy(recent + 2, c.recent.data(), 4);
+    const std::string frequent = gb(c.frequent);
+    std::memset(base() + lmmem0.hzbs_off + kFrequentCharsAt, 0, kFrequentCharsScanned);
+    std::memcpy(base() + lmmem0.hzbs_off + kFrequentCharsAt, frequent.data(), frequent.size());
+    const std::string gb2312 = gb(c.gb2312);
+    lmmem0.gbchars_len = static_cast<std::uint32_t>(gb2312.size());
+    std::memcpy(base() + lmmem0.gbchars_off, gb2312.data(), gb2312.size());
+    const std::string gbk = gb(c.gbk);
+    lmmem0.gbkchars_len = static_cast<std::uint32_t>(gbk.size());
+    std::memcpy(base() + lmmem0.gbkchars_off, gbk.data(), gbk.size());
+    note_block_written();  // the kept answers of the lists are stale now
+    for (const std::string& code : {syllable, initial}) {
+      clear_candidates();
+      std::memcpy(inbuf1, code.data(), 2);
+      inbuf1[2] = '\0';
+      xghbh = 0;
+      const std::string found = first_listed_character(base(), &lmmem0);
+      clear_candidates();
+      const int listed = pydzk(base(), &lmmem0, 0, nullptr);
+      const std::string expected = listed > 0 ? gb(candidates().at(0).c_str()) : std::string();
+      EXPECT_EQ(found, expected) << c.name << (code == initial ? ", the initial" : ", the syllable");
+      if (code == syllable) EXPECT_EQ(found, gb(c.first)) << c.name;
+    }
+  }
 }
 
 TEST_F(PinyinSearch, AGbkTrailByteNeverStartsAPhantomPhrase) {
