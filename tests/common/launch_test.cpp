@@ -33,12 +33,25 @@ std::vector<std::string> split(const std::string& text, char separator) {
   return parts;
 }
 
+// The fields of /proc/<pid>/stat after the command name; empty when the
+// process is gone, also when it goes while being read (the read then fails
+// with "No such process", which a stream would throw).
+std::string stat_fields(pid_t pid) {
+  std::string stat;
+  try {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    stat.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::exception&) {
+    return {};
+  }
+  const std::size_t paren = stat.rfind(')');
+  return paren == std::string::npos || paren + 2 >= stat.size() ? std::string() : stat.substr(paren + 2);
+}
+
 // State letter of /proc/<pid>/stat ('Z' for a zombie); 0 when the process is gone.
 char process_state(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::size_t paren = stat.rfind(')');
-  return paren == std::string::npos || paren + 2 >= stat.size() ? 0 : stat[paren + 2];
+  const std::string fields = stat_fields(pid);
+  return fields.empty() ? 0 : fields[0];
 }
 
 // Children of this process that have ended but were never waited for.
@@ -49,11 +62,7 @@ std::vector<pid_t> zombie_children() {
   while (const dirent* entry = ::readdir(proc)) {
     const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
     if (pid <= 0) continue;
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::size_t paren = stat.rfind(')');
-    if (paren == std::string::npos) continue;
-    std::istringstream fields(stat.substr(paren + 2));
+    std::istringstream fields(stat_fields(pid));
     char state = 0;
     pid_t parent = 0;
     fields >> state >> parent;
