@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "common/common.h"
@@ -15,8 +16,9 @@
 #include "support/window_double.h"
 
 // Loads the saved files as the process does at start; false when the load
-// failed.
-inline bool load_ime_data() {
+// failed. `settings` may change the settings (Wubi mode by default) before
+// the data is loaded.
+inline bool load_ime_data(const std::function<void()>& settings = {}) {
   reset_window_double();
   reset_shift_tap_clock();
   std::memset(&szsj1, 0, sizeof szsj1);
@@ -25,6 +27,7 @@ inline bool load_ime_data() {
   szsj1.free_form_wubi = 0;
   szsj1.english_mode = 0;
   fywbbz = 0;
+  if (settings) settings();
   if (lmloadwj() != 1) return false;
   setlumo1();
   krset();

@@ -19,6 +19,7 @@
 #include "ime/engine/learning/search_indexes.h"
 #include "ime/engine/system_keys.h"
 #include "ime/engine/wubi_table.h"
+#include "support/ime_readback.h"
 #include "support/temp_home.h"
 #include "support/window_double.h"
 #include "support/wubi_text_keys.h"
@@ -86,25 +87,14 @@ class LearningSearchIndexes : public TempHome, public ::testing::WithParamInterf
     write(run_home + "/.vozerev/" + kHotWordsFile, utf8_to_gb(kHotWords));
     ::setenv("HOME", run_home.c_str(), 1);
     if (!use_generated_data()) return false;
-    reset_window_double();
-    std::memset(&szsj1, 0, sizeof szsj1);
-    loadszsjFile();
-    szsj1.pinyin_mode = 0;
-    szsj1.free_form_wubi = 0;
-    szsj1.english_mode = 0;
-    szsj1.sentence_prompt = 1;
-    szsj1.learning_off = 0;
-    szsj1.show_hints = 1;
-    szsj1.sentence_search_span = GetParam().span;
-    szsj1.auto_phrase = GetParam().auto_phrase;
-    fywbbz = 0;
-    if (lmloadwj() != 1) return false;
-    setlumo1();
-    krset();
-    skna = 1;
-    big5bz = 0;
-    qvsrfstbz1 = 1;
-    lmstrat1 = 0;
+    const bool loaded = load_ime_data([] {
+      szsj1.sentence_prompt = 1;
+      szsj1.learning_off = 0;
+      szsj1.show_hints = 1;
+      szsj1.sentence_search_span = GetParam().span;
+      szsj1.auto_phrase = GetParam().auto_phrase;
+    });
+    if (!loaded) return false;
     std::memset(yjtjq, 0, sizeof yjtjq);
     yjdhbz1 = 0;
     aazcbz = 0;

@@ -27,6 +27,7 @@
 #include "ime/engine/wubi_index.h"
 #include "ime/engine/wubi_table.h"
 #include "key_language.h"
+#include "support/ime_readback.h"
 #include "support/temp_home.h"
 #include "support/window_double.h"
 #include "support/wubi_text_keys.h"
@@ -92,24 +93,13 @@ class KeptIndexes : public TempHome {
     std::filesystem::create_directories(run_home + "/.vozerev");
     ::setenv("HOME", run_home.c_str(), 1);
     if (!use_generated_data()) return false;
-    reset_window_double();
-    std::memset(&szsj1, 0, sizeof szsj1);
-    loadszsjFile();
-    szsj1.pinyin_mode = 0;
-    szsj1.free_form_wubi = 0;
-    szsj1.english_mode = 0;
-    szsj1.show_hints = 1;
-    szsj1.auto_phrase = 0;
-    fywbbz = 0;
-    set_wubi_indexes_enabled(indexed);
-    set_learning_indexes_enabled(indexed);
-    if (lmloadwj() != 1) return false;
-    setlumo1();
-    krset();
-    skna = 1;
-    big5bz = 0;
-    qvsrfstbz1 = 1;
-    lmstrat1 = 0;
+    const bool loaded = load_ime_data([indexed] {
+      szsj1.show_hints = 1;
+      szsj1.auto_phrase = 0;
+      set_wubi_indexes_enabled(indexed);
+      set_learning_indexes_enabled(indexed);
+    });
+    if (!loaded) return false;
     aazcbz = 0;
     reset_phrase_window();
     DataBlockLock lock(kCallerKeyEntry);
