@@ -61,3 +61,13 @@ class KeyTimes {
   std::vector<double> micros_;
   double iteration_ = 0;
 };
+
+// Types each word one key at a time through `press`, timing every key, and
+// ends each word with `end_key` (Escape, say), not timed.
+template <typename Words, typename Press>
+void time_words(KeyTimes& times, const Words& words, Press&& press, unsigned end_key) {
+  for (const char* word : words) {
+    for (const char* k = word; *k; ++k) times.time([&] { press(static_cast<unsigned char>(*k)); });
+    press(end_key);
+  }
+}

@@ -83,10 +83,7 @@ void run(benchmark::State& state, const char* const (&words)[N], bool free_form,
   }
   KeyTimes times(cold);
   for (auto _ : state) {
-    for (const char* word : words) {
-      for (const char* k = word; *k; ++k) times.time([k] { lumokey(static_cast<unsigned char>(*k)); });
-      lumokey(0xFF1B);
-    }
+    time_words(times, words, [](unsigned key) { lumokey(static_cast<std::uint16_t>(key)); }, 0xFF1B);
     times.end_iteration(state);
   }
   times.report(state, times.count());

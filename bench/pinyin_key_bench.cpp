@@ -139,10 +139,7 @@ void run_key_entry(benchmark::State& state, const char* const (&words)[N], bool 
   if (!data_ready(state)) return;
   KeyTimes times(cold);
   for (auto _ : state) {
-    for (const char* word : words) {
-      for (const char* k = word; *k; ++k) times.time([k] { lumokey(static_cast<unsigned char>(*k)); });
-      lumokey(0xFF1B);
-    }
+    time_words(times, words, [](unsigned key) { lumokey(static_cast<std::uint16_t>(key)); }, 0xFF1B);
     times.end_iteration(state);
   }
   times.report(state, times.count());
