@@ -122,6 +122,29 @@ int list_shipped_characters(const char* list, std::size_t bytes, char* block, Li
   return count;
 }
 
+// The recently used characters recorded for the syllable code in inbuf1,
+// in their order; `visit` returns true to stop. True when it stopped.
+template <typename Visit>
+bool visit_recent_characters(const char* block, const LMMEM* layout, Visit&& visit) {
+  const char* records = block + layout->hzbs_off + kSyllableMruAt;
+  for (std::size_t r = 0; r < kSyllableMruRecords; ++r) {
+    const char* record = records + r * kSyllableMruRecordSize;
+    if (record[0] != inbuf1[0] || record[1] != inbuf1[1]) continue;
+    for (int slot = 0; slot < 2; ++slot) {
+      const char* c = record + 2 + 2 * slot;
+      if (is_gb_pair(reinterpret_cast<const unsigned char*>(c)) && visit(c)) return true;
+    }
+  }
+  return false;
+}
+
+// Bytes of the GBK list looked at: an initial alone reads only its start.
+std::size_t gbk_bytes_scanned(const LMMEM* layout) {
+  std::size_t bytes = layout->gbkchars_len;
+  if (inbuf1[1] == kWildcard) bytes = std::min(bytes, 2 * kInitialOnlyGbkChars);
+  return bytes;
+}
+
 }  // namespace
 
 int pydzk0(char* block, const LMMEM* layout, int mode, const char* list) {
@@ -129,9 +152,7 @@ int pydzk0(char* block, const LMMEM* layout, int mode, const char* list) {
   ListedCharacters listed;
   if (mode > 0) return list_characters(list, static_cast<std::size_t>(mode), block, listed);
   int count = list_shipped_characters(block + layout->gbchars_off, layout->gbchars_len, block, listed);
-  std::size_t gbk_bytes = layout->gbkchars_len;
-  if (inbuf1[1] == kWildcard) gbk_bytes = std::min(gbk_bytes, 2 * kInitialOnlyGbkChars);
-  count += list_shipped_characters(block + layout->gbkchars_off, gbk_bytes, block, listed);
+  count += list_shipped_characters(block + layout->gbkchars_off, gbk_bytes_scanned(layout), block, listed);
   return count;
 }
 
@@ -139,16 +160,10 @@ int pydzk(char* block, const LMMEM* layout, int mode, const char* list) {
   if (!block || !layout || !hzcbuf) return 0;
   int count = 0;
   if (!xghbh && layout->hzbs_off >= kHeaderSize) {
-    const char* records = block + layout->hzbs_off + kSyllableMruAt;
-    for (std::size_t r = 0; r < kSyllableMruRecords; ++r) {
-      const char* record = records + r * kSyllableMruRecordSize;
-      if (record[0] != inbuf1[0] || record[1] != inbuf1[1]) continue;
-      for (int slot = 0; slot < 2; ++slot) {
-        const char* c = record + 2 + 2 * slot;
-        if (!is_gb_pair(reinterpret_cast<const unsigned char*>(c))) continue;
-        if (append_character(c)) ++count;
-      }
-    }
+    visit_recent_characters(block, layout, [&count](const char* c) {
+      if (append_character(c)) ++count;
+      return false;
+    });
     count += pydzk0(block, layout, static_cast<int>(kFrequentCharsScanned), block + layout->hzbs_off + kFrequentCharsAt);
   }
   count += pydzk0(block, layout, mode, list);
@@ -167,15 +182,12 @@ std::string first_listed_character(char* block, const LMMEM* layout) {
     return matches.empty() ? std::string() : std::string(list + matches.front(), 2);
   };
   if (layout->hzbs_off >= kHeaderSize) {
-    const char* records = block + layout->hzbs_off + kSyllableMruAt;
-    for (std::size_t r = 0; r < kSyllableMruRecords; ++r) {
-      const char* record = records + r * kSyllableMruRecordSize;
-      if (record[0] != inbuf1[0] || record[1] != inbuf1[1]) continue;
-      for (int slot = 0; slot < 2; ++slot) {
-        const char* c = record + 2 + 2 * slot;
-        if (is_gb_pair(reinterpret_cast<const unsigned char*>(c))) return std::string(c, 2);
-      }
-    }
+    std::string recent;
+    const auto take = [&recent](const char* c) {
+      recent.assign(c, 2);
+      return true;
+    };
+    if (visit_recent_characters(block, layout, take)) return recent;
     const char* table = reading_table(block);
     if (table) {
       const char* frequent = block + layout->hzbs_off + kFrequentCharsAt;
@@ -188,9 +200,7 @@ std::string first_listed_character(char* block, const LMMEM* layout) {
   if (!reading_table(block)) return {};
   std::string found = first_of(block + layout->gbchars_off, layout->gbchars_len);
   if (!found.empty()) return found;
-  std::size_t gbk_bytes = layout->gbkchars_len;
-  if (inbuf1[1] == kWildcard) gbk_bytes = std::min(gbk_bytes, 2 * kInitialOnlyGbkChars);
-  return first_of(block + layout->gbkchars_off, gbk_bytes);
+  return first_of(block + layout->gbkchars_off, gbk_bytes_scanned(layout));
 }
 
 int pydzk_sp(const char* characters, int length, char* out, std::size_t out_size, int limit, char* block) {
