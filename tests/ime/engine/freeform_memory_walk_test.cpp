@@ -13,6 +13,7 @@
 
 #include "common/block_writes.h"
 #include "ime/engine/pinyin_driver_fixture.h"
+#include "support/fixed_sequence.h"
 
 namespace {
 
@@ -24,18 +25,6 @@ const char* const kSentences[] = {
     "我们一起学习", "中国人民", "工作经验", "发展经济", "学习中国历史", "今天我们去北京",
 };
 const char* const kMarks[] = {"，", "。", "；", "？", "！", "　", "、", "“", "”", "《", "》"};
-
-class Sequence {
- public:
-  explicit Sequence(std::uint32_t seed) : state_(seed) {}
-  std::uint32_t next(std::uint32_t bound) {
-    state_ = state_ * 1664525u + 1013904223u;
-    return (state_ >> 8) % bound;
-  }
-
- private:
-  std::uint32_t state_;
-};
 
 // GB text of drawn sentences and marks, now and then a bit of ASCII, at
 // least `bytes` long.

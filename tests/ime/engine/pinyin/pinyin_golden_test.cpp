@@ -19,6 +19,7 @@
 
 #include "common/clock.h"
 #include "ime/engine/pinyin_driver_fixture.h"
+#include "support/fixed_sequence.h"
 
 namespace {
 
@@ -107,20 +108,6 @@ const char* const kSyllables[] = {
     "ze", "zei", "zen", "zeng", "zha", "zhai", "zhan", "zhang", "zhao", "zhe", "zhen", "zheng", "zhi",
     "zhong", "zhou", "zhu", "zhua", "zhuai", "zhuan", "zhuang", "zhui", "zhun", "zhuo", "zi", "zong",
     "zou", "zu", "zuan", "zui", "zun", "zuo",
-};
-
-// A small fixed generator (the standard distributions may differ between
-// libraries; this does not).
-class Sequence {
- public:
-  explicit Sequence(std::uint32_t seed) : state_(seed) {}
-  std::uint32_t next(std::uint32_t bound) {
-    state_ = state_ * 1664525u + 1013904223u;
-    return (state_ >> 8) % bound;
-  }
-
- private:
-  std::uint32_t state_;
 };
 
 std::vector<std::string> drawn_syllable_strings(std::uint32_t seed, int count) {
