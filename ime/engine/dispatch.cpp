@@ -26,6 +26,7 @@
 #include "ime/engine/system_keys.h"
 #include "ime/engine/wubi_phrases.h"
 #include "ime/engine/wubi_table.h"
+#include "ime/engine/work_after_reply.h"
 #include "ime/softkey/softkey_pages.h"
 
 namespace {
@@ -243,11 +244,31 @@ bool letter_for_engine(const Key& k) {
          std::strchr("';,?\\-.@:/[]", static_cast<char>(key)) != nullptr;
 }
 
+void show_found(char* block) {
+  first_page(block);
+  if (kc() > 1) lumo.prev_page = 1;
+}
+
 Next engine_letter(const Key& k) {
   clear(lumo.pred_tail);
-  hzcs = k.free_form ? fywbjs(k.block, &lmmem0, k.code) : lmpy1(k.block, &lmmem0, k.code);
-  first_page(k.block);
-  if (kc() > 1) lumo.prev_page = 1;
+  if (k.free_form) {
+    hzcs = fywbjs(k.block, &lmmem0, k.code);
+    show_found(k.block);
+    return Next::kCommit;
+  }
+  const PinyinKeyStep step = lmpy1_key(k.block, &lmmem0, k.code);
+  if (!step.search_left) {
+    hzcs = step.result;
+    show_found(k.block);
+    return Next::kCommit;
+  }
+  auto search = [](char* block) {
+    hzcs = lmpy1_search(block);
+    show_found(block);
+  };
+  // The rest of the key (no text is committed, so nothing is learnt) reads
+  // nothing the search writes: the search may wait for the reply.
+  if (!empty(lumo.out_text) || !leave_after_reply(search)) search(k.block);
   return Next::kCommit;
 }
 

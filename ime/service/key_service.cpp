@@ -16,6 +16,7 @@
 
 #include "common/common.h"
 #include "ime/engine/composition.h"
+#include "ime/engine/work_after_reply.h"
 #include "ime/service/key_service_commands.h"
 #include "ime/service/repaint_after_reply.h"
 #include "ime/service/startup.h"
@@ -159,6 +160,9 @@ ConnectionEnd serve_connection(int fd) {
   // Ends after the reply is written: the windows are repainted off the
   // key's path, from the state the key left.
   RepaintAfterReply repaint_after;
+  // Ends first: a key's left work (a Pinyin letter's search) runs after
+  // the reply, and the repaint then shows its result.
+  WorkAfterReply work_after;
   // A stalled client gets one second for its request and one for the reply.
   std::memset(&recv_buf, 0, sizeof recv_buf);
   const std::size_t got = read_whole(fd, recv_buf.bytes(), kSrfxxSize, connection_deadline());

@@ -176,7 +176,17 @@ bool keys_taken_first(char* data, LMMEM* lmmem, PYINBUF* pyinbuf, char* pyinback
   return false;
 }
 
-int search(char* data, LMMEM* lmmem, std::uint16_t key, PYINBUF* pyinbuf, char* pyinback) {
+// The parsed keys searched: the passes, their order and the prediction.
+int search_parsed(char* data, PYINBUF* pyinbuf, char* pyinback) {
+  const int r = lmpyqpy1_sp(data, pyinbuf, pyinback);
+  zc5ycpx(data);
+  build_prediction(data);
+  return r;
+}
+
+// Everything of a key's search but the search of the parsed keys, which is
+// left when `search_left` comes back true.
+int search(char* data, LMMEM* lmmem, std::uint16_t key, PYINBUF* pyinbuf, char* pyinback, bool& search_left) {
   if (fhbz == 2) {
     clear_candidates();
     int r = lmzlrk1(key, data, lmmem);
@@ -195,15 +205,27 @@ int search(char* data, LMMEM* lmmem, std::uint16_t key, PYINBUF* pyinbuf, char* 
     return r;
   }
   spykey_sp(pyinbuf, lumo.keys, count, 0, data, pyinbuf);
-  const int r = lmpyqpy1_sp(data, pyinbuf, pyinback);
-  zc5ycpx(data);
-  build_prediction(data);
-  return r;
+  search_left = true;
+  return 0;
 }
 
 }  // namespace
 
 int lmpy1(char* data, LMMEM* lmmem, std::uint16_t key) {
+  const PinyinKeyStep step = lmpy1_key(data, lmmem, key);
+  return step.search_left ? lmpy1_search(data) : step.result;
+}
+
+int lmpy1_search(char* data) {
+  if (!data || !hzcbuf) return 0;
+  PYINBUF* pyinbuf = parse_records(data);
+  if (!pyinbuf) return 0;
+  return search_parsed(data, pyinbuf, parse_checkpoints(data));
+}
+
+namespace {
+
+int take_key(char* data, LMMEM* lmmem, std::uint16_t key, bool& search_left) {
   if (!data || !lmmem || !hzcbuf) return 0;
   PYINBUF* pyinbuf = parse_records(data);
   char* pyinback = parse_checkpoints(data);
@@ -244,7 +266,15 @@ int lmpy1(char* data, LMMEM* lmmem, std::uint16_t key) {
     std::memset(inbuft, 0, std::min<std::size_t>(static_cast<std::size_t>(held()), kInbuftSize));
     return 0;
   }
-  return search(data, lmmem, key, pyinbuf, pyinback);
+  return search(data, lmmem, key, pyinbuf, pyinback, search_left);
+}
+
+}  // namespace
+
+PinyinKeyStep lmpy1_key(char* data, LMMEM* lmmem, std::uint16_t key) {
+  PinyinKeyStep step;
+  step.result = take_key(data, lmmem, key, step.search_left);
+  return step;
 }
 
 int lmpy2(char* data, LMMEM* lmmem, std::uint16_t /*key*/) {

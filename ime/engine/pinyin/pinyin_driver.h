@@ -19,6 +19,18 @@ inline constexpr int kMaxCodeString = 56;
 // the dispatcher); text to commit may be left in lumo.out_text. Called
 // again without a new key (back1 = 1) to search after a deletion.
 int lmpy1(char* data, LMMEM* lmmem, std::uint16_t key);
+
+// lmpy1 in two steps. The first takes the key: everything but the search
+// of the parsed keys, which is all that decides the key's reply. When it
+// leaves the search (`search_left`), lmpy1_search finishes the key and gives
+// the count; nothing else may run on the engine between the two but the end
+// of the same key.
+struct PinyinKeyStep {
+  int result = 0;
+  bool search_left = false;
+};
+PinyinKeyStep lmpy1_key(char* data, LMMEM* lmmem, std::uint16_t key);
+int lmpy1_search(char* data);
 // The single characters of one Pinyin syllable typed in Wubi mode (with
 // the mixed setting) or in the free-form mode; their number.
 int lmpy2(char* data, LMMEM* lmmem, std::uint16_t key);

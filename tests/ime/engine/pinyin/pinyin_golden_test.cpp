@@ -18,6 +18,9 @@
 #include <vector>
 
 #include "common/clock.h"
+#include "ime/engine/candidate_list.h"
+#include "ime/engine/composition.h"
+#include "ime/engine/work_after_reply.h"
 #include "ime/engine/pinyin_driver_fixture.h"
 #include "support/fixed_sequence.h"
 
@@ -224,7 +227,19 @@ bool writing_golden() {
   return v && *v && std::string(v) != "0";
 }
 
-class PinyinGolden : public PinyinTyping {
+// What a key's reply carries of the engine: the committed text and the
+// state bytes.
+std::string reply_facts() {
+  std::ostringstream out;
+  out << field(outstrbuf0, sizeof outstrbuf0) << '|' << lumo.key_count << ' ' << +szsj1.english_mode << ' '
+      << +szsj1.smart_decimal_point << ' ' << +szsj1.pinyin_mode << ' ' << +xsd1 << ' ' << skna << ' ' << +skbz
+      << ' ' << +sfhbz << ' ' << szbz10 << ' ' << bigkeysh << ' ' << bigkeybz << ' ' << skoutbz;
+  return out.str();
+}
+
+enum class KeyPath { kWhole, kReplyFirst };
+
+class PinyinGolden : public PinyinTyping, public ::testing::WithParamInterface<KeyPath> {
  protected:
   void SetUp() override {
     PinyinTyping::SetUp();
@@ -247,7 +262,7 @@ class PinyinGolden : public PinyinTyping {
       const std::string id = std::to_string(n) + ":" + s;
       std::string typed;
       for (std::uint16_t key : keysyms(s + kAfterEach)) {
-        lumokey(key);
+        press(key, id);
         typed += key < 0x80 ? std::string(1, static_cast<char>(key)) : std::string("<BS>");
         steps.emplace_back(id + "\t" + typed, record_step(candidates()));
       }
@@ -281,6 +296,20 @@ class PinyinGolden : public PinyinTyping {
       }
     }
     EXPECT_EQ(differing, 0) << "keys whose results differ from " << path;
+  }
+
+  void press(std::uint16_t key, const std::string& id) {
+    if (GetParam() == KeyPath::kWhole) {
+      lumokey(key);
+      return;
+    }
+    std::string sent;
+    {
+      WorkAfterReply later;
+      lumokey(key);
+      sent = reply_facts();
+    }
+    EXPECT_EQ(sent, reply_facts()) << "case " << id << ": the work after the reply changed the reply";
   }
 
   static Golden read_golden(const std::string& path) {
@@ -322,19 +351,19 @@ class PinyinGolden : public PinyinTyping {
   }
 };
 
-TEST_F(PinyinGolden, FullPinyinWords) {
+TEST_P(PinyinGolden, FullPinyinWords) {
   run("full_words", listed(kWords));
 }
 
-TEST_F(PinyinGolden, FullPinyinDrawnSyllables) {
+TEST_P(PinyinGolden, FullPinyinDrawnSyllables) {
   run("full_drawn", drawn_syllable_strings(20261215, 160));
 }
 
-TEST_F(PinyinGolden, InitialsOnly) {
+TEST_P(PinyinGolden, InitialsOnly) {
   run("initials", listed(kInitials));
 }
 
-TEST_F(PinyinGolden, FuzzySyllablesOn) {
+TEST_P(PinyinGolden, FuzzySyllablesOn) {
   all_fuzzy(1);
   std::vector<std::string> strings = listed(kWords);
   strings.resize(120);
@@ -345,7 +374,7 @@ TEST_F(PinyinGolden, FuzzySyllablesOn) {
   run("fuzzy", strings);
 }
 
-TEST_F(PinyinGolden, DoublePinyinFirstLayout) {
+TEST_P(PinyinGolden, DoublePinyinFirstLayout) {
   use_double_pinyin(1);
   std::vector<std::string> strings = listed(kDoubleWords);
   const std::vector<std::string> drawn = drawn_key_pairs(31, 100);
@@ -353,14 +382,14 @@ TEST_F(PinyinGolden, DoublePinyinFirstLayout) {
   run("double_1", strings);
 }
 
-TEST_F(PinyinGolden, DoublePinyinThirdLayoutFuzzyWithoutZeroInitialKeys) {
+TEST_P(PinyinGolden, DoublePinyinThirdLayoutFuzzyWithoutZeroInitialKeys) {
   use_double_pinyin(3);
   all_fuzzy(1);
   szsj1.zero_initial_off = 1;  // the vowel keys stand for themselves
   run("double_3_fuzzy", drawn_key_pairs(57, 80));
 }
 
-TEST_F(PinyinGolden, AfterLearning) {
+TEST_P(PinyinGolden, AfterLearning) {
   learn();
   std::vector<std::string> strings = listed(kWords);
   strings.resize(150);
@@ -368,5 +397,10 @@ TEST_F(PinyinGolden, AfterLearning) {
   strings.insert(strings.end(), initials.begin(), initials.begin() + 40);
   run("learned", strings);
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, PinyinGolden, ::testing::Values(KeyPath::kWhole, KeyPath::kReplyFirst),
+                         [](const ::testing::TestParamInfo<KeyPath>& info) {
+                           return info.param == KeyPath::kWhole ? "WholeKey" : "ReplyFirst";
+                         });
 
 }  // namespace

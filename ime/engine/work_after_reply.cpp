@@ -1,0 +1,43 @@
+#include "ime/engine/work_after_reply.h"
+
+#include <utility>
+
+#include "common/datablock.h"
+
+namespace {
+
+struct Left {
+  std::function<void(char*)> work;
+  // Taken when the work was left, while the key held the block: the block
+  // passes from the key to its left work with no gap.
+  std::unique_ptr<DataBlockLock> block;
+};
+
+thread_local int t_depth = 0;
+thread_local Left t_left;
+
+}  // namespace
+
+WorkAfterReply::WorkAfterReply() { ++t_depth; }
+
+WorkAfterReply::~WorkAfterReply() {
+  if (--t_depth > 0) return;
+  run_work_left();
+}
+
+bool leave_after_reply(std::function<void(char* block)> work) {
+  if (t_depth == 0 || !work) return false;
+  run_work_left();
+  auto block = std::make_unique<DataBlockLock>(kCallerKeyEntry);
+  if (!*block) return false;
+  t_left.work = std::move(work);
+  t_left.block = std::move(block);
+  return true;
+}
+
+void run_work_left() {
+  if (!t_left.work) return;
+  Left left = std::move(t_left);
+  t_left = Left{};
+  left.work(left.block->get());
+}

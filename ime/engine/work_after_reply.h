@@ -1,0 +1,36 @@
+// Work a key may leave until its reply is out.
+//
+// The client of the key service waits for a key's reply: its committed text
+// and its state bytes. A Pinyin letter's candidate search decides neither:
+// the letter is taken and the composition grows before the search starts,
+// and the candidates are only shown in our own windows. While a
+// WorkAfterReply lives on the serving thread, such work is noted and run when
+// it ends, after the reply was written and before the next request is read.
+// The data block stays taken from the key to the end of the left work, so no
+// other thread sees a composition whose candidates are not yet searched.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class DataBlockLock;
+
+class WorkAfterReply {
+ public:
+  WorkAfterReply();
+  // Runs the work left on this thread, then lets go of the data block.
+  ~WorkAfterReply();
+  WorkAfterReply(const WorkAfterReply&) = delete;
+  WorkAfterReply& operator=(const WorkAfterReply&) = delete;
+};
+
+// Leaves `work` (given the data block) for the end of the outermost
+// WorkAfterReply on this thread and returns true. The caller must hold the
+// data block. Without a WorkAfterReply nothing is left and false comes back:
+// the caller runs the work itself. Work left before runs first, so left work
+// always runs in the order it was made.
+bool leave_after_reply(std::function<void(char* block)> work);
+
+// Runs the work left on this thread now (anything that must see the key's
+// whole result, such as a second key in the same request).
+void run_work_left();
