@@ -257,13 +257,13 @@ Next engine_letter(const Key& k) {
     return Next::kCommit;
   }
   const PinyinKeyStep step = lmpy1_key(k.block, &lmmem0, k.code);
-  if (!step.search_left) {
+  if (step.left == PinyinSearch::kNone) {
     hzcs = step.result;
     show_found(k.block);
     return Next::kCommit;
   }
-  auto search = [](char* block) {
-    hzcs = lmpy1_search(block);
+  auto search = [left = step.left](char* block) {
+    hzcs = lmpy1_search(block, &lmmem0, left);
     show_found(block);
   };
   // The rest of the key (no text is committed, so nothing is learnt) reads

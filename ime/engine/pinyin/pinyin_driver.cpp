@@ -184,9 +184,9 @@ int search_parsed(char* data, PYINBUF* pyinbuf, char* pyinback) {
   return r;
 }
 
-// Everything of a key's search but the search of the parsed keys, which is
-// left when `search_left` comes back true.
-int search(char* data, LMMEM* lmmem, std::uint16_t key, PYINBUF* pyinbuf, char* pyinback, bool& search_left) {
+// Everything of a key's search but the search of the parsed keys (or of
+// the first key alone), which is left as `left` says.
+int search(char* data, LMMEM* lmmem, std::uint16_t key, PYINBUF* pyinbuf, char* pyinback, PinyinSearch& left) {
   if (fhbz == 2) {
     clear_candidates();
     int r = lmzlrk1(key, data, lmmem);
@@ -200,12 +200,11 @@ int search(char* data, LMMEM* lmmem, std::uint16_t key, PYINBUF* pyinbuf, char* 
   if (count == 1 || inkey1 == 1) {
     spykey_sp(pyinbuf, lumo.keys, 1, 0, data, pyinbuf);
     if (pyinback) *reinterpret_cast<std::int32_t*>(pyinback) = 0;
-    const int r = pyjm2(data, lmmem, lumo.keys[0], 0);
-    pyczzs0 = r;
-    return r;
+    left = PinyinSearch::kFirstKey;
+    return 0;
   }
   spykey_sp(pyinbuf, lumo.keys, count, 0, data, pyinbuf);
-  search_left = true;
+  left = PinyinSearch::kParsedKeys;
   return 0;
 }
 
@@ -213,19 +212,24 @@ int search(char* data, LMMEM* lmmem, std::uint16_t key, PYINBUF* pyinbuf, char* 
 
 int lmpy1(char* data, LMMEM* lmmem, std::uint16_t key) {
   const PinyinKeyStep step = lmpy1_key(data, lmmem, key);
-  return step.search_left ? lmpy1_search(data) : step.result;
+  return step.left != PinyinSearch::kNone ? lmpy1_search(data, lmmem, step.left) : step.result;
 }
 
-int lmpy1_search(char* data) {
-  if (!data || !hzcbuf) return 0;
+int lmpy1_search(char* data, LMMEM* lmmem, PinyinSearch left) {
+  if (!data || !lmmem || !hzcbuf) return 0;
+  if (left == PinyinSearch::kFirstKey) {
+    const int r = pyjm2(data, lmmem, lumo.keys[0], 0);
+    pyczzs0 = r;
+    return r;
+  }
   PYINBUF* pyinbuf = parse_records(data);
-  if (!pyinbuf) return 0;
+  if (left != PinyinSearch::kParsedKeys || !pyinbuf) return 0;
   return search_parsed(data, pyinbuf, parse_checkpoints(data));
 }
 
 namespace {
 
-int take_key(char* data, LMMEM* lmmem, std::uint16_t key, bool& search_left) {
+int take_key(char* data, LMMEM* lmmem, std::uint16_t key, PinyinSearch& left) {
   if (!data || !lmmem || !hzcbuf) return 0;
   PYINBUF* pyinbuf = parse_records(data);
   char* pyinback = parse_checkpoints(data);
@@ -266,14 +270,14 @@ int take_key(char* data, LMMEM* lmmem, std::uint16_t key, bool& search_left) {
     std::memset(inbuft, 0, std::min<std::size_t>(static_cast<std::size_t>(held()), kInbuftSize));
     return 0;
   }
-  return search(data, lmmem, key, pyinbuf, pyinback, search_left);
+  return search(data, lmmem, key, pyinbuf, pyinback, left);
 }
 
 }  // namespace
 
 PinyinKeyStep lmpy1_key(char* data, LMMEM* lmmem, std::uint16_t key) {
   PinyinKeyStep step;
-  step.result = take_key(data, lmmem, key, step.search_left);
+  step.result = take_key(data, lmmem, key, step.left);
   return step;
 }
 

@@ -21,16 +21,17 @@ inline constexpr int kMaxCodeString = 56;
 int lmpy1(char* data, LMMEM* lmmem, std::uint16_t key);
 
 // lmpy1 in two steps. The first takes the key: everything but the search
-// of the parsed keys, which is all that decides the key's reply. When it
-// leaves the search (`search_left`), lmpy1_search finishes the key and gives
-// the count; nothing else may run on the engine between the two but the end
-// of the same key.
+// of the keys (the parsed keys, or the first key alone), which decides
+// nothing of the key's reply. When it leaves a search (`left`),
+// lmpy1_search finishes the key and gives the count; nothing else may run
+// on the engine between the two but the end of the same key.
+enum class PinyinSearch { kNone, kFirstKey, kParsedKeys };
 struct PinyinKeyStep {
   int result = 0;
-  bool search_left = false;
+  PinyinSearch left = PinyinSearch::kNone;
 };
 PinyinKeyStep lmpy1_key(char* data, LMMEM* lmmem, std::uint16_t key);
-int lmpy1_search(char* data);
+int lmpy1_search(char* data, LMMEM* lmmem, PinyinSearch left);
 // The single characters of one Pinyin syllable typed in Wubi mode (with
 // the mixed setting) or in the free-form mode; their number.
 int lmpy2(char* data, LMMEM* lmmem, std::uint16_t key);
