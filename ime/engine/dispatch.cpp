@@ -301,6 +301,23 @@ void append_typed_key(std::uint16_t key) {
   }
 }
 
+// The candidates of the typed code and their first page; false when only
+// the universal key's characters were found.
+bool look_up_code(char* block, std::uint16_t key, bool ordered) {
+  if (kc() == 3 && std::memcmp(lumo.keys, "nyr", 3) == 0) hzcs = szbuf5(block);
+  const WubiLookupResult found = wubi_code_lookup(block);
+  if (found.universal_only) {
+    lumo.page_count = fyhzcz(fys, block);
+    return false;
+  }
+  if (found.order && !ordered) zlxcfx1(block);
+
+  hzcs += fywbzjso(block, &lmmem0, hzcs);
+  if (szsj1.wubi_pinyin_mixed == 1 && hz18 == 0) hzcs += lmpy2(block, &lmmem0, key);
+  first_page(block);
+  return true;
+}
+
 Next wubi_code_key(const Key& k) {
   sfhbz = 0;
   bool ordered = false;
@@ -315,17 +332,12 @@ Next wubi_code_key(const Key& k) {
   lumo.page_count = 0;
   append_typed_key(k.code);
 
-  if (kc() == 3 && std::memcmp(lumo.keys, "nyr", 3) == 0) hzcs = szbuf5(k.block);
-  const WubiLookupResult found = wubi_code_lookup(k.block);
-  if (found.universal_only) {
-    lumo.page_count = fyhzcz(fys, k.block);
+  // Before the fourth key the code's candidates commit nothing: when this
+  // key committed nothing either, its lookup may wait for the reply.
+  if (kc() < kFullWubiCode && empty(lumo.out_text) &&
+      leave_after_reply([ordered, key = k.code](char* block) { look_up_code(block, key, ordered); }))
     return Next::kCommit;
-  }
-  if (found.order && !ordered) zlxcfx1(k.block);
-
-  hzcs += fywbzjso(k.block, &lmmem0, hzcs);
-  if (szsj1.wubi_pinyin_mixed == 1 && hz18 == 0) hzcs += lmpy2(k.block, &lmmem0, k.code);
-  first_page(k.block);
+  if (!look_up_code(k.block, k.code, ordered)) return Next::kCommit;
 
   if (kc() == kFullWubiCode) {
     if (hzcs == 1) {

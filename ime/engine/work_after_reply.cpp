@@ -1,7 +1,5 @@
 #include "ime/engine/work_after_reply.h"
 
-#include <sched.h>
-
 #include <utility>
 
 #include "common/datablock.h"
@@ -24,11 +22,6 @@ WorkAfterReply::WorkAfterReply() { ++t_depth; }
 
 WorkAfterReply::~WorkAfterReply() {
   if (--t_depth > 0) return;
-  // The reply's write woke the client, and the kernel puts a reader woken
-  // that way on the writer's processor, expecting the writer to sleep next.
-  // Work run straight on would keep the client from its reply until the
-  // next scheduling tick; it goes first.
-  if (t_left.work) sched_yield();
   run_work_left();
 }
 

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -190,6 +191,12 @@ ConnectionEnd serve_connection(int fd) {
   if (!write_whole(fd, recv_buf.bytes(), kSrfxxSize, connection_deadline())) {
     std::perror("write");
   }
+  // The write woke the client, and the kernel puts a reader woken that way
+  // on the writer's processor, expecting the writer to sleep next. What
+  // follows the reply (a key's left work, the repaint request that wakes
+  // the main thread) would keep the client from its reply until the next
+  // scheduling tick: the client goes first.
+  sched_yield();
   return ConnectionEnd::kServed;
 }
 

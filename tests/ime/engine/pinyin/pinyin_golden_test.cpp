@@ -18,11 +18,9 @@
 #include <vector>
 
 #include "common/clock.h"
-#include "ime/engine/candidate_list.h"
-#include "ime/engine/composition.h"
-#include "ime/engine/work_after_reply.h"
 #include "ime/engine/pinyin_driver_fixture.h"
 #include "support/fixed_sequence.h"
+#include "support/reply_facts.h"
 
 namespace {
 
@@ -227,16 +225,6 @@ bool writing_golden() {
   return v && *v && std::string(v) != "0";
 }
 
-// What a key's reply carries of the engine: the committed text and the
-// state bytes.
-std::string reply_facts() {
-  std::ostringstream out;
-  out << field(outstrbuf0, sizeof outstrbuf0) << '|' << lumo.key_count << ' ' << +szsj1.english_mode << ' '
-      << +szsj1.smart_decimal_point << ' ' << +szsj1.pinyin_mode << ' ' << +xsd1 << ' ' << skna << ' ' << +skbz
-      << ' ' << +sfhbz << ' ' << szbz10 << ' ' << bigkeysh << ' ' << bigkeybz << ' ' << skoutbz;
-  return out.str();
-}
-
 enum class KeyPath { kWhole, kReplyFirst };
 
 class PinyinGolden : public PinyinTyping, public ::testing::WithParamInterface<KeyPath> {
@@ -303,12 +291,7 @@ class PinyinGolden : public PinyinTyping, public ::testing::WithParamInterface<K
       lumokey(key);
       return;
     }
-    std::string sent;
-    {
-      WorkAfterReply later;
-      lumokey(key);
-      sent = reply_facts();
-    }
+    const std::string sent = press_reply_first(key);
     EXPECT_EQ(sent, reply_facts()) << "case " << id << ": the work after the reply changed the reply";
   }
 
