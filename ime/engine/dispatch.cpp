@@ -262,8 +262,8 @@ Next engine_letter(const Key& k) {
     show_found(k.block);
     return Next::kCommit;
   }
-  auto search = [left = step.left](char* block) {
-    hzcs = lmpy1_search(block, &lmmem0, left);
+  auto search = [step](char* block) {
+    hzcs = lmpy1_search(block, &lmmem0, step);
     show_found(block);
   };
   // The rest of the key (no text is committed, so nothing is learnt) reads

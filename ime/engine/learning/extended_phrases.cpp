@@ -16,11 +16,15 @@ void readpykzsj(char* block, LMMEM* layout, char letter, int mode) {
   area[got + 1] = '\0';
 }
 
-void lmpysj(char* block) {
-  if (!block || szsj1.pinyin_mode != 1 || lumo.key_count != 1) return;
+char extended_phrase_letter() {
+  if (szsj1.pinyin_mode != 1 || lumo.key_count != 1) return 0;
   char letter = lumo.keys[0];
   if (letter == 'u') letter = 's';
   if (letter == 'i') letter = 'c';
   if (letter == 'v') letter = 'z';
-  readpykzsj(block, &lmmem0, letter, 0);
+  return letter >= 'a' && letter <= 'z' ? letter : 0;
+}
+
+void lmpysj(char* block) {
+  if (const char letter = extended_phrase_letter(); block && letter != 0) readpykzsj(block, &lmmem0, letter, 0);
 }

@@ -21,3 +21,5 @@ void readpykzsj(char* block, LMMEM* layout, char letter, int mode);
 // of that key's letter (the initials ch, sh, zh typed as i, u, v load the
 // files of c, s, z).
 void lmpysj(char* block);
+// The letter whose file lmpysj would load now, or 0 when it loads none.
+char extended_phrase_letter();

@@ -212,11 +212,13 @@ int search(char* data, LMMEM* lmmem, std::uint16_t key, PYINBUF* pyinbuf, char* 
 
 int lmpy1(char* data, LMMEM* lmmem, std::uint16_t key) {
   const PinyinKeyStep step = lmpy1_key(data, lmmem, key);
-  return step.left != PinyinSearch::kNone ? lmpy1_search(data, lmmem, step.left) : step.result;
+  return step.left != PinyinSearch::kNone ? lmpy1_search(data, lmmem, step) : step.result;
 }
 
-int lmpy1_search(char* data, LMMEM* lmmem, PinyinSearch left) {
+int lmpy1_search(char* data, LMMEM* lmmem, const PinyinKeyStep& step) {
   if (!data || !lmmem || !hzcbuf) return 0;
+  if (step.extended_letter != 0) readpykzsj(data, lmmem, step.extended_letter, 0);
+  const PinyinSearch left = step.left;
   if (left == PinyinSearch::kFirstKey) {
     const int r = pyjm2(data, lmmem, lumo.keys[0], 0);
     pyczzs0 = r;
@@ -229,7 +231,7 @@ int lmpy1_search(char* data, LMMEM* lmmem, PinyinSearch left) {
 
 namespace {
 
-int take_key(char* data, LMMEM* lmmem, std::uint16_t key, PinyinSearch& left) {
+int take_key(char* data, LMMEM* lmmem, std::uint16_t key, PinyinSearch& left, char& extended_letter) {
   if (!data || !lmmem || !hzcbuf) return 0;
   PYINBUF* pyinbuf = parse_records(data);
   char* pyinback = parse_checkpoints(data);
@@ -261,7 +263,9 @@ int take_key(char* data, LMMEM* lmmem, std::uint16_t key, PinyinSearch& left) {
 
   int result = 0;
   if (consider_key(data, lmmem, key, result) == Stored::kDone) return result;
-  if (held() == 1) lmpysj(data);
+  // The first key's extended phrase file is read for the sentence search,
+  // its only reader: it goes with the search, also when that is left.
+  extended_letter = extended_phrase_letter();
   if (fhbz != 2 && keys_taken_first(data, lmmem, pyinbuf, pyinback, result)) return result;
 
   const char first = lumo.keys[0];
@@ -277,7 +281,11 @@ int take_key(char* data, LMMEM* lmmem, std::uint16_t key, PinyinSearch& left) {
 
 PinyinKeyStep lmpy1_key(char* data, LMMEM* lmmem, std::uint16_t key) {
   PinyinKeyStep step;
-  step.result = take_key(data, lmmem, key, step.left);
+  step.result = take_key(data, lmmem, key, step.left, step.extended_letter);
+  if (step.left == PinyinSearch::kNone && step.extended_letter != 0) {
+    readpykzsj(data, lmmem, step.extended_letter, 0);
+    step.extended_letter = 0;
+  }
   return step;
 }
 

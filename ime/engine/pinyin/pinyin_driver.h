@@ -29,9 +29,11 @@ enum class PinyinSearch { kNone, kFirstKey, kParsedKeys };
 struct PinyinKeyStep {
   int result = 0;
   PinyinSearch left = PinyinSearch::kNone;
+  // The extended phrase file the left search reads first (0: none).
+  char extended_letter = 0;
 };
 PinyinKeyStep lmpy1_key(char* data, LMMEM* lmmem, std::uint16_t key);
-int lmpy1_search(char* data, LMMEM* lmmem, PinyinSearch left);
+int lmpy1_search(char* data, LMMEM* lmmem, const PinyinKeyStep& step);
 // The single characters of one Pinyin syllable typed in Wubi mode (with
 // the mixed setting) or in the free-form mode; their number.
 int lmpy2(char* data, LMMEM* lmmem, std::uint16_t key);

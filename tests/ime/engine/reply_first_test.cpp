@@ -56,13 +56,36 @@ std::string state_after_key() {
 struct ModeCase {
   const char* name;
   std::function<void()> settings;
+  bool extended_phrases = false;  // a Pinyin extended phrase file for 'z'
 };
 
 const ModeCase kModes[] = {
+    {"Pinyin", [] { szsj1.pinyin_mode = 1; }},
+    {"PinyinWithExtendedPhrases", [] { szsj1.pinyin_mode = 1; }, true},
     {"Wubi", [] { szsj1.show_hints = 1; }},
     {"WubiWithPinyin", [] { szsj1.wubi_pinyin_mixed = 1; }},
-    {"Pinyin", [] { szsj1.pinyin_mode = 1; }},
 };
+
+// Words typed first in every mode; in Pinyin some are found only in the
+// extended phrase file of 'z' (section 'g').
+constexpr char kWords[] = "zhongguhongye zghy zhongguhongye2 zhonghua zhongguo3 ";
+
+// An extended phrase file of `letter` with one section, `section`, holding
+// `words` (GB, blank-separated).
+std::string extended_file(char letter, char section, const std::string& words) {
+  std::string file(120, '\0');
+  file[0] = file[116] = letter;
+  file.replace(1, 3, "CKZ");
+  file.replace(117, 3, "CKZ");
+  const std::string body = std::string(1, section) + " " + words;
+  const std::uint32_t start = 120;
+  const auto end = static_cast<std::uint32_t>(start + body.size());
+  for (int i = 0; i <= 26; ++i) {
+    const std::uint32_t at = i <= section - 'a' ? start : end;
+    std::memcpy(&file[4 + 4 * i], &at, 4);
+  }
+  return file + body;
+}
 
 class ReplyFirst : public TempHome, public ::testing::WithParamInterface<ModeCase> {
  protected:
@@ -71,6 +94,8 @@ class ReplyFirst : public TempHome, public ::testing::WithParamInterface<ModeCas
   bool start(const std::string& name) {
     const std::string run_home = home() + "/" + name;
     write(run_home + "/.vozerev/.keep", "");
+    if (GetParam().extended_phrases)
+      write(run_home + "/.vozerev/lumoqzcz.zvd", extended_file('z', 'g', utf8_to_gb("钟鼓轰野 钟鼓轰野村 中国 ")));
     ::setenv("HOME", run_home.c_str(), 1);
     if (!use_generated_data()) return false;
     if (!load_ime_data(GetParam().settings)) return false;
@@ -86,6 +111,7 @@ class ReplyFirst : public TempHome, public ::testing::WithParamInterface<ModeCas
   // Escape and punctuation.
   static std::vector<std::uint16_t> typing_keys() {
     std::vector<std::uint16_t> keys;
+    for (const char* k = kWords; *k != '\0'; ++k) keys.push_back(static_cast<unsigned char>(*k));
     {
       DataBlockLock lock(kCallerKeyEntry);
       if (!lock) return keys;
@@ -136,6 +162,13 @@ TEST_P(ReplyFirst, SameResultsAsWholeKeys) {
   const std::vector<KeyRecord> reply_first = type(keys, true);
 
   ASSERT_EQ(whole.size(), reply_first.size());
+  if (GetParam().extended_phrases) {
+    // "zhongguhongye" typed: the phrase only the extended file holds is
+    // shown both ways.
+    const std::size_t typed = std::strlen("zhongguhongye") - 1;
+    EXPECT_NE(whole[typed].state.find("钟鼓轰野"), std::string::npos) << whole[typed].state;
+    EXPECT_NE(reply_first[typed].state.find("钟鼓轰野"), std::string::npos) << reply_first[typed].state;
+  }
   int differing = 0;
   for (std::size_t i = 0; i < whole.size() && differing < 5; ++i) {
     if (whole[i] == reply_first[i]) continue;
