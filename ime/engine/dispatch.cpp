@@ -494,6 +494,34 @@ void learn_commit(const Key& k) {
             lmmem0.gbchars_len / 2);
 }
 
+void learn_from_commit(const Key& k) {
+  learn_commit(k);
+  yjtj(lumo.out_text, lumo.pred_tail, szsj1.sentence_prompt, k.block);
+  if (!k.free_form) {
+    lmcxtz1(k.block);
+    addpydhz(k.block, &lmmem0, lumo.out_text);
+  }
+  bounded_copy(endbuf, sizeof endbuf, lumo.out_text);
+  yjdhbz = 0;
+  gbkbz = 0;
+  fhbz = 0;
+  if (kc() > 0) clear(lumo.pred_tail);
+  endword = last_gb_character(endbuf);
+}
+
+void hint_and_auto_phrases(const Key& k) {
+  aazcbz = 0;
+  lmtsxx(k.block, &lmmem0);
+  if (k.wubi) {
+    autozc(k.block);
+    if (aazcbz1 == 1 && out_length() > 2 &&
+        autozc1(k.block, &lmmem0, k.block + lmmem0.memo_off + kAutoPhraseCandidatesAt,
+                lumo.out_text, kAutoPhraseCandidatesSize, 0) != 1)
+      autozc1(k.block, &lmmem0, k.block + lmmem0.autocz_off, lumo.out_text, kAutoPhraseListSize, 0);
+  }
+  if (!empty(lumo.out_text)) aazcbz1 = 0;
+}
+
 Next commit_processing(const Key& k) {
   if (escbz == 1 || skna > 1) return Next::kEnd;
   if (!empty(lumo.out_text)) {
@@ -506,29 +534,22 @@ Next commit_processing(const Key& k) {
     pyxgkey2 = 0;
     clear(lumo.pred_tail);
     lmfhfx(lumo.out_text);
-    learn_commit(k);
-    yjtj(lumo.out_text, lumo.pred_tail, szsj1.sentence_prompt, k.block);
-    if (!k.free_form) {
-      lmcxtz1(k.block);
-      addpydhz(k.block, &lmmem0, lumo.out_text);
-    }
-    bounded_copy(endbuf, sizeof endbuf, lumo.out_text);
-    yjdhbz = 0;
-    gbkbz = 0;
-    fhbz = 0;
-    if (kc() > 0) clear(lumo.pred_tail);
-    endword = last_gb_character(endbuf);
+    // What a commit teaches and hints decides nothing of its reply: it may
+    // wait for it, unless the rest of the key still reads what it changes
+    // (the semicolon state's end) or changes what it reads (the committed
+    // text turned traditional or taken by the soft keyboard).
+    const bool may_wait = fhbz != 2 && big5bz <= 0 && skeyout == 0;
+    if (may_wait && leave_after_reply([key = k](char* block) {
+          Key k = key;
+          k.block = block;
+          k.table = block + lmmem0.wbcode_off;
+          learn_from_commit(k);
+          hint_and_auto_phrases(k);
+        }))
+      return Next::kEnd;
+    learn_from_commit(k);
   }
-  aazcbz = 0;
-  lmtsxx(k.block, &lmmem0);
-  if (k.wubi) {
-    autozc(k.block);
-    if (aazcbz1 == 1 && out_length() > 2 &&
-        autozc1(k.block, &lmmem0, k.block + lmmem0.memo_off + kAutoPhraseCandidatesAt,
-                lumo.out_text, kAutoPhraseCandidatesSize, 0) != 1)
-      autozc1(k.block, &lmmem0, k.block + lmmem0.autocz_off, lumo.out_text, kAutoPhraseListSize, 0);
-  }
-  if (!empty(lumo.out_text)) aazcbz1 = 0;
+  hint_and_auto_phrases(k);
   return Next::kEnd;
 }
 

@@ -184,9 +184,9 @@ int search_parsed(char* data, PYINBUF* pyinbuf, char* pyinback) {
   return r;
 }
 
-// Everything of a key's search but the search of the parsed keys (or of
-// the first key alone), which is left as `left` says.
-int search(char* data, LMMEM* lmmem, std::uint16_t key, PYINBUF* pyinbuf, char* pyinback, PinyinSearch& left) {
+// The strokes of the semicolon state are searched at once; the keys' parse
+// and search are left as `left` says.
+int search(char* data, LMMEM* lmmem, std::uint16_t key, PinyinSearch& left) {
   if (fhbz == 2) {
     clear_candidates();
     int r = lmzlrk1(key, data, lmmem);
@@ -196,15 +196,7 @@ int search(char* data, LMMEM* lmmem, std::uint16_t key, PYINBUF* pyinbuf, char* 
     pyczzs0 = r;
     return r;
   }
-  const int count = held();
-  if (count == 1 || inkey1 == 1) {
-    spykey_sp(pyinbuf, lumo.keys, 1, 0, data, pyinbuf);
-    if (pyinback) *reinterpret_cast<std::int32_t*>(pyinback) = 0;
-    left = PinyinSearch::kFirstKey;
-    return 0;
-  }
-  spykey_sp(pyinbuf, lumo.keys, count, 0, data, pyinbuf);
-  left = PinyinSearch::kParsedKeys;
+  left = held() == 1 || inkey1 == 1 ? PinyinSearch::kFirstKey : PinyinSearch::kParsedKeys;
   return 0;
 }
 
@@ -218,15 +210,19 @@ int lmpy1(char* data, LMMEM* lmmem, std::uint16_t key) {
 int lmpy1_search(char* data, LMMEM* lmmem, const PinyinKeyStep& step) {
   if (!data || !lmmem || !hzcbuf) return 0;
   if (step.extended_letter != 0) readpykzsj(data, lmmem, step.extended_letter, 0);
-  const PinyinSearch left = step.left;
-  if (left == PinyinSearch::kFirstKey) {
+  PYINBUF* pyinbuf = parse_records(data);
+  char* pyinback = parse_checkpoints(data);
+  if (!pyinbuf) return 0;
+  if (step.left == PinyinSearch::kFirstKey) {
+    spykey_sp(pyinbuf, lumo.keys, 1, 0, data, pyinbuf);
+    if (pyinback) *reinterpret_cast<std::int32_t*>(pyinback) = 0;
     const int r = pyjm2(data, lmmem, lumo.keys[0], 0);
     pyczzs0 = r;
     return r;
   }
-  PYINBUF* pyinbuf = parse_records(data);
-  if (left != PinyinSearch::kParsedKeys || !pyinbuf) return 0;
-  return search_parsed(data, pyinbuf, parse_checkpoints(data));
+  if (step.left != PinyinSearch::kParsedKeys) return 0;
+  spykey_sp(pyinbuf, lumo.keys, held(), 0, data, pyinbuf);
+  return search_parsed(data, pyinbuf, pyinback);
 }
 
 namespace {
@@ -274,7 +270,7 @@ int take_key(char* data, LMMEM* lmmem, std::uint16_t key, PinyinSearch& left, ch
     std::memset(inbuft, 0, std::min<std::size_t>(static_cast<std::size_t>(held()), kInbuftSize));
     return 0;
   }
-  return search(data, lmmem, key, pyinbuf, pyinback, left);
+  return search(data, lmmem, key, left);
 }
 
 }  // namespace

@@ -20,9 +20,9 @@ inline constexpr int kMaxCodeString = 56;
 // again without a new key (back1 = 1) to search after a deletion.
 int lmpy1(char* data, LMMEM* lmmem, std::uint16_t key);
 
-// lmpy1 in two steps. The first takes the key: everything but the search
-// of the keys (the parsed keys, or the first key alone), which decides
-// nothing of the key's reply. When it leaves a search (`left`),
+// lmpy1 in two steps. The first takes the key: everything but the parse
+// and search of the keys (or of the first key alone), which decide nothing
+// of the key's reply. When it leaves a search (`left`),
 // lmpy1_search finishes the key and gives the count; nothing else may run
 // on the engine between the two but the end of the same key.
 enum class PinyinSearch { kNone, kFirstKey, kParsedKeys };

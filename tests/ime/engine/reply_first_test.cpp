@@ -19,6 +19,7 @@
 #include "ime/engine/composition.h"
 #include "ime/engine/engine.h"
 #include "ime/engine/key_entry.h"
+#include "ime/engine/later_engines.h"
 #include "ime/engine/learning/hint_line.h"
 #include "ime/engine/learning/learning_state.h"
 #include "ime/engine/learning/phrase_hint.h"
@@ -49,7 +50,7 @@ std::string state_after_key() {
   out << hzcs << '|' << candidate_text() << '|' << gb_to_utf8(lumo.page_texts) << '|'
       << gb_to_utf8(lumo.cand_line) << '|' << lumo.page_count << '|'
       << std::string(lumo.keys, strnlen(lumo.keys, sizeof lumo.keys)) << '|' << lumo.hint << '|'
-      << gb_to_utf8(lumo.pred_tail);
+      << gb_to_utf8(lumo.pred_tail) << '|' << pygbwz;
   return out.str();
 }
 
@@ -62,13 +63,21 @@ struct ModeCase {
 const ModeCase kModes[] = {
     {"Pinyin", [] { szsj1.pinyin_mode = 1; }},
     {"PinyinWithExtendedPhrases", [] { szsj1.pinyin_mode = 1; }, true},
-    {"Wubi", [] { szsj1.show_hints = 1; }},
+    {"Wubi", [] {
+       szsj1.show_hints = 1;
+       szsj1.sentence_prompt = 1;
+     }},
+    {"WubiTraditionalOutput", [] {
+       szsj1.traditional_output = 1;
+       szsj1.sentence_prompt = 1;
+     }},
     {"WubiWithPinyin", [] { szsj1.wubi_pinyin_mixed = 1; }},
 };
 
 // Words typed first in every mode; in Pinyin some are found only in the
-// extended phrase file of 'z' (section 'g').
-constexpr char kWords[] = "zhongguhongye zghy zhongguhongye2 zhonghua zhongguo3 ";
+// extended phrase file of 'z' (section 'g'), and the semicolon state takes
+// strokes.
+constexpr char kWords[] = "zhongguhongye zghy zhongguhongye2 zhonghua zhongguo3 ;hs1 ;hh2 wo;sp ";
 
 // An extended phrase file of `letter` with one section, `section`, holding
 // `words` (GB, blank-separated).
