@@ -175,6 +175,39 @@ TEST_F(KeyServiceTest, KeysComposeAndCommitThroughTheEngine) {
   EXPECT_EQ(lumokeyflush, 0) << "the busy flag is released after the key";
 }
 
+// A Pinyin letter is answered before its candidate search, which runs
+// under the data block before the next request: another thread taking the
+// block after the reply finds the search done, and the next key commits
+// from it.
+TEST_F(KeyServiceTest, PinyinLettersAreAnsweredFirstAndTheirSearchIsDoneBeforeAnythingElse) {
+  szsj1.english_mode = 0;
+  szsj1.pinyin_mode = 1;
+  {
+    DataBlockLock block(kCallerKeyEntry);
+    ASSERT_TRUE(block);
+    readbmpczwj(block.get());
+  }
+  for (char c : std::string("zhongguo")) {
+    const Reply reply = key(static_cast<unsigned char>(c));
+    ASSERT_EQ(reply.bytes, kSrfxxSize);
+    EXPECT_EQ(srfxx_reply_text(reply.record), "");
+    DataBlockLock block(kCallerKeyEntry);
+    ASSERT_TRUE(block);
+    EXPECT_GT(hzcs, 0) << "after '" << c << "' the candidates are searched";
+    EXPECT_EQ(std::string(lumo.keys, strnlen(lumo.keys, sizeof lumo.keys)).back(), c);
+  }
+  {
+    DataBlockLock block(kCallerKeyEntry);
+    EXPECT_EQ(gb_to_utf8(std::string(lumo.page_texts, strnlen(lumo.page_texts, sizeof lumo.page_texts)))
+                  .find("中国"),
+              0u)
+        << gb_to_utf8(lumo.page_texts);
+  }
+  const Reply commit = key(' ');
+  EXPECT_EQ(srfxx_reply_text(commit.record), "中国");
+  EXPECT_EQ(commit.record.state[kStKeyCount], 0);
+}
+
 TEST_F(KeyServiceTest, ShiftCombinationCommitsNothing) {
   use_wubi();
   key('w');
