@@ -41,3 +41,5 @@ void run_work_left() {
   t_left = Left{};
   left.work(left.block->get());
 }
+
+bool has_work_left() { return static_cast<bool>(t_left.work); }

@@ -34,3 +34,5 @@ bool leave_after_reply(std::function<void(char* block)> work);
 // Runs the work left on this thread now (anything that must see the key's
 // whole result, such as a second key in the same request).
 void run_work_left();
+// True while work is left on this thread.
+bool has_work_left();

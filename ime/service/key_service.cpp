@@ -37,6 +37,10 @@ constexpr int kConnectionTimeoutSeconds = 1;
 // does not spin.
 constexpr int kAcceptRetryMicros = 10000;
 constexpr char kProbeText[] = "postsj0000";
+// How long a key's left work waits after the reply for the client's side to
+// finish (fcitx, the bus, the application), unless the next request comes
+// first.
+constexpr int kLeftWorkWaitMs = 2;
 
 // A socket descriptor closed when the scope ends.
 class Socket {
@@ -109,6 +113,16 @@ bool write_whole(int fd, const unsigned char* buffer, std::size_t size, Clock::t
   return true;
 }
 
+// A key's reply travels on through fcitx, the bus and the application, all
+// woken one after the other; on a busy machine work started at once takes a
+// processor from them. The left work waits until that is through, or until
+// the next request arrives, which must find the key's work done.
+void wait_for_next_request(int listener, int most_ms) {
+  pollfd next{listener, POLLIN, 0};
+  while (::poll(&next, 1, most_ms) < 0 && errno == EINTR) {
+  }
+}
+
 // For the blocking probe connection of `post`.
 void set_timeouts(int fd) {
   timeval limit{};
@@ -156,7 +170,7 @@ void trace_request(std::size_t bytes) {
 
 enum class ConnectionEnd { kServed, kStopSaved, kStopNow };
 
-ConnectionEnd serve_connection(int fd) {
+ConnectionEnd serve_connection(int fd, int listener) {
   if (!peer_is_this_user(fd)) return ConnectionEnd::kServed;
   // Ends after the reply is written: the windows are repainted off the
   // key's path, from the state the key left.
@@ -197,6 +211,7 @@ ConnectionEnd serve_connection(int fd) {
   // the main thread) would keep the client from its reply until the next
   // scheduling tick: the client goes first.
   sched_yield();
+  if (has_work_left()) wait_for_next_request(listener, kLeftWorkWaitMs);
   return ConnectionEnd::kServed;
 }
 
@@ -290,7 +305,7 @@ ServerEnd sevkeyxx0(const std::string& path) {
       continue;
     }
     Socket connection(fd);
-    const ConnectionEnd result = serve_connection(fd);
+    const ConnectionEnd result = serve_connection(fd, listener.get());
     if (result == ConnectionEnd::kStopSaved) {
       end = ServerEnd::kStopSaved;
       break;
