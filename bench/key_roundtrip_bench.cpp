@@ -94,6 +94,14 @@ Server& server() {
   return s;
 }
 
+// Pinyin (1) or Wubi (0), with the mode's dictionary loaded.
+void set_mode(std::uint8_t pinyin) {
+  DataBlockLock block(kCallerKeyEntry);
+  if (!block) return;
+  szsj1.pinyin_mode = pinyin;
+  readbmpczwj(block.get());
+}
+
 std::vector<std::uint16_t> typing_keys(std::size_t count) {
   std::vector<std::uint16_t> keys;
   for (std::size_t i = 0; keys.size() < count; ++i) {
@@ -170,14 +178,15 @@ double micros_between(std::chrono::steady_clock::time_point a, std::chrono::stea
   return std::chrono::duration<double, std::micro>(b - a).count();
 }
 
-// range(0): 1 sweeps 128 MiB before each press. range(1): a pause in
-// microseconds before each press, so the server's thread is asleep when the
-// press comes, as between a person's keys, without the sweep.
-void BM_KeyPress(benchmark::State& state) {
+// Presses the keys as the add-on does (the state, then the key); range(0):
+// 1 sweeps 128 MiB before each press. range(1): a pause in microseconds
+// before each press, so the server's thread is asleep when the press comes,
+// as between a person's keys, and the work a key leaves after its reply is
+// done.
+void time_presses(benchmark::State& state, const std::vector<std::uint16_t>& keys) {
   const bool cold = state.range(0) == 1;
   const auto pause = std::chrono::microseconds(state.range(1));
   const Server& s = server();
-  const std::vector<std::uint16_t> keys = typing_keys(cold ? 600 : 2000);
   std::vector<char> sweep(cold ? kSweepBytes : 0);
   std::vector<double> press, state_exchange, key_exchange;
   std::size_t failures = 0;
@@ -204,11 +213,31 @@ void BM_KeyPress(benchmark::State& state) {
   state.counters["key_median_us"] = percentile(key_exchange, 0.5);
   state.counters["failures"] = static_cast<double>(failures);
 }
+
+void BM_KeyPress(benchmark::State& state) { time_presses(state, typing_keys(state.range(0) == 1 ? 600 : 2000)); }
 BENCHMARK(BM_KeyPress)
     ->Args({0, 0})
     ->Args({0, 2000})
     ->Args({1, 0})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// Pinyin words committed by Space: the letters are answered before their
+// search, which the pause lets finish.
+void BM_PinyinKeyPress(benchmark::State& state) {
+  server();
+  set_mode(1);
+  std::vector<std::uint16_t> keys;
+  for (int round = 0; round < 8; ++round) {
+    for (const char* word : {"nihao", "zhongguo", "women", "jintian", "woaizhongguo", "jintiantianqihenhao", "xiexie",
+                             "wozaibeijinggongzuo", "shurufa", "zhegewentihenzhongyao"}) {
+      for (const char* c = word; *c; ++c) keys.push_back(static_cast<unsigned char>(*c));
+      keys.push_back(' ');
+    }
+  }
+  time_presses(state, keys);
+  set_mode(0);
+}
+BENCHMARK(BM_PinyinKeyPress)->Args({0, 5000})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
