@@ -1,9 +1,10 @@
 // Work a key may leave until its reply is out.
 //
 // The client of the key service waits for a key's reply: its committed text
-// and its state bytes. A Pinyin letter's candidate search decides neither:
-// the letter is taken and the composition grows before the search starts,
-// and the candidates are only shown in our own windows. While a
+// and its state bytes. Some of a key's work decides neither: the candidate
+// search of a Pinyin letter or of a short Wubi code (the key is taken and
+// the composition grows before it starts; the candidates are only shown in
+// our own windows), and what a commit teaches the dictionaries. While a
 // WorkAfterReply lives on the serving thread, such work is noted and run when
 // it ends, after the reply was written and before the next request is read.
 // The data block stays taken from the key to the end of the left work, so no
