@@ -332,9 +332,9 @@ Next wubi_code_key(const Key& k) {
   lumo.page_count = 0;
   append_typed_key(k.code);
 
-  // Before the fourth key the code's candidates commit nothing: when this
-  // key committed nothing either, its lookup may wait for the reply.
-  if (kc() < kFullWubiCode && empty(lumo.out_text) &&
+  // Before the fourth key the code's candidates commit nothing: the lookup
+  // may wait for the reply.
+  if (kc() < kFullWubiCode &&
       leave_after_reply([ordered, key = k.code](char* block) { look_up_code(block, key, ordered); }))
     return Next::kCommit;
   if (!look_up_code(k.block, k.code, ordered)) return Next::kCommit;
@@ -547,6 +547,7 @@ Next commit_processing(const Key& k) {
           hint_and_auto_phrases(k);
         }))
       return Next::kEnd;
+    run_work_left();
     learn_from_commit(k);
   }
   hint_and_auto_phrases(k);

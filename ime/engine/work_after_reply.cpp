@@ -1,15 +1,16 @@
 #include "ime/engine/work_after_reply.h"
 
 #include <utility>
+#include <vector>
 
 #include "common/datablock.h"
 
 namespace {
 
 struct Left {
-  std::function<void(char*)> work;
-  // Taken when the work was left, while the key held the block: the block
-  // passes from the key to its left work with no gap.
+  std::vector<std::function<void(char*)>> work;
+  // Taken when the first work was left, while the key held the block: the
+  // block passes from the key to its left work with no gap.
   std::unique_ptr<DataBlockLock> block;
 };
 
@@ -27,19 +28,20 @@ WorkAfterReply::~WorkAfterReply() {
 
 bool leave_after_reply(std::function<void(char* block)> work) {
   if (t_depth == 0 || !work) return false;
-  run_work_left();
-  auto block = std::make_unique<DataBlockLock>(kCallerKeyEntry);
-  if (!*block) return false;
-  t_left.work = std::move(work);
-  t_left.block = std::move(block);
+  if (!t_left.block) {
+    auto block = std::make_unique<DataBlockLock>(kCallerKeyEntry);
+    if (!*block) return false;
+    t_left.block = std::move(block);
+  }
+  t_left.work.push_back(std::move(work));
   return true;
 }
 
 void run_work_left() {
-  if (!t_left.work) return;
+  if (t_left.work.empty()) return;
   Left left = std::move(t_left);
   t_left = Left{};
-  left.work(left.block->get());
+  for (auto& work : left.work) work(left.block->get());
 }
 
-bool has_work_left() { return static_cast<bool>(t_left.work); }
+bool has_work_left() { return !t_left.work.empty(); }

@@ -28,8 +28,9 @@ class WorkAfterReply {
 // Leaves `work` (given the data block) for the end of the outermost
 // WorkAfterReply on this thread and returns true. The caller must hold the
 // data block. Without a WorkAfterReply nothing is left and false comes back:
-// the caller runs the work itself. Work left before runs first, so left work
-// always runs in the order it was made.
+// the caller runs the work itself. Left work runs in the order it was left;
+// a caller that runs later work at once must first run what was left
+// (run_work_left).
 bool leave_after_reply(std::function<void(char* block)> work);
 
 // Runs the work left on this thread now (anything that must see the key's
