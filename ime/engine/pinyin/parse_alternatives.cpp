@@ -24,6 +24,17 @@ constexpr int kCheckpointRecords = 100;
 
 std::int32_t& checkpoint_depth(char* checkpoints) { return *reinterpret_cast<std::int32_t*>(checkpoints); }
 
+// A composition that starts again from one key starts from blank records.
+// A long full-Pinyin reading keeps the grade that its record holds (it is
+// searched only while its shorter reading found something at the last
+// key), so a record left by an earlier composition, or by another mode's
+// Pinyin lookup, would decide whether the new one's readings are searched.
+void clear_records_from(char* block, PYINBUF* records) {
+  const PYINBUF* base = parse_records(block);
+  if (!base || records < base || records >= base + kParseRecords) return;
+  std::memset(static_cast<void*>(records), 0, sizeof(PYINBUF) * static_cast<std::size_t>(base + kParseRecords - records));
+}
+
 }  // namespace
 
 PYINBUF* parse_records(char* block) {
@@ -84,6 +95,7 @@ void spykey_sp(PYINBUF* records, const char* keys, int n, int mode, char* block,
   if (n == 1) {
     inbuf1[1] = kWildcard;
     inbuf1[2] = '\0';
+    if (mode == 0) clear_records_from(block, records);
     set_alternative(records[0], keys, 1, 1);
     sppys = 1;
     if (mode == 0 && checkpoints) checkpoint_depth(checkpoints) = 0;

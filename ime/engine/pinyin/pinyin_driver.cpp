@@ -320,9 +320,16 @@ int lmpy2(char* data, LMMEM* lmmem, std::uint16_t /*key*/) {
   lumo.key_count = static_cast<std::int64_t>(keys.size());
   const std::uint8_t mode = pyszsj[2];
   pyszsj[2] = 2;  // the keys are read as full Pinyin
+  // The lookup follows the settings, not what the last Pinyin composition
+  // left: its shortcut choice and its '/' filter, which would drop the
+  // recent and frequent characters from the list.
+  set_iuv_shortcut();
+  const std::uint8_t filter = xghbh;
+  xghbh = 0;
   qpykey(pyinbuf, lumo.keys, static_cast<int>(keys.size()), syllable_text_table(region), 0);
   pyszsj[2] = mode;
   const int found = inkey1 == 2 ? pydzk(data, lmmem, 0, nullptr) : 0;
+  xghbh = filter;
   std::memcpy(lumo.keys, saved.data(), saved.size());
   lumo.keys[saved.size()] = '\0';
   lumo.key_count = count;

@@ -24,6 +24,8 @@ std::uint16_t zcdjjb = 0;
 bool in_double_pinyin() { return pyszsj[2] == 1; }
 bool zero_initial_keys_on() { return pyszsj[1] == 1; }
 
+void set_iuv_shortcut() { qsphhbz = szsj1.iuv_shortcut_off == 1 ? 0 : 1; }
+
 void setpyszsj() {
   pyszsj[0] = 3;
   pyszsj[1] = szsj1.zero_initial_off != 1 ? 1 : 0;

@@ -46,6 +46,8 @@ extern std::int32_t soyjs;       // sentence-memory hits of the alternative
 extern std::int32_t soyjs0;      // complete sentence-memory matches met
 extern std::int32_t yjsoms;      // 1 while the last search fell back to sentence composition
 extern std::uint8_t qsphhbz;     // 1 = i, u, v start ch, sh, zh
+// Sets qsphhbz from the settings (iuv_shortcut_off).
+void set_iuv_shortcut();
 extern std::uint8_t xghbh;       // '/' filter position in the keys; 0 = none
 extern std::uint16_t zcdjjb;     // grade of the best sentence match while yjsoms is 1
 

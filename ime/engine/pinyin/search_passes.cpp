@@ -250,7 +250,7 @@ int passes(char* data, PYINBUF* pyinbuf) {
 
 int lmpyqpy1_sp(char* data, PYINBUF* pyinbuf, char* /*pyinback*/) {
   if (!data || !pyinbuf || !hzcbuf) return 0;
-  qsphhbz = szsj1.iuv_shortcut_off == 1 ? 0 : 1;
+  set_iuv_shortcut();
   pyczzs0 = hzcs;
   const std::uint8_t mode = pyszsj[2];
   pyszsj[2] = 2;

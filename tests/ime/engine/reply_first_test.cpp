@@ -61,6 +61,7 @@ struct ModeCase {
 };
 
 const ModeCase kModes[] = {
+    {"WubiWithPinyin", [] { szsj1.wubi_pinyin_mixed = 1; }},
     {"Pinyin", [] { szsj1.pinyin_mode = 1; }},
     {"PinyinWithExtendedPhrases", [] { szsj1.pinyin_mode = 1; }, true},
     {"Wubi", [] {
@@ -71,7 +72,6 @@ const ModeCase kModes[] = {
        szsj1.traditional_output = 1;
        szsj1.sentence_prompt = 1;
      }},
-    {"WubiWithPinyin", [] { szsj1.wubi_pinyin_mixed = 1; }},
 };
 
 // Words typed first in every mode; in Pinyin some are found only in the
