@@ -128,7 +128,9 @@ TEST_F(PinyinSearch, FirstListedCharacterIsTheFirstOfTheListing) {
       const int listed = pydzk(base(), &lmmem0, 0, nullptr);
       const std::string expected = listed > 0 ? gb(candidates().at(0).c_str()) : std::string();
       EXPECT_EQ(found, expected) << c.name << (code == initial ? ", the initial" : ", the syllable");
-      if (code == syllable) EXPECT_EQ(found, gb(c.first)) << c.name;
+      if (code == syllable) {
+        EXPECT_EQ(found, gb(c.first)) << c.name;
+      }
     }
   }
 }
