@@ -11,7 +11,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${1:-$here/build}
 
 packages=(
-  build-essential g++ cmake pkg-config ninja-build
+  build-essential g++ cmake pkg-config ninja-build lld
   libgtest-dev libgmock-dev libbenchmark-dev
   libbz2-dev
   libx11-dev libxtst-dev libxft-dev libfontconfig-dev
