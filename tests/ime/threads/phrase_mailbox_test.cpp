@@ -190,11 +190,14 @@ TEST_F(PhraseMailbox, NoAnswerEndsTheWaitAndRemovesTheBlock) {
 }
 
 TEST_F(PhraseMailbox, SecondRequestWaitsLongerForBothAnswers) {
-  set_mailbox_timing({10ms, 50});  // 0.5 s
+  // The second request comes 60% into the wait and the check after 120%:
+  // the first deadline has passed, the extended one is 0.4 of a wait away,
+  // enough for the two answers on a busy machine.
+  set_mailbox_timing({10ms, 300});  // 3 s
   request();
-  std::this_thread::sleep_for(300ms);
+  std::this_thread::sleep_for(1800ms);
   request();  // the delete dialog opened while the add dialog is up
-  std::this_thread::sleep_for(300ms);
+  std::this_thread::sleep_for(1800ms);
   EXPECT_TRUE(phrase_mailbox_running()) << "the wait was extended";
   post("a=1&adbz=1&adcz=好你");
   EXPECT_TRUE(phrase_mailbox_running()) << "one dialog still owes its answer";
