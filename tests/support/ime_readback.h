@@ -12,6 +12,8 @@
 #include "ime/engine/engine.h"
 #include "ime/engine/key_entry.h"
 #include "ime/engine/later_engines.h"
+#include "ime/engine/learning/learning_state.h"
+#include "ime/engine/learning/phrase_hint.h"
 #include "ime/engine/system_keys.h"
 #include "support/window_double.h"
 
@@ -36,6 +38,16 @@ inline bool load_ime_data(const std::function<void()>& settings = {}) {
   qvsrfstbz1 = 1;
   lmstrat1 = 0;
   return true;
+}
+
+// The learning state of a freshly started process: no sentence gathered
+// for the memory, no automatic-phrase run, an empty phrase window. A second
+// load in the same test process starts from it again.
+inline void forget_learning_session() {
+  std::memset(yjtjq, 0, sizeof yjtjq);
+  yjdhbz1 = 0;
+  aazcbz = 0;
+  reset_phrase_window();
 }
 
 // Types the keys; everything committed, as UTF-8.

@@ -15,7 +15,6 @@
 #include "ime/engine/composition.h"
 #include "ime/engine/engine.h"
 #include "ime/engine/learning/learning_state.h"
-#include "ime/engine/learning/phrase_hint.h"
 #include "ime/engine/learning/search_indexes.h"
 #include "ime/engine/system_keys.h"
 #include "ime/engine/wubi_table.h"
@@ -95,10 +94,7 @@ class LearningSearchIndexes : public TempHome, public ::testing::WithParamInterf
       szsj1.auto_phrase = GetParam().auto_phrase;
     });
     if (!loaded) return false;
-    std::memset(yjtjq, 0, sizeof yjtjq);
-    yjdhbz1 = 0;
-    aazcbz = 0;
-    reset_phrase_window();
+    forget_learning_session();
     return true;
   }
 

@@ -21,8 +21,6 @@
 #include "ime/engine/key_entry.h"
 #include "ime/engine/later_engines.h"
 #include "ime/engine/learning/hint_line.h"
-#include "ime/engine/learning/learning_state.h"
-#include "ime/engine/learning/phrase_hint.h"
 #include "support/ime_readback.h"
 #include "support/reply_facts.h"
 #include "support/temp_home.h"
@@ -108,11 +106,8 @@ class ReplyFirst : public TempHome, public ::testing::WithParamInterface<ModeCas
     ::setenv("HOME", run_home.c_str(), 1);
     if (!use_generated_data()) return false;
     if (!load_ime_data(GetParam().settings)) return false;
-    std::memset(yjtjq, 0, sizeof yjtjq);
-    yjdhbz1 = 0;
-    aazcbz = 0;
+    forget_learning_session();
     tsstr = 0;
-    reset_phrase_window();
     return true;
   }
 
