@@ -14,9 +14,9 @@
 #include "common/common.h"
 #include "ime/engine/composition.h"
 #include "ime/engine/engine.h"
-#include "ime/engine/index_preparation.h"
+#include "ime/engine/wubi/index_preparation.h"
 #include "ime/engine/system_keys.h"
-#include "ime/engine/wubi_table.h"
+#include "ime/engine/wubi/wubi_table.h"
 #include "key_times.h"
 #include "tests/support/wubi_text_keys.h"
 

@@ -8,7 +8,7 @@
 
 #include "common/common.h"
 #include "ime/engine/candidate_list.h"  // bigkeybz
-#include "ime/engine/index_preparation.h"
+#include "ime/engine/wubi/index_preparation.h"
 #include "ime/engine/system_keys.h"     // big5bz
 #include "ime/windows/event_loop.h"
 #include "ime/service/key_service.h"

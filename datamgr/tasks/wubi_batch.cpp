@@ -11,8 +11,8 @@
 #include "common/gbindex.h"
 #include "datamgr/state.h"
 #include "datamgr/tasks/gb_runs.h"
-#include "ime/engine/wubi_phrases.h"
-#include "ime/engine/wubi_table.h"
+#include "ime/engine/wubi/wubi_phrases.h"
+#include "ime/engine/wubi/wubi_table.h"
 
 namespace datamgr {
 namespace {

@@ -3,7 +3,7 @@
 // override-redirect windows from these values.
 #pragma once
 
-#include "ime/engine/later_engines.h"  // waylandbz: 1 = Wayland session
+#include "ime/engine/shared_state.h"  // waylandbz: 1 = Wayland session
 #include "ime/engine/window_seam.h"
 #include "common/cpu_marker.h"  // getmrzh
 #include "ime/display/screen_parsers.h"

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "common/common.h"
-#include "ime/engine/later_engines.h"  // waylandbz
+#include "ime/engine/shared_state.h"  // waylandbz
 #include "ime/drawing/images.h"
 #include "ime/display/screen_geometry.h"       // bqfhztbz
 #include "ime/drawing/text_draw.h"

@@ -14,7 +14,7 @@
 #include "ime/engine/digits/digit_input.h"
 #include "ime/engine/fullwidth.h"
 #include "ime/engine/freeform/freeform.h"
-#include "ime/engine/later_engines.h"
+#include "ime/engine/shared_state.h"
 #include "ime/engine/order_learning.h"
 #include "ime/engine/pinyin/pinyin_driver.h"
 #include "ime/engine/pinyin/single_characters.h"
@@ -24,10 +24,10 @@
 #include "ime/engine/selection.h"
 #include "ime/engine/selection_memory.h"
 #include "ime/engine/system_keys.h"
-#include "ime/engine/wubi_phrases.h"
-#include "ime/engine/wubi_table.h"
+#include "ime/engine/wubi/wubi_phrases.h"
+#include "ime/engine/wubi/wubi_table.h"
 #include "ime/engine/work_after_reply.h"
-#include "ime/softkey/softkey_pages.h"
+#include "ime/engine/softkey_pages.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "common/common.h"
 #include "ime/engine/composition.h"
 #include "ime/engine/freeform/freeform.h"
-#include "ime/engine/later_engines.h"
+#include "ime/engine/shared_state.h"
 #include "ime/engine/system_keys.h"
 #include "ime/engine/window_seam.h"
 

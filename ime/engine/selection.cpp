@@ -15,7 +15,7 @@
 #include "ime/engine/candidate_paging.h"
 #include "ime/engine/composition.h"
 #include "ime/engine/freeform/freeform.h"
-#include "ime/engine/later_engines.h"
+#include "ime/engine/shared_state.h"
 #include "ime/engine/learning/learning.h"
 #include "ime/engine/pinyin/partial_commit.h"
 #include "ime/engine/prompt_sound.h"

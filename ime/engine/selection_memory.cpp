@@ -7,7 +7,7 @@
 
 #include "common/common.h"
 #include "ime/engine/composition.h"
-#include "ime/engine/later_engines.h"
+#include "ime/engine/shared_state.h"
 #include "ime/engine/order_learning.h"
 #include "ime/engine/selection.h"
 

@@ -8,10 +8,10 @@
 #include "ime/engine/candidate_list.h"
 #include "ime/engine/composition.h"
 #include "ime/engine/freeform/freeform.h"
-#include "ime/engine/later_engines.h"
+#include "ime/engine/shared_state.h"
 #include "ime/engine/selection.h"
 #include "ime/engine/window_seam.h"
-#include "ime/engine/wubi_index.h"
+#include "ime/engine/wubi/wubi_index.h"
 
 char lmname[kLmnameSize] = "星舟五笔";
 std::int32_t big5bz = 0;

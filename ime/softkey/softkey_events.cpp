@@ -6,13 +6,13 @@
 #include "common/common.h"
 #include "ime/display/x_display.h"
 #include "ime/engine/engine.h"                 // lumokey0
-#include "ime/engine/later_engines.h"          // lxhzzs
+#include "ime/engine/shared_state.h"          // lxhzzs
 #include "ime/engine/system_keys.h"            // krset, setlumo1
 #include "ime/engine/window_seam.h"            // simulate_key0, windowxs
 #include "ime/service/key_service_commands.h"  // bigkeycn
 #include "ime/softkey/softkey_lanes.h"
 #include "ime/softkey/softkey_layout.h"
-#include "ime/softkey/softkey_pages.h"
+#include "ime/engine/softkey_pages.h"
 #include "ime/softkey/softkey_settings_page.h"
 #include "ime/softkey/softkey_window.h"
 

@@ -12,7 +12,7 @@
 #include "ime/display/x_display.h"
 #include "ime/softkey/softkey_labels.h"
 #include "ime/softkey/softkey_layout.h"
-#include "ime/softkey/softkey_pages.h"
+#include "ime/engine/softkey_pages.h"
 #include "ime/windows/skins.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <map>
 
 #include "common/common.h"
-#include "ime/engine/later_engines.h"           // lxhzzs
+#include "ime/engine/shared_state.h"           // lxhzzs
 #include "ime/service/key_service_commands.h"  // bigkeycn
 #include "ime/softkey/softkey_layout.h"
-#include "ime/softkey/softkey_pages.h"
+#include "ime/engine/softkey_pages.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "ime/drawing/text_draw.h"
 #include "ime/engine/candidate_list.h"
 #include "ime/engine/composition.h"
-#include "ime/engine/later_engines.h"  // lxhzzs
+#include "ime/engine/shared_state.h"  // lxhzzs
 #include "ime/softkey/softkey_faces.h"
 #include "ime/softkey/softkey_layout.h"
-#include "ime/softkey/softkey_pages.h"
+#include "ime/engine/softkey_pages.h"
 #include "ime/windows/comp_text.h"  // extension_a_item
 #include "ime/windows/skins.h"
 

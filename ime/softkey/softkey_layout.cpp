@@ -9,7 +9,7 @@
 #include "ime/display/screen_geometry.h"
 #include "ime/display/x_display.h"
 #include "ime/drawing/text_draw.h"
-#include "ime/softkey/softkey_pages.h"
+#include "ime/engine/softkey_pages.h"
 #include "ime/windows/status_layout.h"  // getckbli0
 #include "ime/windows/status_window.h"  // qvcdH
 

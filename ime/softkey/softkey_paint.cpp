@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "common/common.h"
-#include "ime/engine/later_engines.h"           // lxhzzs
+#include "ime/engine/shared_state.h"           // lxhzzs
 #include "ime/service/key_service_commands.h"   // disconfigbz, bigkeycn
 #include "ime/display/x_display.h"
 #include "ime/drawing/text_draw.h"
@@ -16,7 +16,7 @@
 #include "ime/softkey/softkey_labels.h"
 #include "ime/softkey/softkey_lanes.h"
 #include "ime/softkey/softkey_layout.h"
-#include "ime/softkey/softkey_pages.h"
+#include "ime/engine/softkey_pages.h"
 #include "ime/softkey/softkey_settings_page.h"
 #include "ime/softkey/softkey_window.h"
 

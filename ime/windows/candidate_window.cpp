@@ -8,7 +8,7 @@
 #include "common/common.h"
 #include "ime/engine/candidate_list.h"  // pyczzs0, lm18hz0, lm18hz1
 #include "ime/engine/composition.h"
-#include "ime/engine/later_engines.h"   // pyxg1, ggxsbz0
+#include "ime/engine/shared_state.h"   // pyxg1, ggxsbz0
 #include "ime/windows/event_dispatch.h"         // isqvtime
 #include "ime/drawing/images.h"
 #include "ime/service/key_service_commands.h"   // flag_menu0/1, fzglbz

@@ -8,7 +8,7 @@
 #include "common/settings.h"
 #include "ime/engine/candidate_list.h"
 #include "ime/engine/composition.h"
-#include "ime/engine/later_engines.h"
+#include "ime/engine/shared_state.h"
 #include "ime/engine/selection.h"
 #include "ime/drawing/text_draw.h"
 #include "ime/display/x_display.h"

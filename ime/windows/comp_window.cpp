@@ -13,7 +13,7 @@
 #include "ime/engine/candidate_list.h"
 #include "ime/engine/candidate_paging.h"
 #include "ime/engine/composition.h"
-#include "ime/engine/later_engines.h"
+#include "ime/engine/shared_state.h"
 #include "ime/windows/event_dispatch.h"
 #include "ime/drawing/images.h"
 #include "ime/service/key_service_commands.h"

@@ -12,7 +12,7 @@
 #include "ime/windows/candidate_window.h"
 #include "ime/engine/candidate_list.h"  // bigkeybz
 #include "ime/engine/composition.h"
-#include "ime/engine/later_engines.h"   // ggxsbz0
+#include "ime/engine/shared_state.h"   // ggxsbz0
 #include "ime/engine/selection.h"       // outbz
 #include "ime/service/key_service.h"            // lumokeyflush
 #include "ime/service/key_service_commands.h"   // qvsrfstbz, disconfigbz, flag_menu0/1

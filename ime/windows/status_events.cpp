@@ -11,7 +11,7 @@
 #include "ime/display/screen_geometry.h"
 #include "ime/display/x_display.h"
 #include "ime/engine/composition.h"
-#include "ime/engine/later_engines.h"  // ggxsbz0, fzbz1
+#include "ime/engine/shared_state.h"  // ggxsbz0, fzbz1
 #include "ime/softkey/softkey_layout.h"   // iswin1towin5
 #include "ime/softkey/softkey_window.h"   // bigkeyzh
 #include "ime/threads/phrase_requests.h"

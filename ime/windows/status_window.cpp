@@ -14,7 +14,7 @@
 #include "ime/windows/comp_text.h"
 #include "ime/engine/candidate_list.h"
 #include "ime/engine/composition.h"
-#include "ime/engine/later_engines.h"
+#include "ime/engine/shared_state.h"
 #include "ime/engine/system_keys.h"
 #include "ime/drawing/images.h"
 #include "ime/service/key_service_commands.h"

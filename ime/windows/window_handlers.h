@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "ime/engine/later_engines.h"  // ggxsbz0 and the frame state
+#include "ime/engine/shared_state.h"  // ggxsbz0 and the frame state
 #include "ime/engine/window_seam.h"    // RECT, POINT
 #include "ime/settings/panels.h"       // procwindow4, menu1window3, draw_button
 #include "ime/softkey/softkey_window.h"  // procwindow5, PaintSKWindow

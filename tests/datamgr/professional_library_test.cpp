@@ -16,7 +16,7 @@
 #include "ime/engine/composition.h"
 #include "ime/engine/engine.h"
 #include "ime/engine/key_entry.h"
-#include "ime/engine/later_engines.h"
+#include "ime/engine/shared_state.h"
 #include "ime/engine/system_keys.h"
 #include "support/window_double.h"
 #include "support/temp_home.h"

@@ -11,7 +11,7 @@
 #include "ime/engine/composition.h"
 #include "ime/engine/engine.h"
 #include "ime/engine/key_entry.h"
-#include "ime/engine/later_engines.h"
+#include "ime/engine/shared_state.h"
 #include "ime/engine/learning/learning_state.h"
 #include "ime/engine/learning/phrase_hint.h"
 #include "ime/engine/system_keys.h"

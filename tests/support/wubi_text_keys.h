@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ime/engine/wubi_table.h"
+#include "ime/engine/wubi/wubi_table.h"
 
 inline void append_wubi_text_keys(const std::string& gb, const char* table, std::vector<std::uint16_t>& keys) {
   for (std::size_t i = 0; i + 1 < gb.size(); i += 2) {

@@ -15,7 +15,7 @@
 #include "ime/engine/digits/digit_keys.h"
 #include "ime/engine/digits/numerals.h"
 #include "ime/engine/digits/strokes.h"
-#include "ime/engine/later_engines.h"
+#include "ime/engine/shared_state.h"
 
 using digits::is_digit;
 using digits::typed_keys;

@@ -14,7 +14,7 @@
 #include "ime/engine/composition.h"
 #include "ime/engine/digits/digit_input.h"
 #include "ime/engine/digits/digit_keys.h"
-#include "ime/engine/later_engines.h"
+#include "ime/engine/shared_state.h"
 
 namespace {
 

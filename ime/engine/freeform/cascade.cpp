@@ -15,8 +15,8 @@
 #include "ime/engine/pinyin/candidate_insert.h"
 #include "ime/engine/pinyin/pinyin_state.h"
 #include "ime/engine/selection.h"
-#include "ime/engine/wubi_lookup.h"
-#include "ime/engine/wubi_phrases.h"
+#include "ime/engine/wubi/wubi_lookup.h"
+#include "ime/engine/wubi/wubi_phrases.h"
 
 namespace freeform {
 namespace {

@@ -8,7 +8,7 @@
 #include "common/fileio.h"
 #include "ime/engine/freeform/freeform.h"
 #include "ime/engine/freeform/internal.h"
-#include "ime/engine/wubi_table.h"
+#include "ime/engine/wubi/wubi_table.h"
 
 namespace {
 

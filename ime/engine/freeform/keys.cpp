@@ -13,7 +13,7 @@
 #include "ime/engine/digits/digit_input.h"
 #include "ime/engine/freeform/freeform.h"
 #include "ime/engine/freeform/internal.h"
-#include "ime/engine/later_engines.h"
+#include "ime/engine/shared_state.h"
 #include "ime/engine/learning/duplicate_order.h"
 #include "ime/engine/learning/extended_phrases.h"
 #include "ime/engine/learning/prediction.h"
@@ -22,7 +22,7 @@
 #include "ime/engine/pinyin/pinyin_driver.h"
 #include "ime/engine/pinyin/pinyin_prediction.h"
 #include "ime/engine/selection.h"
-#include "ime/engine/wubi_phrases.h"
+#include "ime/engine/wubi/wubi_phrases.h"
 
 std::int32_t pyxgkey1 = 0;
 

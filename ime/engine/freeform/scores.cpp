@@ -10,7 +10,7 @@
 #include "ime/engine/pinyin/fuzzy_match.h"
 #include "ime/engine/pinyin/pinyin_state.h"
 #include "ime/engine/pinyin/punctuation_sets.h"
-#include "ime/engine/wubi_table.h"
+#include "ime/engine/wubi/wubi_table.h"
 
 namespace freeform {
 

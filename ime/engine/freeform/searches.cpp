@@ -13,7 +13,7 @@
 #include "ime/engine/freeform/freeform.h"
 #include "ime/engine/freeform/internal.h"
 #include "ime/engine/learning/extended_phrases.h"
-#include "ime/engine/wubi_phrases.h"
+#include "ime/engine/wubi/wubi_phrases.h"
 
 namespace freeform {
 

@@ -17,7 +17,7 @@
 #include "ime/engine/pinyin/parse_alternatives.h"
 #include "ime/engine/pinyin/pinyin_state.h"
 #include "ime/engine/selection.h"
-#include "ime/engine/later_engines.h"
+#include "ime/engine/shared_state.h"
 #include "ime/engine/system_keys.h"
 
 namespace freeform {

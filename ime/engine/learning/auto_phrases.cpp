@@ -12,7 +12,7 @@
 #include "ime/engine/learning/learning_state.h"
 #include "ime/engine/learning/phrase_hint.h"
 #include "ime/engine/learning/user_phrases.h"
-#include "ime/engine/wubi_phrases.h"
+#include "ime/engine/wubi/wubi_phrases.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "common/encoding.h"
 #include "common/settings.h"
 #include "ime/engine/composition.h"
-#include "ime/engine/later_engines.h"
+#include "ime/engine/shared_state.h"
 #include "ime/engine/learning/gb_chars.h"
 #include "ime/engine/learning/sentence_memory.h"
 #include "ime/engine/order_learning.h"

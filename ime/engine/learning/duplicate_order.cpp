@@ -11,7 +11,7 @@
 #include "ime/engine/learning/gb_chars.h"
 #include "ime/engine/learning/learning_state.h"
 #include "ime/engine/selection.h"
-#include "ime/engine/wubi_table.h"
+#include "ime/engine/wubi/wubi_table.h"
 
 std::vector<int> zlxc;
 

@@ -6,15 +6,15 @@
 #include "common/encoding.h"
 #include "common/settings.h"
 #include "ime/engine/composition.h"
-#include "ime/engine/later_engines.h"
+#include "ime/engine/shared_state.h"
 #include "ime/engine/learning/gb_chars.h"
 #include "ime/engine/pinyin/syllable_codes.h"
 #include "ime/engine/learning/learning_state.h"
 #include "ime/engine/learning/phrase_hint.h"
 #include "ime/engine/learning/typing_stats.h"
 #include "ime/engine/selection.h"
-#include "ime/engine/wubi_phrases.h"
-#include "ime/engine/wubi_table.h"
+#include "ime/engine/wubi/wubi_phrases.h"
+#include "ime/engine/wubi/wubi_table.h"
 
 std::uint8_t tsstr = 0;
 std::uint8_t pywbjm = 0;

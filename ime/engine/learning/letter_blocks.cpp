@@ -6,14 +6,14 @@
 #include "common/settings.h"
 #include "ime/engine/candidate_list.h"
 #include "ime/engine/composition.h"
-#include "ime/engine/later_engines.h"
+#include "ime/engine/shared_state.h"
 #include "ime/engine/learning/gb_chars.h"
 #include "ime/engine/pinyin/parse_alternatives.h"
 #include "ime/engine/pinyin/pinyin_state.h"
 #include "ime/engine/pinyin/punctuation_sets.h"
 #include "ime/engine/pinyin/single_characters.h"
 #include "ime/engine/pinyin/syllable_codes.h"
-#include "ime/engine/wubi_table.h"
+#include "ime/engine/wubi/wubi_table.h"
 
 namespace {
 

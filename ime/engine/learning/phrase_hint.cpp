@@ -11,7 +11,7 @@
 #include "ime/engine/learning/gb_chars.h"
 #include "ime/engine/learning/learning_state.h"
 #include "ime/engine/learning/search_indexes.h"
-#include "ime/engine/wubi_index.h"
+#include "ime/engine/wubi/wubi_index.h"
 
 std::uint16_t tshz[4] = {};
 std::uint8_t tshzs[4] = {};

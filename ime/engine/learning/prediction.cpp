@@ -9,7 +9,7 @@
 #include "common/settings.h"
 #include "ime/engine/candidate_list.h"
 #include "ime/engine/composition.h"
-#include "ime/engine/later_engines.h"
+#include "ime/engine/shared_state.h"
 #include "ime/engine/learning/gb_chars.h"
 #include "ime/engine/pinyin/punctuation_sets.h"
 #include "ime/engine/learning/prediction_index.h"

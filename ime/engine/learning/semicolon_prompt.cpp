@@ -9,11 +9,11 @@
 #include "common/settings.h"
 #include "ime/engine/candidate_list.h"
 #include "ime/engine/composition.h"
-#include "ime/engine/later_engines.h"
+#include "ime/engine/shared_state.h"
 #include "ime/engine/learning/gb_chars.h"
 #include "ime/engine/learning/sentence_memory.h"
 #include "ime/engine/system_keys.h"
-#include "ime/engine/wubi_table.h"
+#include "ime/engine/wubi/wubi_table.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include "common/fileio.h"
 #include "common/settings.h"
 #include "ime/engine/composition.h"
-#include "ime/engine/later_engines.h"
+#include "ime/engine/shared_state.h"
 #include "ime/engine/learning/pinyin_user_phrases.h"
 #include "ime/engine/window_seam.h"
-#include "ime/engine/wubi_index.h"
-#include "ime/engine/wubi_lookup.h"
-#include "ime/engine/wubi_phrases.h"
+#include "ime/engine/wubi/wubi_index.h"
+#include "ime/engine/wubi/wubi_lookup.h"
+#include "ime/engine/wubi/wubi_phrases.h"
 
 char huhz[kHuhzSize] = {};
 

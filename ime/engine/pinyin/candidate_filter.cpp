@@ -12,7 +12,7 @@
 #include "ime/engine/composition.h"
 #include "ime/engine/digits/digit_input.h"
 #include "ime/engine/digits/strokes.h"
-#include "ime/engine/wubi_phrases.h"
+#include "ime/engine/wubi/wubi_phrases.h"
 #include "ime/engine/pinyin/candidate_insert.h"
 #include "ime/engine/pinyin/candidate_items.h"
 #include "ime/engine/pinyin/full_pinyin_parser.h"

@@ -8,7 +8,7 @@
 #include "common/gbindex.h"
 #include "ime/engine/candidate_list.h"
 #include "ime/engine/composition.h"
-#include "ime/engine/later_engines.h"
+#include "ime/engine/shared_state.h"
 #include "ime/engine/pinyin/candidate_insert.h"
 #include "ime/engine/pinyin/dictionary_index.h"
 #include "ime/engine/pinyin/fuzzy_match.h"

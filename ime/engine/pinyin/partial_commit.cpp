@@ -8,7 +8,7 @@
 #include "common/common.h"
 #include "ime/engine/candidate_list.h"
 #include "ime/engine/composition.h"
-#include "ime/engine/later_engines.h"
+#include "ime/engine/shared_state.h"
 #include "ime/engine/system_keys.h"
 #include "ime/engine/pinyin/candidate_insert.h"
 #include "ime/engine/pinyin/dictionary_search.h"

@@ -10,7 +10,7 @@
 #include "ime/engine/composition.h"
 #include "ime/engine/digits/digit_input.h"
 #include "ime/engine/freeform/freeform.h"
-#include "ime/engine/later_engines.h"
+#include "ime/engine/shared_state.h"
 #include "ime/engine/learning/duplicate_order.h"
 #include "ime/engine/learning/extended_phrases.h"
 #include "ime/engine/learning/letter_blocks.h"

@@ -8,7 +8,7 @@
 #include "common/common.h"
 #include "ime/engine/candidate_list.h"
 #include "ime/engine/composition.h"
-#include "ime/engine/later_engines.h"
+#include "ime/engine/shared_state.h"
 #include "ime/engine/learning/prediction.h"
 #include "ime/engine/pinyin/pinyin_state.h"
 #include "ime/engine/pinyin/punctuation_sets.h"

@@ -12,7 +12,7 @@
 #include "datamgr/page_state.h"
 #include "datamgr/state.h"
 #include "datamgr/tasks/wubi_batch.h"
-#include "ime/engine/pinyin_driver_fixture.h"
+#include "ime/engine/pinyin/pinyin_driver_fixture.h"
 
 namespace datamgr {
 namespace {

@@ -1,7 +1,7 @@
 // The user's own double-Pinyin layout as the data manager's editor writes
 // it, typed through the input-method process's Pinyin tables (layout 4).
 #include "datamgr/layout_editor/layout_text.h"
-#include "ime/engine/pinyin_search_fixture.h"
+#include "ime/engine/pinyin/pinyin_search_fixture.h"
 
 namespace {
 

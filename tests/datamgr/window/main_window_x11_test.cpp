@@ -34,7 +34,7 @@
 #include "ime/engine/composition.h"
 #include "ime/engine/engine.h"
 #include "ime/engine/key_entry.h"
-#include "ime/engine/later_engines.h"
+#include "ime/engine/shared_state.h"
 #include "ime/engine/system_keys.h"
 #include "support/ime_readback.h"
 #include "support/window_double.h"

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "ime/drawing/emoji_draw.h"
-#include "ime/engine/later_engines.h"  // waylandbz
+#include "ime/engine/shared_state.h"  // waylandbz
 
 namespace text_test {
 namespace {

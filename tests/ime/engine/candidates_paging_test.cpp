@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "candidates_fixture.h"
+#include "ime/engine/candidates_fixture.h"
 
 namespace {
 

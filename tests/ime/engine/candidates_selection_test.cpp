@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "candidates_fixture.h"
-#include "ime/engine/later_engines.h"
+#include "ime/engine/candidates_fixture.h"
+#include "ime/engine/shared_state.h"
 
 namespace {
 

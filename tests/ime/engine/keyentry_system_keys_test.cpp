@@ -6,7 +6,7 @@
 
 #include "common/common.h"
 #include "ime/engine/composition.h"
-#include "ime/engine/later_engines.h"
+#include "ime/engine/shared_state.h"
 #include "ime/engine/system_keys.h"
 #include "support/window_double.h"
 

@@ -19,7 +19,7 @@
 #include "ime/engine/composition.h"
 #include "ime/engine/engine.h"
 #include "ime/engine/key_entry.h"
-#include "ime/engine/later_engines.h"
+#include "ime/engine/shared_state.h"
 #include "ime/engine/learning/hint_line.h"
 #include "support/ime_readback.h"
 #include "support/reply_facts.h"

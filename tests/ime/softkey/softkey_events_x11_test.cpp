@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "ime/softkey/softkey_lanes.h"
-#include "ime/softkey/softkey_pages.h"
+#include "ime/engine/softkey_pages.h"
 #include "ime/softkey/softkey_settings_page.h"
 #include "ime/windows/event_dispatch.h"
 #include "ime/windows/skins.h"

@@ -13,7 +13,7 @@
 #include "ime/engine/composition.h"
 #include "ime/engine/digits/digit_input.h"
 #include "ime/softkey/softkey_lanes.h"
-#include "ime/softkey/softkey_pages.h"
+#include "ime/engine/softkey_pages.h"
 #include "softkey_fixture.h"  // RECT comparison
 
 namespace {

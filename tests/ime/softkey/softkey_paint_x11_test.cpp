@@ -11,7 +11,7 @@
 
 #include "ime/softkey/softkey_faces.h"
 #include "ime/drawing/images.h"
-#include "ime/softkey/softkey_pages.h"
+#include "ime/engine/softkey_pages.h"
 #include "ime/windows/skins.h"
 #include "softkey_x11_fixture.h"
 

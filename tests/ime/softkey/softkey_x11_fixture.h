@@ -15,7 +15,7 @@
 #include "ime/display/x_display.h"
 #include "ime/engine/composition.h"
 #include "ime/engine/key_entry.h"
-#include "ime/engine/later_engines.h"
+#include "ime/engine/shared_state.h"
 #include "ime/engine/system_keys.h"
 #include "ime/service/key_service_commands.h"
 #include "ime/softkey/softkey_layout.h"

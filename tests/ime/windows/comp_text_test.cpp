@@ -9,7 +9,7 @@
 #include "ime/windows/comp_text.h"
 #include "ime/engine/candidate_list.h"
 #include "ime/engine/composition.h"
-#include "ime/engine/later_engines.h"
+#include "ime/engine/shared_state.h"
 #include "ime/engine/selection.h"
 
 namespace {

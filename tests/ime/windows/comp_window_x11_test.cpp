@@ -27,7 +27,7 @@
 #include "ime/windows/status_window.h"
 #include "ime/engine/composition.h"
 #include "ime/engine/key_entry.h"
-#include "ime/engine/later_engines.h"
+#include "ime/engine/shared_state.h"
 #include "ime/engine/system_keys.h"
 #include "ime/windows/event_dispatch.h"
 #include "ime/drawing/images.h"

@@ -9,7 +9,7 @@
 #include "common/common.h"
 #include "ime/windows/candidate_window.h"
 #include "ime/engine/composition.h"
-#include "ime/engine/later_engines.h"
+#include "ime/engine/shared_state.h"
 #include "ime/display/screen_geometry.h"
 #include "ime/windows/status_layout.h"
 #include "ime/windows/window_handlers.h"

@@ -30,7 +30,7 @@
 #include "ime/windows/candidate_window.h"
 #include "ime/engine/composition.h"
 #include "ime/engine/key_entry.h"
-#include "ime/engine/later_engines.h"
+#include "ime/engine/shared_state.h"
 #include "ime/engine/system_keys.h"
 #include "ime/windows/event_dispatch.h"
 #include "ime/drawing/images.h"

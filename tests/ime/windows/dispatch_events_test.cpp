@@ -18,7 +18,7 @@
 #include "common/common.h"
 #include "ime/engine/candidate_list.h"
 #include "ime/engine/composition.h"
-#include "ime/engine/later_engines.h"
+#include "ime/engine/shared_state.h"
 #include "ime/engine/selection.h"
 #include "ime/windows/event_dispatch.h"
 #include "ime/service/key_service.h"

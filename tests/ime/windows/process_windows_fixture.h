@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/common.h"
-#include "ime/engine/later_engines.h"
+#include "ime/engine/shared_state.h"
 #include "ime/display/screen_geometry.h"
 #include "ime/display/x_display.h"
 #include "ime/threads/housekeeping_thread.h"

@@ -14,7 +14,7 @@
 #include "common/common.h"
 #include "ime/display/screen_geometry.h"
 #include "ime/engine/composition.h"
-#include "ime/engine/later_engines.h"
+#include "ime/engine/shared_state.h"
 #include "ime/engine/system_keys.h"
 #include "ime/service/startup.h"  // runbz
 #include "ime/settings/launches.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/common.h"
-#include "ime/engine/later_engines.h"
+#include "ime/engine/shared_state.h"
 #include "ime/engine/system_keys.h"
 #include "ime/windows/skins.h"
 #include "ime/windows/status_layout.h"

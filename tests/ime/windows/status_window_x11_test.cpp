@@ -26,7 +26,7 @@
 
 #include "common/common.h"
 #include "ime/engine/composition.h"
-#include "ime/engine/later_engines.h"
+#include "ime/engine/shared_state.h"
 #include "ime/engine/system_keys.h"
 #include "ime/display/screen_geometry.h"
 #include "ime/windows/skins.h"

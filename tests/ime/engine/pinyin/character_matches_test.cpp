@@ -12,7 +12,7 @@
 #include "ime/engine/pinyin/character_matches.h"
 #include "ime/engine/pinyin/fuzzy_match.h"
 #include "ime/engine/pinyin/syllable_codes.h"
-#include "ime/engine/pinyin_driver_fixture.h"
+#include "ime/engine/pinyin/pinyin_driver_fixture.h"
 
 namespace {
 

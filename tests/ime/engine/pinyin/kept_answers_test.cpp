@@ -3,7 +3,7 @@
 // character of a lone syllable in a composed sentence): a change of the
 // settings or of the learned characters between two keys must show in the
 // very next search, and changing it back must give the first list again.
-#include "ime/engine/pinyin_driver_fixture.h"
+#include "ime/engine/pinyin/pinyin_driver_fixture.h"
 
 #include "common/datablock.h"
 #include "common/pinyin_tables.h"

@@ -1,0 +1,209 @@
+// The Pinyin candidate driver key by key through the real key entry on the
+// real generated data: separators, the '/' filter, the prediction keys,
+// the key limits, BackSpace, digits and dates, and choosing a phrase that
+// covers only the first syllables.
+#include <functional>
+
+#include "common/clock.h"
+#include "ime/engine/pinyin/parse_alternatives.h"
+#include "ime/engine/pinyin/pinyin_driver_fixture.h"
+
+namespace {
+
+struct DriverCase {
+  const char* name;
+  const char* keys;
+  const char* committed;           // everything the replies carried
+  const char* keys_after;          // the keys still composing
+  const char* first = nullptr;     // the first candidate afterwards, when it matters
+  int candidates = -1;             // how many candidates afterwards, when it matters
+  std::function<void()> before = nullptr;
+};
+
+const DriverCase kDriver[] = {
+    {"Space commits the first phrase", "nihao{Space}", "你好", ""},
+    {"Space commits a two-syllable word", "zhongguo{Space}", "中国", ""},
+    {"one key lists the letter's characters", "a", "", "a", "啊"},
+    {"';' is the syllable separator of full Pinyin", "xi;an", "", "xi'an", "西安"},
+    {"a second separator in a row is not stored", "xi;;an", "", "xi'an", "西安"},
+    {"'\\' is never stored", "nihao\\", "", "nihao", "你好"},
+    {"the grave accent does nothing while composing", "nihao`", "", "nihao", "你好"},
+    {"'/' keeps the complete phrases (extended file too)", "nihao/", "", "nihao/", "你好", 3},
+    {"'/' then 'u' keeps the two-character phrases", "nihao/u", "", "nihao/u", "你好", 2},
+    {"'/' then 'i' keeps single characters: none", "nihao/i", "", "nihao/i", nullptr, 0},
+    {"'/' then a letter: the characters of that initial", "nihao/h", "", "nihao/h", "好", 2},
+    {"a second '/' is dropped", "nihao//", "", "nihao/", "你好", 3},
+    {"'/' after one key is dropped", "n/", "", "n"},
+    {"deleting the '/' gives the normal search back", "nihao/{BS}n", "", "nihaon"},
+    {"a choice while filtering commits and ends", "nihao/u1", "你好", ""},
+    {"'.' commits the predicted sentence", "nihao.", "你好", ""},
+    {"'.' with one key held is dropped", "n.", "", "n"},
+    {"',' without more prediction still stops the keys", "zhongguo,x", "", "zhongguo", "中国"},
+    {"',' then '.' commits the sentence", "zhongguo,x.", "中国", ""},
+    {"BackSpace takes the last key", "nihaoo{BS}", "", "nihao", "你好"},
+    {"BackSpace to nothing ends the composition", "ni{BS}{BS}", "", ""},
+    {"Esc drops the keys", "nihao{Esc}", "", ""},
+    {"Enter commits the keys as typed", "nihao{Enter}", "nihao", ""},
+    {"'[' commits the first character of the first phrase", "nihao[", "你", ""},
+    {"the apostrophe commits its second character", "nihao'", "好", ""},
+    {"nyr gives today's date", "nyr", "", "nyr", "2026年12月15日", 2},
+    {"digits give numerals", "2026", "", "2026", "二○二六"},
+    {"a phrase of the first syllables commits them; the rest composes", "zhongguoren2", "中国", "ren", "人"},
+    {"a separator behind the covered letters goes with them", "zhongguo;ren2", "中国", "ren", "人"},
+    {"the rest can be chosen in turn", "zhongguoren2{Space}", "中国人", ""},
+    // Sentences that no dictionary phrase covers whole are composed along
+    // the syllables typed, never one character per letter.
+    {"a long sentence composes along its syllables", "woaizhongguo", "", "woaizhongguo", "我爱中国"},
+    {"Space commits the composed sentence", "woaizhongguo{Space}", "我爱中国", ""},
+    {"'.' commits the composed sentence", "woaizhongguo.", "我爱中国", ""},
+    {"separators between all syllables", "wo;ai;zhong;guo{Space}", "我爱中国", ""},
+    {"separators between some words", "jintian;tianqi;henhao{Space}", "今天天气很好", ""},
+    {"thirteen keys", "womenshizhong{Space}", "我们始终", ""},
+    {"sixteen keys", "woshizhongguoren{Space}", "我是中国人", ""},
+    {"nineteen keys", "jintiantianqihenhao{Space}", "今天天气很好", ""},
+    {"nineteen keys and '.'", "jintiantianqihenhao.", "今天天气很好", ""},
+    {"twenty keys", "xianzaikaishishangke{Space}", "现在开始上课", ""},
+    {"a sentence still being typed ends in what its last keys read",
+     "womenshiz", "", "womenshiz", "我们实在"},
+    {"the phrase of the first syllables commits them; the rest composes", "woaizhongguo2", "我爱", "zhongguo",
+     "中国"},
+    {"after it the rest commits in turn", "woaizhongguo2{Space}", "我爱中国", ""},
+    // Initials alone keep their phrases.
+    {"initials give their phrase", "zggcd{Space}", "中国共产党", ""},
+    {"seven initials give their phrase", "zhrmghg", "", "zhrmghg", "中华人民共和国"},
+    {"initials then a syllable", "zgren", "", "zgren", "中国人"},
+};
+
+class DriverTyping : public PinyinTyping, public ::testing::WithParamInterface<DriverCase> {
+ protected:
+  void SetUp() override {
+    PinyinTyping::SetUp();
+    TestClock clock;
+    clock.date = LocalDate{2026, 12, 15};
+    set_clock_for_tests(clock);
+    szsj1.date_digits_first = 1;
+  }
+  void TearDown() override {
+    reset_clock();
+    PinyinTyping::TearDown();
+  }
+};
+
+TEST_P(DriverTyping, Sequence) {
+  const DriverCase& c = GetParam();
+  if (c.before) c.before();
+  EXPECT_EQ(type(c.keys), c.committed) << c.name;
+  EXPECT_EQ(keys(), c.keys_after) << c.name;
+  if (c.first) {
+    EXPECT_EQ(first(), c.first) << c.name;
+  }
+  if (c.candidates >= 0) {
+    std::string listed;
+    for (const std::string& text : candidates()) listed += text + " ";
+    EXPECT_EQ(static_cast<int>(candidates().size()), c.candidates) << c.name << ": " << listed;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(RealTable, DriverTyping, ::testing::ValuesIn(kDriver));
+
+TEST_F(PinyinTyping, TheFortySecondKeyIsDropped) {
+  std::string many;
+  for (int i = 0; i < 9; ++i) many += "nihao";
+  type(many);
+  EXPECT_EQ(lumo.key_count, 41);
+  EXPECT_EQ(keys(), many.substr(0, 41));
+}
+
+TEST_F(PinyinTyping, MoreThanTwentySixKeysLeaveNoCandidateForTheStopKey) {
+  type("zhongguo");
+  ASSERT_EQ(first(), "中国");
+  // Typed on to 27 keys the candidates of the shorter keys must not stay
+  // behind, or '.' would commit a prediction made from them.
+  type("renmingongheguozhongg");
+  ASSERT_EQ(lumo.key_count, 29);
+  EXPECT_TRUE(candidates().empty());
+  EXPECT_EQ(type("."), "");
+  EXPECT_EQ(lumo.key_count, 29);
+}
+
+TEST_F(PinyinTyping, BackSpaceAtTheCaretRemovesTheKeyBeforeIt) {
+  type("nihao");
+  pygbwz = 2;  // the caret after "ni"
+  type("{BS}");
+  EXPECT_EQ(keys(), "nhao");
+  type("i");  // typed at the caret again
+  EXPECT_EQ(keys(), "nihao");
+  EXPECT_EQ(first(), "你好");
+}
+
+TEST_F(PinyinTyping, CommaLengthensTheFirstCandidateFromThePrediction) {
+  type("zhongguo");
+  ASSERT_EQ(first(), "中国");
+  // A prediction as the sentence memory would give it.
+  bounded_copy(lumo.pred_text, sizeof lumo.pred_text, utf8_to_gb("0中国人民"));
+  EXPECT_EQ(type(","), "");
+  EXPECT_EQ(first(), "中国人");
+  EXPECT_EQ(keys(), "zhongguo?") << "a placeholder stands for the predicted character";
+  EXPECT_EQ(type(","), "");
+  EXPECT_EQ(first(), "中国人民");
+  EXPECT_EQ(type("."), "中国人民");
+  EXPECT_EQ(lumo.key_count, 0);
+}
+
+TEST_F(PinyinTyping, ChoosingTheLengthenedCandidateCommitsEverything) {
+  type("zhongguo");
+  bounded_copy(lumo.pred_text, sizeof lumo.pred_text, utf8_to_gb("0中国人"));
+  type(",");
+  EXPECT_EQ(type("{Space}"), "中国人");
+  EXPECT_EQ(lumo.key_count, 0);
+}
+
+TEST_F(PinyinTyping, DoublePinyinPartialCommitKeepsTheRestComposing) {
+  use_double_pinyin(3);  // zhong guo ren: vs go rf
+  start_typing();
+  type("vsgorf");
+  const int zhongguo = position(candidates(), "中国");
+  ASSERT_GE(zhongguo, 0);
+  ASSERT_LT(zhongguo, 9);
+  EXPECT_EQ(type(std::string(1, static_cast<char>('1' + zhongguo))), "中国");
+  EXPECT_EQ(keys(), "rf");
+  EXPECT_EQ(first(), "人");
+}
+
+TEST_F(PinyinTyping, ShortcutKeysCountAsTyped) {
+  // "vongguo" is zhong guo with the i/u/v shortcut: the seven typed keys
+  // are covered, not the eight letters of its spelling.
+  type("vongguoren");
+  const int zhongguo = position(candidates(), "中国");
+  ASSERT_GE(zhongguo, 0) << "v starts zh";
+  ASSERT_LT(zhongguo, 9) << "on the first page";
+  EXPECT_EQ(type(std::string(1, static_cast<char>('1' + zhongguo))), "中国");
+  EXPECT_EQ(keys(), "ren");
+}
+
+TEST_F(PinyinTyping, LongInitialsStillComposeOneCharacterEachKey) {
+  // Every key is the initial of one character: the sentence has a
+  // character for each key, and a choice commits through the key-by-key
+  // composition.
+  type("zgrmjfjzgrm");
+  EXPECT_EQ(syyjbz, 1);
+  const std::string sentence = utf8_to_gb(first());
+  EXPECT_EQ(sentence.size(), 2u * 11) << first();
+}
+
+TEST_F(PinyinTyping, ComposedSentenceCommitsThroughTheSyllableCommit) {
+  // The syllable sentence is chosen like a dictionary phrase: the keys it
+  // covers are counted along the parse, not one key per character.
+  type("woaizhongguo");
+  EXPECT_EQ(syyjbz, 0);
+  EXPECT_EQ(type("1"), "我爱中国");
+  EXPECT_EQ(lumo.key_count, 0);
+}
+
+TEST_F(PinyinTyping, CompositionCommittedWholeKeepsItsFirstTwoKeys) {
+  type("nihao{Space}");
+  EXPECT_EQ(lumo.keys[276], 'n');
+  EXPECT_EQ(lumo.keys[277], 'i');
+}
+
+}  // namespace
