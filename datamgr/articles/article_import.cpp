@@ -20,6 +20,7 @@
 #include "datamgr/articles/document_record.h"
 #include "datamgr/articles/document_stamp.h"
 #include "datamgr/articles/document_text.h"
+#include "datamgr/articles/failed_documents.h"
 #include "datamgr/articles/recent_documents.h"
 #include "datamgr/articles/sentence_statistics.h"
 #include "datamgr/page_state.h"
@@ -222,8 +223,12 @@ void addyjk1(ImportRun& run, const std::string& path) {
   if (!isyjwjtime(path, name, time)) return;
   const DocumentKind kind = document_kind(path);
   if (kind == DocumentKind::None) return;
+  if (failed_before(path)) return;
   const std::string text = document_text(path, kind);
-  if (text.empty()) return;
+  if (text.empty()) {
+    remember_failure(path);
+    return;
+  }
 
   DocumentLists lists;
   count_sentences(run, text, lists);
