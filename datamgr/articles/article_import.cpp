@@ -267,7 +267,10 @@ void addwzyjk(ImportRun& run, const std::string& path) {
 TaskResult article_import_task(const TaskParams& params, TaskContext& context) {
   TaskResult result;
   PinyinWork pinyin;
-  if (!LoadPYFile(pinyin)) return result;
+  if (!LoadPYFile(pinyin)) {
+    result.failure = kNoPinyinDictionary;
+    return result;
+  }
   const PhraseIndex dictionary(pinyin);
   ImportRun run(dictionary, context, addwzbz == 1);
   addwzyjk(run, params.path);

@@ -260,6 +260,7 @@ TEST_F(WubiBatch, ADictionaryLargerThanItsAreaIsNotTouched) {
   params.path = phrase_file(gb("肝油厂"));
   const TaskResult result = pladdcz(params, quiet_);
   EXPECT_FALSE(result.save);
+  EXPECT_EQ(result.failure, kWubiDictionaryTooLarge);
   EXPECT_FALSE(exists(user_file("lumocyzk.txt")));
   czsize0 = 4 * 1048576;
   ASSERT_TRUE(LoadwbCZFile(work));

@@ -305,8 +305,14 @@ TEST_F(ArticleImport, NothingWithoutAPinyinDictionary) {
   ::setenv(kInstallDirEnv, install().c_str(), 1);
   getlmwbdir();
   const std::string chosen = put("国内.txt", gb(kFirst));
-  const Counters counters = import(chosen);
-  EXPECT_EQ(counters.addcz0, 0);
+  TaskParams params;
+  params.page = PageId::ArticleLibrary;
+  params.tab = 1;
+  params.path = chosen;
+  QuietContext context;
+  const TaskResult result = pladdcz(params, context);
+  EXPECT_EQ(result.counters.addcz0, 0);
+  EXPECT_EQ(result.failure, kNoPinyinDictionary);
   EXPECT_FALSE(exists(data_file("cfilesy0.zvd")));
 }
 
