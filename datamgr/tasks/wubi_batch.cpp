@@ -140,6 +140,7 @@ TaskResult batch_task(const TaskParams& params, TaskContext& context, bool add) 
     result.failure = work->too_large ? kWubiDictionaryTooLarge : kNoWubiDictionary;
     return result;
   }
+  context.show_bar();  // the bar's white background, as every task draws it first
   result.counters = add ? addcz(*work, params.path, params.skip_duplicate_codes, context)
                         : delcz(*work, params.path, context);
   write_run_copy(*work);
