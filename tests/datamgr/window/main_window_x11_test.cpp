@@ -215,7 +215,7 @@ TEST_F(MainWindowX11, EachTabShowsItsPageButtons) {
     int pages;
     const char* first_title;
   } tabs[] = {
-      {1, 5, "增加文章库"}, {2, 3, "数据文件备份"}, {3, 1, "双拼键盘设置"}, {4, 2, "文件查看"}, {0, 5, "批量增加五笔词组"},
+      {1, 5, "增加文章库"}, {2, 3, "数据文件备份"}, {3, 1, "双拼键盘设置"}, {4, 2, "电子文稿修改痕迹查看"}, {0, 5, "批量增加五笔词组"},
   };
   for (const auto& t : tabs) {
     SCOPED_TRACE(t.tab);
