@@ -190,28 +190,37 @@ ProcessResult spawn_wait(const ArgVector& argv, std::chrono::milliseconds limit)
   return wait_until(pid, deadline);
 }
 
+// A result that says why the program did not start, as spawn_wait's does.
+static ProcessResult not_started(int error) {
+  ProcessResult result;
+  result.start_error = error;
+  return result;
+}
+
 ProcessResult spawn_capture(const ArgVector& argv, std::string& output, std::size_t max_bytes,
                             std::chrono::milliseconds limit) {
   output.clear();
   const Clock::time_point deadline = Clock::now() + limit;
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) {
-    log_start_failure(argv, errno);
-    return {};
+    const int error = errno;
+    log_start_failure(argv, error);
+    return not_started(error);
   }
   const bool placed = above_stdio(fds[0]) & above_stdio(fds[1]);
   Fd reader(fds[0]);
   Fd writer(fds[1]);
   if (!placed) {
-    log_start_failure(argv, errno);
-    return {};
+    const int error = errno;
+    log_start_failure(argv, error);
+    return not_started(error);
   }
   int error = 0;
   const pid_t pid = start(argv, writer.get(), true, error);
   writer.reset();  // only the child writes; its exit then ends our reading
   if (pid < 0) {
     log_start_failure(argv, error);
-    return {};
+    return not_started(error);
   }
 
   char buffer[4096];

@@ -7,6 +7,8 @@
 #include "datamgr/layout_editor/layout_page.h"
 #include "datamgr/layout_editor/layout_text.h"
 #include "datamgr/ok_exit.h"
+#include "datamgr/server/server_settings.h"
+#include "datamgr/server/server_settings_dialog.h"
 #include "datamgr/page_state.h"
 #include "datamgr/page_tasks.h"
 #include "datamgr/state.h"
@@ -22,6 +24,7 @@ GtkWidget* button01 = nullptr;
 GtkWidget* button02 = nullptr;
 GtkWidget* button03 = nullptr;
 GtkWidget* button04 = nullptr;
+GtkWidget* button05 = nullptr;
 GtkWidget* entry0 = nullptr;
 GtkWidget* entry1 = nullptr;
 GtkWidget* entry2 = nullptr;
@@ -169,6 +172,7 @@ void on_choose_revised(GtkWidget* /*button*/, gpointer /*data*/) {
   selectionfile();
 }
 void on_empty_library(GtkWidget* /*button*/, gpointer /*data*/) { clicked_empty_library(); }
+void on_server_settings(GtkWidget* /*button*/, gpointer /*data*/) { open_server_settings(); }
 
 void showOK(GtkWidget* fixed) {
   const struct {
@@ -198,6 +202,8 @@ void showframbt(const char* title) {
   button02 = small_button("请选择原稿文件", 130, 280, 135, 35, G_CALLBACK(on_choose_original));
   button03 = small_button("请选择修改稿文件", 130, 340, 135, 35, G_CALLBACK(on_choose_revised));
   button04 = small_button("清空专业词句库", 130, 420, 135, 35, G_CALLBACK(on_empty_library));
+  // Right of the server line of the restore page, below the hot-word line.
+  button05 = small_button(kServerSettingsButton, 450, 345, 110, 32, G_CALLBACK(on_server_settings));
   entry0 = entry_at(280, 315, 180, 25);
   entry1 = entry_at(230, 345, 120, 25);
   entry2 = entry_at(286, 405, 100, 25);
@@ -240,8 +246,8 @@ void draw_bar(int label, int blocks, const char* colour) {
 
 void hideshow() {
   for (GtkWidget* label : labelsm) gtk_widget_hide(label);
-  for (GtkWidget* w : {check1, button01, button02, button03, button04, entry0, entry1, entry2, text_view, text_view1,
-                       scrolled, scrolled1})
+  for (GtkWidget* w : {check1, button01, button02, button03, button04, button05, entry0, entry1, entry2, text_view,
+                       text_view1, scrolled, scrolled1})
     gtk_widget_hide(w);
   for (GtkWidget* key : key1) gtk_widget_hide(key);
 }
@@ -282,6 +288,11 @@ void show_view(const PageView& view) {
   }
   if (view.check_box) gtk_widget_show(check1);
   if (view.choose_file) gtk_widget_show(button01);
+  if (view.revision_choosers) {
+    gtk_widget_show(button02);
+    gtk_widget_show(button03);
+  }
+  if (view.server_settings) gtk_widget_show(button05);
   if (view.empty_library) gtk_widget_show(button04);
   if (view.phrase_entry) gtk_widget_show(entry0);
   if (view.code_entry) gtk_widget_show(entry1);
@@ -292,6 +303,10 @@ void show_view(const PageView& view) {
     gtk_widget_set_size_request(scrolled, view.text_view->width, view.text_view->height);
     gtk_widget_show(text_view);
     gtk_widget_show(scrolled);
+  }
+  if (view.second_text_view) {
+    gtk_widget_show(text_view1);
+    gtk_widget_show(scrolled1);
   }
   if (view.layout_keys) show_layout_keys();
   if (view.layout_entry) {

@@ -25,6 +25,7 @@ extern GtkWidget* button01;                // "选择文件"
 extern GtkWidget* button02;                // "请选择原稿文件"
 extern GtkWidget* button03;                // "请选择修改稿文件"
 extern GtkWidget* button04;                // "清空专业词句库"
+extern GtkWidget* button05;                // "服务器设置"
 extern GtkWidget* entry0;                  // phrase
 extern GtkWidget* entry1;                  // code
 extern GtkWidget* entry2;

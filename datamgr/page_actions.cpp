@@ -124,7 +124,7 @@ void run_page_ok(const PageForm& form) {
       clicked41(layout_page(), form.key_finals);
       break;
     case PageId::RevisionFiles:
-      if (!worker_alive()) start_page_task(false);
+      clicked51();
       break;
     case PageId::RevisionTexts:
       clicked52(form.text, form.second_text);

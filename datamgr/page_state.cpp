@@ -15,6 +15,7 @@ namespace {
 
 std::string slot;
 std::string second_slot;
+std::string failure;
 
 void put(std::string& target, std::string_view text, std::size_t size) {
   target.assign(text.substr(0, cut_on_char_boundary(text, size - 1)));
@@ -25,6 +26,7 @@ void clear_task_and_slots() {
   runzt0 = 0;
   slot.clear();
   second_slot.clear();
+  failure.clear();
 }
 
 }  // namespace
@@ -33,6 +35,9 @@ const std::string& path_slot() { return slot; }
 const std::string& second_path_slot() { return second_slot; }
 void set_path_slot(std::string_view text) { put(slot, text, kPathSlotSize); }
 void set_second_path_slot(std::string_view text) { put(second_slot, text, kSecondPathSlotSize); }
+
+const std::string& task_failure() { return failure; }
+void set_task_failure(std::string_view text) { failure.assign(text); }
 
 bool fits_path_slot(std::string_view path, bool second) {
   return path.size() < (second ? kSecondPathSlotSize : kPathSlotSize);

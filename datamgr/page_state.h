@@ -33,6 +33,12 @@ const std::string& path_slot();
 const std::string& second_path_slot();
 void set_path_slot(std::string_view text);
 void set_second_path_slot(std::string_view text);
+// What the last task that ended could not do ("" when it worked); the
+// finished view of a batch page shows it. Cleared when a task starts and on
+// navigation.
+const std::string& task_failure();
+void set_task_failure(std::string_view text);
+
 // Whether a chosen path fits its slot whole (a cut path would name another
 // file or folder).
 bool fits_path_slot(std::string_view path, bool second);

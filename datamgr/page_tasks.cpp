@@ -31,6 +31,7 @@ void on_task_end(const TaskParams& /*params*/, TaskResult& result) {
   runzt = result.state_after;
   if (result.control_after) runzt0 = *result.control_after;
   if (result.message) set_path_slot(*result.message);
+  set_task_failure(result.failure);
   page_counters = result.counters;
   last_result = std::move(result);
   show00();
@@ -75,7 +76,7 @@ TaskFn page_task(PageId page, bool server_mode) {
   return found == task_table().end() ? TaskFn() : found->second;
 }
 
-bool start_page_task(bool server_mode) {
+bool start_page_task(bool server_mode, const std::string& form_text, const std::string& form_second_text) {
   const std::optional<PageId> page = current_page();
   if (!page) return false;
   TaskFn task = page_task(*page, server_mode);
@@ -90,10 +91,13 @@ bool start_page_task(bool server_mode) {
   params.page_index = anl02;
   params.path = path_slot();
   params.second_path = second_path_slot();
+  params.text = form_text;
+  params.second_text = form_second_text;
   params.skip_duplicate_codes = czcmbz == 1;
   params.server_mode = server_mode;
   params.control = runzt0;
   const int before = runzt;
+  set_task_failure("");
   runzt = 1;
   if (worker().start(std::move(params), std::move(task))) return true;
   runzt = before;

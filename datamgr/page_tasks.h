@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "datamgr/page_table.h"
 #include "datamgr/task_worker.h"
@@ -37,8 +38,10 @@ TaskFn page_task(PageId page, bool server_mode);
 
 // Starts the current page's task with the path slot and czcmbz: the task
 // state becomes 1. False when the page has no task (the slot then says
-// so) or a task is still alive (nothing changes).
-bool start_page_task(bool server_mode);
+// so) or a task is still alive (nothing changes). The revision text page
+// hands its two fields to the task as well.
+bool start_page_task(bool server_mode, const std::string& form_text = {},
+                     const std::string& form_second_text = {});
 bool worker_alive();
 // The stop request of a page's OK: runzt0 := 1 and the task is asked to end.
 void stop_page_task();

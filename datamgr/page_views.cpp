@@ -124,6 +124,9 @@ PageView batch_view(const BatchPage& page, const PageInputs& in) {
       break;
     case TaskView::Finished:
       page.finished(v, in.counters);
+      // A run that could not work says why, in place of the save prompt
+      // (there is nothing to save).
+      if (!in.failure.empty()) v.lines[6] = in.failure;
       v.ok_label = kOkSave;
       break;
     case TaskView::Idle:
@@ -210,6 +213,7 @@ PageView hot_words_view(const PageInputs& in) {
     v.reset_progress = in.runzt0 == 1;
   } else if (in.runzt != 2) {
     v.lines[4] = "请点击下面的按钮开始下载。";
+    v.server_settings = true;
   }
   v.lines[6] = in.slot;
   // A label of its own, not the one of the page drawn before.
@@ -256,13 +260,46 @@ PageView restore_view(const PageInputs& in) {
     v.lines[4] = "U盘恢复请确定U盘文件夹:";
     v.choose_file = true;
     v.lines[8] = "服务器恢复请点击下面的按钮开始恢复。";
+    v.server_settings = true;
     v.ok_label = kOkBegin;
     v.lines[6] = in.slot;
   }
   return v;
 }
 
-// ---- Pages this program does not have yet ---------------------------------------
+// ---- The revision-mark pages ----------------------------------------------------
+
+constexpr char kRevisionTitle[] = "电子文稿修改痕迹查看";
+constexpr char kOkCompare[] = "查看痕迹";
+// The wavy line lies under the chooser button; the path shows right of it.
+constexpr char kChosenPath[] = "　﹎﹎﹎﹎﹎﹎　　";
+
+PageView revision_files_view(const PageInputs& in) {
+  PageView v;
+  v.title = kRevisionTitle;
+  v.lines[0] = "　　本功能通过对原稿与修改稿的比对，可立即将修改稿的修改痕";
+  v.lines[1] = "迹以纸质文稿修改形式呈现给你，使你一目了然。";
+  v.lines[3] = kChosenPath + in.slot;
+  v.lines[5] = kChosenPath + in.second_slot;
+  v.revision_choosers = true;
+  if (in.runzt == 1) {
+    v.lines[7] = std::string(kRunningBlank) + "正在比对文稿，请等待……";
+    v.ok_label = kOkStop;
+  } else {
+    v.ok_label = kOkCompare;
+  }
+  return v;
+}
+
+PageView revision_texts_view(const PageInputs& in) {
+  PageView v;
+  v.title = kRevisionTitle;
+  v.lines[0] = "　　　　原稿　　　　　　　　　　　　　修改稿";
+  v.text_view = TextViewSize{240, 190};
+  v.second_text_view = true;
+  v.ok_label = in.runzt == 1 ? kOkStop : kOkCompare;
+  return v;
+}
 
 // The double-Pinyin layout page draws from its own state.
 PageView layout_view() {
@@ -273,14 +310,6 @@ PageView layout_view() {
   v.layout_keys = true;
   if (page.state == LayoutPage::Editing) v.layout_entry = page.entry;
   v.ok_label = kLayoutOk;
-  return v;
-}
-
-PageView not_available_view(const char* title) {
-  PageView v;
-  v.title = title;
-  v.lines[4] = kNotAvailable;
-  v.ok_label = " 确  定 ";
   return v;
 }
 
@@ -319,9 +348,9 @@ PageView page_view(PageId page, const PageInputs& in) {
     case PageId::DoublePinyinLayout:
       return layout_view();
     case PageId::RevisionFiles:
-      return not_available_view("文件查看");
+      return revision_files_view(in);
     case PageId::RevisionTexts:
-      return not_available_view("文本查看");
+      return revision_texts_view(in);
   }
   return PageView{};
 }
@@ -331,7 +360,9 @@ PageInputs current_inputs() {
   in.runzt = runzt;
   in.runzt0 = runzt0;
   in.slot = path_slot();
+  in.second_slot = second_path_slot();
   in.counters = page_counters;
+  in.failure = task_failure();
   return in;
 }
 

@@ -27,12 +27,15 @@ struct PageView {
   std::optional<std::string> ok_label;  // none: OK keeps its label
   bool check_box = false;               // "不增加五笔重码的词组"
   bool choose_file = false;             // "选择文件"
+  bool revision_choosers = false;       // "请选择原稿文件" and "请选择修改稿文件"
+  bool server_settings = false;         // "服务器设置"
   bool empty_library = false;           // "清空专业词句库"
   bool phrase_entry = false;
   bool code_entry = false;
   std::optional<TextViewSize> text_view;      // shown at this size
   bool clear_text_view = false;               // emptied first
   std::optional<std::string> text_view_text;  // replaces its text
+  bool second_text_view = false;              // the right field, 240 x 190
   bool reset_progress = false;                // both bars back to 0 blocks
   bool layout_keys = false;                   // the 27 double-Pinyin key buttons
   std::optional<std::string> layout_entry;    // the key's finals entry, with its text
@@ -43,7 +46,9 @@ struct PageInputs {
   int runzt = 0;   // task state: 0 idle, 1 running, 2 finished
   int runzt0 = 0;  // task control: 1 stop requested (or a pending restore)
   std::string slot;
+  std::string second_slot;  // the revised text's path
   Counters counters;
+  std::string failure;  // what the last task could not do ("" none)
 };
 
 // The five views of a task page.

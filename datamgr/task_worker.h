@@ -35,6 +35,8 @@ struct TaskParams {
   int page_index = 0;
   std::string path;         // the chosen file or folder
   std::string second_path;  // the revised text's path
+  std::string text;         // the revision pages' left field (the old text, UTF-8)
+  std::string second_text;  // their right field (the revision, UTF-8)
   bool skip_duplicate_codes = false;  // the check box ("czcmbz")
   bool server_mode = false;           // the restore page's server restore
   int control = 0;                    // runzt0 at the start (a pending restore)
@@ -48,6 +50,7 @@ struct TaskResult {
   int state_after = kTaskFinished;      // the task state afterwards
   std::optional<int> control_after;     // the task control afterwards; none: kept
   std::optional<std::string> message;   // into the path slot; none: kept
+  std::string failure;                  // why the run did nothing ("" it worked)
   Counters counters;
   bool stopped = false;                 // set by the worker: a stop was asked for
   // What the page's " 保  存 " writes once the user confirms (run on the GTK

@@ -20,6 +20,7 @@
 #include "datamgr/articles/document_record.h"
 #include "datamgr/articles/document_stamp.h"
 #include "datamgr/articles/document_text.h"
+#include "datamgr/articles/failed_documents.h"
 #include "datamgr/articles/recent_documents.h"
 #include "datamgr/articles/sentence_statistics.h"
 #include "datamgr/page_state.h"
@@ -222,8 +223,12 @@ void addyjk1(ImportRun& run, const std::string& path) {
   if (!isyjwjtime(path, name, time)) return;
   const DocumentKind kind = document_kind(path);
   if (kind == DocumentKind::None) return;
+  if (failed_before(path)) return;
   const std::string text = document_text(path, kind);
-  if (text.empty()) return;
+  if (text.empty()) {
+    remember_failure(path);
+    return;
+  }
 
   DocumentLists lists;
   count_sentences(run, text, lists);
@@ -262,7 +267,10 @@ void addwzyjk(ImportRun& run, const std::string& path) {
 TaskResult article_import_task(const TaskParams& params, TaskContext& context) {
   TaskResult result;
   PinyinWork pinyin;
-  if (!LoadPYFile(pinyin)) return result;
+  if (!LoadPYFile(pinyin)) {
+    result.failure = kNoPinyinDictionary;
+    return result;
+  }
   const PhraseIndex dictionary(pinyin);
   ImportRun run(dictionary, context, addwzbz == 1);
   addwzyjk(run, params.path);

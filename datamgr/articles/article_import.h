@@ -65,6 +65,8 @@ void addyjk1(ImportRun& run, const std::string& path);
 // addwzyjk: one whole run for the chosen path ("" for the default places).
 void addwzyjk(ImportRun& run, const std::string& path);
 
+// What the page says when there is no Pinyin dictionary to count with.
+inline constexpr char kNoPinyinDictionary[] = "没有找到拼音词库，没有增加任何文稿！";
 // The task of the page "增加文稿" (and of the sub-command): loads the Pinyin
 // dictionary and runs the import; nothing without a dictionary.
 TaskResult article_import_task(const TaskParams& params, TaskContext& context);

@@ -17,11 +17,11 @@ namespace datamgr {
 // Largest document file the importer reads (larger ones are skipped).
 inline constexpr std::size_t kDocumentSizeMax = 64u << 20;
 
-// The text of a ".docx" file: its "word/document.xml" part, extracted into
-// the emptied private folder "ziptimp/sy" of the data dir, read whole (at
-// most `max` bytes, never more than kDocumentSizeMax; the part may well be
-// larger than the compressed ".docx") and stripped of its tags. Empty when
-// the part cannot be had. The text is the part's own encoding (UTF-8);
+// The text of a ".docx" file: its "word/document.xml" part, unpacked by
+// "unzip" into a pipe (never to disk), read whole (at most `max` bytes; the
+// part may well be larger than the compressed ".docx") and stripped of its
+// tags. Empty when the part cannot be had or unpacks to more than
+// kDocumentSizeMax bytes, whatever the archive declares. The text is the part's own encoding (UTF-8);
 // ishzbm0 turns it into GB.
 std::string docxzip(const std::string& path, std::size_t max);
 // Keeps only the bytes after a '>' and before the next '<'.

@@ -1,12 +1,11 @@
 // The text of ".docx" documents: the archive is copied into the data dir's
-// "ziptimp", only its document part "word/document.xml" is unpacked, into
-// the private folder "ziptimp/sy" that is emptied first, and the part is
-// read back and stripped of its tags.
+// "ziptimp", only its document part "word/document.xml" is unpacked, to a
+// pipe that we read, and the part is stripped of its tags.
 //
 // The archive is the user's but may come from anywhere, so nothing in it
-// is trusted: the part's unpacked size is checked against the cap before
-// unpacking, no other member is unpacked, and the part is read only when it
-// is a plain file inside the private folder (never through a link).
+// is trusted: no member is ever written to disk (a link, a path that climbs
+// out, a part that unpacks to gigabytes), and the cap holds on the bytes
+// that actually come out of the pipe, whatever size the archive declares.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,45 +35,11 @@ namespace {
 constexpr char kZipFolder[] = "ziptimp";
 constexpr char kUnpackFolder[] = "sy";
 constexpr char kArchiveCopy[] = "test.zip";
-constexpr char kPartFolder[] = "word";
-constexpr char kPartFile[] = "document.xml";
 constexpr char kPart[] = "word/document.xml";
-
-// A descriptor that closes itself.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  bool ok() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
 
 bool is_real_directory(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// Empties the unpack folder by removing it (a link in its place is removed,
-// not followed) and creates it again for our user alone.
-bool fresh_private_folder(const std::string& folder) {
-  std::error_code error;
-  std::filesystem::remove_all(folder, error);
-  if (error) {
-    log_error("cannot empty " + folder + ": " + error.message());
-    return false;
-  }
-  if (::mkdir(folder.c_str(), 0700) != 0) {
-    log_error("cannot create " + folder);
-    return false;
-  }
-  return true;
 }
 
 // unzip has no end-of-options marker ("--" is its negation prefix), so a
@@ -94,30 +59,9 @@ std::optional<std::uint64_t> plain_file_size(const std::string& path) {
   return static_cast<std::uint64_t>(st.st_size);
 }
 
-// Reads at most `max` bytes of the part that unzip left in `folder`. Each
-// step opens without following links, so a member unpacked as a link (or
-// a folder replaced by one) cannot make us read a file outside the folder.
-std::string read_part(const std::string& folder, std::size_t max) {
-  Fd top(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (!top.ok()) return {};
-  Fd word(::openat(top.get(), kPartFolder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (!word.ok()) return {};
-  Fd part(::openat(word.get(), kPartFile, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  struct stat st {};
-  if (!part.ok() || ::fstat(part.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-  std::string bytes;
-  char block[65536];
-  while (bytes.size() < max) {
-    const ssize_t got = ::read(part.get(), block, std::min(sizeof block, max - bytes.size()));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    bytes.append(block, static_cast<std::size_t>(got));
-  }
-  return bytes;
-}
-
-// Whether the copied archive names the part, and it unpacks within the cap
-// (a few kilobytes of archive can unpack to gigabytes).
+// Whether the copied archive names the part, and says that it unpacks
+// within the cap: a quick refusal of an honest archive (a dishonest one is
+// stopped at the cap while it unpacks).
 bool part_fits(const std::string& archive) {
   const std::optional<std::string> bytes = read_whole_file(archive);
   if (!bytes) return false;
@@ -160,9 +104,11 @@ std::string docxzip(const std::string& path, std::size_t max) {
     return {};
   }
   const std::string archive = join_path(zip_folder, kArchiveCopy);
-  const std::string unpack_folder = join_path(zip_folder, kUnpackFolder);
-  if (archive.empty() || unpack_folder.empty()) return {};
+  if (archive.empty()) return {};
   lmdelfile(archive);
+  // An unpack folder of an earlier version holds the user's text: gone.
+  const std::string unpack_folder = join_path(zip_folder, kUnpackFolder);
+  if (!unpack_folder.empty()) remove_quietly(unpack_folder);
 
   const std::optional<std::uint64_t> size = plain_file_size(path);
   if (!size || *size > kDocumentSizeMax) return {};
@@ -171,13 +117,20 @@ std::string docxzip(const std::string& path, std::size_t max) {
   if (!names_file(archive)) return {};
 
   std::string text;
-  if (part_fits(archive) && fresh_private_folder(unpack_folder) &&
-      lmcmd({"unzip", "-o", "-d", not_an_option(unpack_folder), not_an_option(archive), kPart})) {
-    std::this_thread::sleep_for(std::chrono::microseconds(100));
-    text = xmlcl(read_part(unpack_folder, max));
+  if (part_fits(archive)) {
+    // One byte past the cap tells a part that is too large.
+    std::string part;
+    if (lmcmd_output({"unzip", "-p", not_an_option(archive), kPart}, part, kDocumentSizeMax + 1)) {
+      if (part.size() > kDocumentSizeMax) {
+        log_error("docx: the document part unpacks to more than " + std::to_string(kDocumentSizeMax) +
+                  " bytes; refused");
+      } else {
+        if (part.size() > max) part.resize(max);
+        text = xmlcl(part);
+      }
+    }
   }
   // The user's document does not stay behind in the data dir.
-  remove_quietly(unpack_folder);
   lmdelfile(archive);
   return text;
 }

@@ -34,8 +34,9 @@ ProgramEnd& program_end() {
 
 void set_program_end(ProgramEnd end) { program_end() = std::move(end); }
 
-bool lmcmd(const ArgVector& argv) {
-  const ProcessResult result = spawn_wait(argv, kOutsideProgramLimit);
+namespace {
+
+bool judged(const ArgVector& argv, const ProcessResult& result) {
   if (!result.started()) {
     std::fprintf(stderr, "popen failed: %s\n", std::strerror(result.start_error));
     if (program_end())
@@ -49,6 +50,14 @@ bool lmcmd(const ArgVector& argv) {
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool lmcmd(const ArgVector& argv) { return judged(argv, spawn_wait(argv, kOutsideProgramLimit)); }
+
+bool lmcmd_output(const ArgVector& argv, std::string& output, std::size_t max) {
+  return judged(argv, spawn_capture(argv, output, max, kOutsideProgramLimit));
 }
 
 bool copy_file(const std::string& source, const std::string& destination) {

@@ -21,6 +21,12 @@ void set_program_end(ProgramEnd end);
 // manager through the program end above.
 bool lmcmd(const ArgVector& argv);
 
+// Runs the program and collects at most `max` bytes of its standard output
+// into `output`; it is stopped when it would send more (it then sees a
+// closed pipe). True when it ran to its end, or was cut off at `max`; false
+// as for lmcmd.
+bool lmcmd_output(const ArgVector& argv, std::string& output, std::size_t max);
+
 // Copies one file with "cp"; true when "cp" ran to its end.
 bool copy_file(const std::string& source, const std::string& destination);
 

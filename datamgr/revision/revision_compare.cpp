@@ -3,12 +3,55 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <limits>
+#include <unordered_map>
 
 #include "common/encoding.h"
 
 namespace datamgr {
 
+// How often the stop request is tested, in character steps.
+constexpr std::uint64_t kStopCheckSteps = 1 << 16;
+
+bool CompareLimit::stop_requested() {
+  if (!stopped_ && stop_ && stop_()) stopped_ = true;
+  return stopped_;
+}
+
+bool CompareLimit::spend(std::uint64_t steps) {
+  if (stopped_) return false;
+  since_check_ += steps;
+  if (since_check_ >= kStopCheckSteps) {
+    since_check_ = 0;
+    if (stop_requested()) return false;
+  }
+  if (steps >= left_) {
+    left_ = 0;
+    return false;
+  }
+  left_ -= steps;
+  return true;
+}
+
 namespace {
+
+// The limit of the comparison running on this thread (none: unbounded, as
+// for the single clause pairs that tests and the writer compare). Every
+// comparison runs on one thread from start to end.
+thread_local CompareLimit* active_limit = nullptr;
+
+bool spend(std::uint64_t steps) { return !active_limit || active_limit->spend(steps); }
+
+class LimitScope {
+ public:
+  explicit LimitScope(CompareLimit* limit) : saved_(active_limit) { active_limit = limit; }
+  ~LimitScope() { active_limit = saved_; }
+  LimitScope(const LimitScope&) = delete;
+  LimitScope& operator=(const LimitScope&) = delete;
+
+ private:
+  CompareLimit* saved_;
+};
 
 unsigned char byte_at(std::string_view text, std::size_t i) { return static_cast<unsigned char>(text[i]); }
 
@@ -43,6 +86,10 @@ const std::string& gb_clause_ends() {
   return ends;
 }
 
+// A clause this long ends here: one more character could take it past
+// kClauseMax.
+bool clause_full(std::size_t length) { return length + 1 >= kClauseMax; }
+
 bool is_matched(std::int32_t value, std::size_t other_length) {
   return value >= 1 && static_cast<std::size_t>(value) <= other_length;
 }
@@ -60,7 +107,9 @@ bool is_matched(std::int32_t value, std::size_t other_length) {
 // its length. Matches are one character or an ideographic space against two
 // blanks, so the positions inside a run that are character starts on both
 // sides are exactly the steps of that run.
-void jxrd0(std::string_view rev, std::size_t rs, std::size_t re, std::string_view old, std::size_t os,
+// False when the comparison's limit ended the search (the maps are then
+// incomplete and the pair is not judged).
+bool jxrd0(std::string_view rev, std::size_t rs, std::size_t re, std::string_view old, std::size_t os,
            std::size_t oe, ClauseMaps& maps) {
   std::size_t best = 0, best_r = 0, best_o = 0;
   const std::size_t longest_possible = std::min(re - rs, oe - os);
@@ -68,11 +117,14 @@ void jxrd0(std::string_view rev, std::size_t rs, std::size_t re, std::string_vie
   // revision position where the last run on it ended.
   std::vector<std::size_t> run_end(re - rs + oe - os + 1, 0);
   for (std::size_t i = rs; i < re && best < longest_possible; i += char_len(rev, i)) {
+    std::uint64_t steps = 0;
     for (std::size_t j = os; j < oe; j += char_len(old, j)) {
+      ++steps;
       std::size_t& end = run_end[(j - os) + (re - rs) - (i - rs)];
       if (i < end) continue;
       std::size_t a = i, b = j;
       while (a < re && b < oe) {
+        ++steps;
         const std::size_t n = match_at(rev, a, re, old, b, oe);
         if (n == 0) break;
         a += n;
@@ -86,15 +138,54 @@ void jxrd0(std::string_view rev, std::size_t rs, std::size_t re, std::string_vie
         if (best >= longest_possible) break;
       }
     }
+    if (!spend(steps)) return false;
   }
   if (best == 0) {
     std::fill(maps.revision.begin() + rs, maps.revision.begin() + re, kNoMatch);
-    return;
+    return true;
   }
   for (std::size_t k = 0; k < best; ++k) {
     maps.revision[best_r + k] = static_cast<std::int32_t>(best_o + k + 1);
     maps.old[best_o + k] = static_cast<std::int32_t>(best_r + k + 1);
   }
+  return true;
+}
+
+// The characters of a clause as sorted codes (an ideographic space as two
+// blanks, which it matches). Two clauses can have no more bytes in common
+// runs than their characters have in common, which rules most pairs out
+// before the search.
+using CharacterBag = std::vector<std::uint16_t>;
+CharacterBag character_bag(std::string_view text) {
+  CharacterBag bag;
+  bag.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n = char_len(text, i);
+    if (ideographic_space(text, i)) {
+      bag.insert(bag.end(), 2, ' ');
+    } else {
+      bag.push_back(static_cast<std::uint16_t>(n == 2 ? byte_at(text, i) << 8 | byte_at(text, i + 1) : byte_at(text, i)));
+    }
+    i += n;
+  }
+  std::sort(bag.begin(), bag.end());
+  return bag;
+}
+
+std::size_t common_bytes(const CharacterBag& a, const CharacterBag& b) {
+  std::size_t bytes = 0;
+  for (std::size_t i = 0, j = 0; i < a.size() && j < b.size();) {
+    if (a[i] < b[j]) {
+      ++i;
+    } else if (b[j] < a[i]) {
+      ++j;
+    } else {
+      bytes += a[i] > 0xFF ? 2 : 1;
+      ++i;
+      ++j;
+    }
+  }
+  return bytes;
 }
 
 // Writes the revision's units in order with the old text's deleted units
@@ -204,10 +295,13 @@ WGXGSJJGZDS Getwgdsj(std::string_view text) {
     paragraph.length = static_cast<std::int32_t>(end - i);
     const std::string_view body = text.substr(i, end - i);
     bool open = false;
+    std::size_t clause_length = 0;
     for (std::size_t k = 0; k < body.size(); k += char_len(body, k)) {
-      if (isbdfh(body, k)) {
+      clause_length += char_len(body, k);
+      if (isbdfh(body, k) || clause_full(clause_length)) {
         ++paragraph.clauses;
         open = false;
+        clause_length = 0;
       } else {
         open = true;
       }
@@ -229,7 +323,7 @@ std::vector<WGJUSJJG> Getwgdjusj(std::string_view paragraph, int count) {
   for (std::size_t k = 0; k < paragraph.size() && static_cast<int>(clauses.size()) < count;) {
     const bool end = isbdfh(paragraph, k);
     k += char_len(paragraph, k);
-    if (end || k >= paragraph.size()) {
+    if (end || k >= paragraph.size() || clause_full(k - start)) {
       // The last clause allowed runs to the end of the paragraph.
       const std::size_t stop = static_cast<int>(clauses.size()) + 1 == count ? paragraph.size() : k;
       clauses.push_back({static_cast<std::int32_t>(clauses.size() + 1), static_cast<std::int32_t>(start),
@@ -241,8 +335,10 @@ std::vector<WGJUSJJG> Getwgdjusj(std::string_view paragraph, int count) {
   return clauses;
 }
 
-ClauseMaps clause_maps(std::string_view rev, std::string_view old) {
-  ClauseMaps maps;
+namespace {
+
+// False when the comparison's limit ended the search.
+bool fill_clause_maps(std::string_view rev, std::string_view old, ClauseMaps& maps) {
   maps.revision.assign(rev.size(), 0);
   maps.old.assign(old.size(), 0);
   const std::size_t l2 = old.size();
@@ -259,20 +355,29 @@ ClauseMaps clause_maps(std::string_view rev, std::string_view old) {
     while (re < rev.size() && maps.revision[re] == 0) ++re;
     std::size_t oe = os;
     while (oe < l2 && maps.old[oe] == 0) ++oe;
-    jxrd0(rev, rs, re, old, os, oe, maps);
+    if (!jxrd0(rev, rs, re, old, os, oe, maps)) return false;
   }
-  return maps;
+  return true;
 }
 
-void GetJuxrd(std::string_view rev, WGJUSJJG& rc, std::string_view old, WGJUSJJG& oc) {
+// GetJuxrd with the character bags of both clauses at hand.
+void compare_clauses(std::string_view rev, const CharacterBag& rev_bag, WGJUSJJG& rc, std::string_view old,
+                     const CharacterBag& old_bag, WGJUSJJG& oc) {
   if (rc.score == kIdentical || oc.score == kIdentical) return;
-  const ClauseMaps maps = clause_maps(rev, old);
   const long l1 = static_cast<long>(rev.size());
   const long l2 = static_cast<long>(old.size());
+  // Matched bytes are counted on both sides: at most twice what the two
+  // clauses have in common.
+  const long half = (l1 + l2 - 1) / 2;
+  if (2 * std::min(l1, l2) <= half) return;
+  if (!spend(rev_bag.size() + old_bag.size())) return;
+  if (2 * static_cast<long>(common_bytes(rev_bag, old_bag)) <= half) return;
+  ClauseMaps maps;
+  if (!fill_clause_maps(rev, old, maps)) return;
   long d = 0;
   for (std::int32_t v : maps.revision) d += is_matched(v, old.size());
   for (std::int32_t v : maps.old) d += is_matched(v, rev.size());
-  if (d <= (l1 + l2 - 1) / 2) return;
+  if (d <= half) return;
   if (d / 2 == l1 && l1 == l2) {
     rc.score = oc.score = kIdentical;
     rc.partner = oc.number;
@@ -287,6 +392,18 @@ void GetJuxrd(std::string_view rev, WGJUSJJG& rc, std::string_view old, WGJUSJJG
   }
 }
 
+}  // namespace
+
+ClauseMaps clause_maps(std::string_view rev, std::string_view old) {
+  ClauseMaps maps;
+  fill_clause_maps(rev, old, maps);
+  return maps;
+}
+
+void GetJuxrd(std::string_view rev, WGJUSJJG& rc, std::string_view old, WGJUSJJG& oc) {
+  compare_clauses(rev, character_bag(rev), rc, old, character_bag(old), oc);
+}
+
 namespace {
 
 struct ClausePairing {
@@ -299,10 +416,74 @@ std::string_view clause_of(std::string_view paragraph, const WGJUSJJG& c) {
   return paragraph.substr(c.start, c.length);
 }
 
-ClausePairing pair_clauses(std::string_view p1, int c1, std::string_view p2, int c2) {
-  ClausePairing pairing{Getwgdjusj(p1, c1), Getwgdjusj(p2, c2)};
-  for (WGJUSJJG& rc : pairing.revision)
-    for (WGJUSJJG& oc : pairing.old) GetJuxrd(clause_of(p1, rc), rc, clause_of(p2, oc), oc);
+// The clauses of every paragraph of one text and their character bags,
+// made once per text rather than once per pair of paragraphs.
+struct TextClauses {
+  std::vector<std::vector<WGJUSJJG>> clauses;
+  std::vector<std::vector<CharacterBag>> bags;
+};
+
+TextClauses text_clauses(std::string_view text, const WGXGSJJGZDS& table) {
+  TextClauses out;
+  for (const WGXGSJJG& p : table) {
+    const std::string_view body = body_of(text, p);
+    out.clauses.push_back(Getwgdjusj(body, p.clauses));
+    std::vector<CharacterBag> bags;
+    for (const WGJUSJJG& c : out.clauses.back()) bags.push_back(character_bag(clause_of(body, c)));
+    out.bags.push_back(std::move(bags));
+  }
+  return out;
+}
+
+// A paragraph with each ideographic space as two blanks: two paragraphs
+// that are equal so are identical clause by clause.
+std::string blank_folded(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n = char_len(text, i);
+    if (ideographic_space(text, i))
+      out += "  ";
+    else
+      out.append(text.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+// One comparison of two texts: their paragraph tables, clauses, and the
+// clause pairings of the paragraph pairs that were paired (the writer uses
+// them again).
+struct Comparison {
+  Comparison(WGXGSJJGZDS& rt, std::string_view rev, WGXGSJJGZDS& ot, std::string_view old)
+      : rt(rt), rev(rev), ot(ot), old(old), rev_clauses(text_clauses(rev, rt)), old_clauses(text_clauses(old, ot)) {}
+
+  WGXGSJJGZDS& rt;
+  std::string_view rev;
+  WGXGSJJGZDS& ot;
+  std::string_view old;
+  TextClauses rev_clauses;
+  TextClauses old_clauses;
+  std::unordered_map<long long, ClausePairing> pairings;
+
+  static long long key(int k1, int k2) { return static_cast<long long>(k1) << 32 | static_cast<unsigned>(k2); }
+
+  ClausePairing pair_clauses(int k1, int k2) const;
+  const ClausePairing& pairing(int k1, int k2);
+  int GetDxrd(int k1, int k2);
+  void pair_paragraphs();
+};
+
+ClausePairing Comparison::pair_clauses(int k1, int k2) const {
+  const std::string_view p1 = body_of(rev, rt[k1]);
+  const std::string_view p2 = body_of(old, ot[k2]);
+  ClausePairing pairing{rev_clauses.clauses[k1], old_clauses.clauses[k2]};
+  const auto& rb = rev_clauses.bags[k1];
+  const auto& ob = old_clauses.bags[k2];
+  for (std::size_t r = 0; r < pairing.revision.size(); ++r)
+    for (std::size_t o = 0; o < pairing.old.size(); ++o)
+      compare_clauses(clause_of(p1, pairing.revision[r]), rb[r], pairing.revision[r], clause_of(p2, pairing.old[o]),
+                      ob[o], pairing.old[o]);
   auto keep_mutual = [](std::vector<WGJUSJJG>& mine, const std::vector<WGJUSJJG>& theirs) {
     for (WGJUSJJG& c : mine) {
       if (c.partner < 1 || c.partner > static_cast<std::int32_t>(theirs.size()) ||
@@ -316,40 +497,82 @@ ClausePairing pair_clauses(std::string_view p1, int c1, std::string_view p2, int
   return pairing;
 }
 
-int GetDxrd(std::string_view rev, WGXGSJJGZDS& rt, int k1, std::string_view old, WGXGSJJGZDS& ot, int k2) {
+const ClausePairing& Comparison::pairing(int k1, int k2) {
+  auto found = pairings.find(key(k1, k2));
+  if (found == pairings.end()) found = pairings.emplace(key(k1, k2), pair_clauses(k1, k2)).first;
+  return found->second;
+}
+
+void release(WGXGSJJGZDS& table, std::int32_t number) {
+  if (number < 1 || number > static_cast<std::int32_t>(table.size())) return;
+  table[number - 1].state = kUnpaired;
+  table[number - 1].partner = 0;
+}
+
+// Both paragraphs become identical partners; a similar partner either had
+// before is released.
+void pair_identical(WGXGSJJG& p1, WGXGSJJGZDS& ot, WGXGSJJG& p2, WGXGSJJGZDS& rt) {
+  if (p1.state == kSimilar && p1.partner != p2.number) release(ot, p1.partner);
+  if (p2.state == kSimilar && p2.partner != p1.number) release(rt, p2.partner);
+  p1.partner = p2.number;
+  p2.partner = p1.number;
+  p1.state = p2.state = kIdentical;
+}
+
+int Comparison::GetDxrd(int k1, int k2) {
   WGXGSJJG& p1 = rt[k1];
   WGXGSJJG& p2 = ot[k2];
   if (p2.partner != 0) return 0;
   if (p1.state == kIdentical || p2.state == kIdentical) return 0;
-  const ClausePairing pairing = pair_clauses(body_of(rev, p1), p1.clauses, body_of(old, p2), p2.clauses);
+  ClausePairing computed = pair_clauses(k1, k2);
   int s = 0, i = 0;
-  for (const auto* side : {&pairing.revision, &pairing.old})
+  for (const auto* side : {&computed.revision, &computed.old})
     for (const WGJUSJJG& c : *side) {
       s += c.score > 0;
       i += c.score == kIdentical;
     }
-  const int c1 = static_cast<int>(pairing.revision.size());
-  const int c2 = static_cast<int>(pairing.old.size());
+  const int c1 = static_cast<int>(computed.revision.size());
+  const int c2 = static_cast<int>(computed.old.size());
   if (s > (c1 + c2) / 2) {
     if (p1.state == kUnpaired && p2.state == kUnpaired) {
       p1.partner = p2.number;
       p2.partner = p1.number;
       p1.state = p2.state = kSimilar;
     }
-    if (i == s && s >= c1 + c2) {
-      auto release = [](WGXGSJJGZDS& table, std::int32_t number) {
-        if (number < 1 || number > static_cast<std::int32_t>(table.size())) return;
-        table[number - 1].state = kUnpaired;
-        table[number - 1].partner = 0;
-      };
-      if (p1.state == kSimilar && p1.partner != p2.number) release(ot, p1.partner);
-      if (p2.state == kSimilar && p2.partner != p1.number) release(rt, p2.partner);
-      p1.partner = p2.number;
-      p2.partner = p1.number;
-      p1.state = p2.state = kIdentical;
-    }
+    if (i == s && s >= c1 + c2) pair_identical(p1, ot, p2, rt);
+    if (p1.partner == p2.number) pairings[key(k1, k2)] = std::move(computed);
   }
   return p1.state;
+}
+
+// Two passes; each revision paragraph is compared with the old ones in
+// order and stays with the first identical one. A paragraph equal to a
+// free old one (blanks folded) is paired with the first such at once:
+// comparing it clause by clause with every old paragraph before would come
+// to the same pairing, and in a long text that is most of the work.
+void Comparison::pair_paragraphs() {
+  std::unordered_map<std::string, std::vector<int>> equal_old;
+  for (int k2 = 0; k2 < static_cast<int>(ot.size()); ++k2) equal_old[blank_folded(body_of(old, ot[k2]))].push_back(k2);
+  for (int pass = 0; pass < 2; ++pass)
+    for (int k1 = 0; k1 < static_cast<int>(rt.size()); ++k1) {
+      WGXGSJJG& p1 = rt[k1];
+      if (p1.state == kIdentical) continue;
+      const auto equal = equal_old.find(blank_folded(body_of(rev, p1)));
+      if (equal != equal_old.end()) {
+        const auto free = std::find_if(equal->second.begin(), equal->second.end(),
+                                       [this](int k2) { return ot[k2].partner == 0; });
+        if (free != equal->second.end()) {
+          pair_identical(p1, ot, ot[*free], rt);
+          continue;
+        }
+      }
+      // Once the budget is spent only equal paragraphs are still paired.
+      for (int k2 = 0; k2 < static_cast<int>(ot.size()); ++k2) {
+        if (active_limit && active_limit->stopped()) return;
+        if (active_limit && active_limit->exhausted()) break;
+        if (GetDxrd(k1, k2) == kIdentical) break;
+      }
+    }
 }
 
 // The lower mark of the moved test: the partner of the last unit that kept
@@ -362,10 +585,7 @@ struct MoveMarks {
 }  // namespace
 
 void GetwgXRD(WGXGSJJGZDS& rt, std::string_view rev, WGXGSJJGZDS& ot, std::string_view old) {
-  for (int pass = 0; pass < 2; ++pass)
-    for (int k1 = 0; k1 < static_cast<int>(rt.size()); ++k1)
-      for (int k2 = 0; k2 < static_cast<int>(ot.size()); ++k2)
-        if (GetDxrd(rev, rt, k1, old, ot, k2) == kIdentical) break;
+  Comparison(rt, rev, ot, old).pair_paragraphs();
 }
 
 std::string wwgyjhtml(std::string_view text) {
@@ -419,8 +639,7 @@ bool clause_moved(const std::vector<WGJUSJJG>& clauses, int k, std::int32_t lowe
   return p < 1 || p < lower || p > upper;
 }
 
-void write_paragraph_pair(std::string_view p1, int c1, std::string_view p2, int c2, std::string& out) {
-  const ClausePairing pairing = pair_clauses(p1, c1, p2, c2);
+void write_paragraph_pair(std::string_view p1, std::string_view p2, const ClausePairing& pairing, std::string& out) {
   const auto& rc = pairing.revision;
   const auto& oc = pairing.old;
   const std::int32_t old_count = static_cast<std::int32_t>(oc.size());
@@ -449,10 +668,19 @@ void write_paragraph_pair(std::string_view p1, int c1, std::string_view p2, int 
 
 }  // namespace
 
-std::string httpwgxgqv(std::string_view rev, std::string_view old) {
+std::optional<std::string> httpwgxgqv(std::string_view rev, std::string_view old, CompareLimit& limit) {
   WGXGSJJGZDS rt = Getwgdsj(rev);
   WGXGSJJGZDS ot = Getwgdsj(old);
-  GetwgXRD(rt, rev, ot, old);
+  Comparison comparison(rt, rev, ot, old);
+  {
+    const LimitScope scope(&limit);
+    comparison.pair_paragraphs();
+  }
+  if (limit.stop_requested()) return std::nullopt;
+  // Writing repeats only the searches of pairs already judged alike: it
+  // heeds a stop but not the budget, which would leave those pairs unmarked.
+  CompareLimit writing([&limit] { return limit.stop_requested(); }, std::numeric_limits<std::uint64_t>::max());
+  const LimitScope scope(&writing);
   std::string out = "<table width=\"100%\"><tr><td><span class=\"xghjclass\">";
   const std::int32_t old_count = static_cast<std::int32_t>(ot.size());
   static const std::string moved_label = utf8_to_gb("<span class='xgyd'>(移自原第%d段）</span>");
@@ -474,7 +702,7 @@ std::string httpwgxgqv(std::string_view rev, std::string_view old) {
         else if (p.state == kIdentical)
           put(out, kPlainOpen, text, kPlainClose);
         else
-          write_paragraph_pair(text, p.clauses, body_of(old, ot[p.partner - 1]), ot[p.partner - 1].clauses, out);
+          write_paragraph_pair(text, body_of(old, ot[p.partner - 1]), comparison.pairing(r, p.partner - 1), out);
         if (moved) {
           char label[128];
           std::snprintf(label, sizeof label, moved_label.c_str(), p.partner);
@@ -491,7 +719,13 @@ std::string httpwgxgqv(std::string_view rev, std::string_view old) {
         }
       });
   out += "</span></td></tr></table><br>\r\n";
+  if (writing.stopped()) return std::nullopt;
   return out;
+}
+
+std::string httpwgxgqv(std::string_view rev, std::string_view old) {
+  CompareLimit limit;
+  return *httpwgxgqv(rev, old, limit);
 }
 
 }  // namespace datamgr

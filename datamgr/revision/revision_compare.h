@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +15,37 @@ namespace datamgr {
 
 // Longest text compared, in bytes.
 inline constexpr std::size_t kRevisionTextMax = 131072;
+
+// Longest clause: a longer run without a clause end is cut into clauses of
+// at most this many bytes (on a character boundary), so that comparing two
+// clauses stays a bounded piece of work.
+inline constexpr std::size_t kClauseMax = 1024;
+
+// What one comparison may spend while it pairs paragraphs and clauses: a
+// stop request, tested now and then, and a budget of character steps. Once
+// the budget is spent, the pairs not yet examined count as unlike (their
+// text is shown inserted and deleted), so two texts at the size limit are
+// marked in a bounded time whatever they hold.
+inline constexpr std::uint64_t kCompareBudget = 300'000'000;
+class CompareLimit {
+ public:
+  using StopFn = std::function<bool()>;
+  explicit CompareLimit(StopFn stop = {}, std::uint64_t budget = kCompareBudget)
+      : stop_(std::move(stop)), left_(budget) {}
+  // Takes `steps` from the budget; false once the budget is spent or a stop
+  // was asked for.
+  bool spend(std::uint64_t steps);
+  // A stop request only; the budget is not touched.
+  bool stop_requested();
+  bool stopped() const { return stopped_; }
+  bool exhausted() const { return left_ == 0; }
+
+ private:
+  StopFn stop_;
+  std::uint64_t left_;
+  std::uint64_t since_check_ = 0;
+  bool stopped_ = false;
+};
 
 // Paragraph states.
 inline constexpr std::int32_t kUnpaired = 0;
@@ -66,7 +99,10 @@ void GetJuxrd(std::string_view revision, WGJUSJJG& rev_clause, std::string_view 
 void GetwgXRD(WGXGSJJGZDS& revision_table, std::string_view revision, WGXGSJJGZDS& old_table,
               std::string_view old);
 
-// The comparison table as HTML (GB), from the revision and the old text.
+// The comparison table as HTML (GB), from the revision and the old text;
+// none when a stop was asked for.
+std::optional<std::string> httpwgxgqv(std::string_view revision, std::string_view old, CompareLimit& limit);
+// The same with the default budget and no stop.
 std::string httpwgxgqv(std::string_view revision, std::string_view old);
 
 // HTML-escapes GB text: blanks become "&nbsp;", '<', '>' and '&' references.

@@ -7,7 +7,9 @@
 #include "common/dirs.h"
 #include "common/encoding.h"
 #include "common/fileio.h"
+#include "datamgr/page_state.h"
 #include "datamgr/page_tasks.h"
+#include "datamgr/state.h"
 #include "datamgr/revision/revision_compare.h"
 #include "datamgr/utilities.h"
 
@@ -24,11 +26,26 @@ std::string read_at_most(const std::string& path, std::size_t max) {
   return text;
 }
 
-// A path too short to name a ".txt" is cleared; another ending is refused.
-enum class PathCheck { Usable, TooShort, NotTxt };
-PathCheck check_path(const std::string& path) {
-  if (path.size() < 4) return PathCheck::TooShort;
-  return path.compare(path.size() - 4, 4, ".txt") == 0 ? PathCheck::Usable : PathCheck::NotTxt;
+PageOpener& page_opener() {
+  static PageOpener opener;
+  return opener;
+}
+
+// The bytes up to the last whole UTF-8 character: a file cut at the size
+// limit may end inside one, and the test for UTF-8 would then fail on a
+// text that is UTF-8 throughout.
+std::string_view whole_utf8_characters(std::string_view bytes) {
+  std::size_t lead = bytes.size();
+  for (std::size_t back = 0; back < 4 && lead > 0; ++back) {
+    const unsigned char c = static_cast<unsigned char>(bytes[lead - 1]);
+    if (c < 0x80) return bytes;  // ends on an ASCII byte
+    --lead;
+    if (c >= 0xC0) {  // the lead byte of the last sequence
+      const std::size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+      return bytes.size() - lead >= need ? bytes : bytes.substr(0, lead);
+    }
+  }
+  return bytes;
 }
 
 constexpr char kFallbackHead[] =
@@ -79,62 +96,140 @@ std::string revision_text_as_gb(std::string_view raw) {
 }
 
 std::string read_revision_file(const std::string& path) {
-  return revision_text_as_gb(read_at_most(path, kRevisionTextMax));
+  const std::string raw = read_at_most(path, kRevisionTextMax);
+  if (raw.size() == kRevisionTextMax) {
+    const std::string_view whole = whole_utf8_characters(raw);
+    if (well_formed_utf8(whole)) return revision_text_as_gb(whole);
+  }
+  return revision_text_as_gb(raw);
 }
 
-std::string revision_page_html(std::string_view revision, std::string_view old) {
+void set_revision_page_opener(PageOpener open) { page_opener() = std::move(open); }
+
+std::optional<std::string> revision_page_html(std::string_view revision, std::string_view old, CompareLimit& limit) {
   // Without the install's templates the page still declares its GB text
   // and the classes the table uses; otherwise a browser shows it garbled.
   std::string head = read_at_most(install_path(kRevisionHead), kRevisionTemplateMax);
   std::string tail = read_at_most(install_path(kRevisionTail), kRevisionTemplateMax);
   if (head.empty()) head = kFallbackHead;
   if (tail.empty()) tail = kFallbackTail;
-  return head + httpwgxgqv(revision, old) + tail;
+  std::optional<std::string> table = httpwgxgqv(revision, old, limit);
+  if (!table) return std::nullopt;
+  return head + *table + tail;
 }
 
-bool wxghjhtmwj(std::string_view revision, std::string_view old, const PageOpener& open) {
+std::string revision_page_html(std::string_view revision, std::string_view old) {
+  CompareLimit limit;
+  return *revision_page_html(revision, old, limit);
+}
+
+bool wxghjhtmwj(std::string_view revision, std::string_view old, CompareLimit& limit, const PageOpener& open) {
+  const std::optional<std::string> page = revision_page_html(revision, old, limit);
+  if (!page) return false;  // stopped
+  if (limit.exhausted())
+    log_error("data manager: the texts are too different to compare in full; the rest is marked as rewritten");
   const std::string path = data_path(kRevisionPage);
-  const std::string page = revision_page_html(revision, old);
-  if (path.empty() || !wfile(path, page.data(), page.size())) {
+  if (path.empty() || !wfile(path, page->data(), page->size())) {
     log_error("data manager: cannot write the revision page " + path);
     return false;
   }
   if (open)
     open(path);
+  else if (page_opener())
+    page_opener()(path);
   else
     qvrun(path);
   return true;
 }
 
-bool clicked52(std::string_view old_utf8, std::string_view revision_utf8, const PageOpener& open) {
+bool wxghjhtmwj(std::string_view revision, std::string_view old, const PageOpener& open) {
+  CompareLimit limit;
+  return wxghjhtmwj(revision, old, limit, open);
+}
+
+bool compare_text_fields(std::string_view old_utf8, std::string_view revision_utf8, CompareLimit& limit,
+                         const PageOpener& open) {
   const std::string old = revision_text_as_gb(old_utf8);
   const std::string revision = revision_text_as_gb(revision_utf8);
   if (old.empty() || revision.empty()) return false;
-  return wxghjhtmwj(revision, old, open);
+  return wxghjhtmwj(revision, old, limit, open);
 }
 
-TaskResult revision_files_task(const TaskParams& params, TaskContext& context) {
+RevisionPath check_revision_path(const std::string& path) {
+  if (path.size() < 4) return RevisionPath::TooShort;
+  return path.compare(path.size() - 4, 4, ".txt") == 0 ? RevisionPath::Usable : RevisionPath::NotTxt;
+}
+
+namespace {
+
+// Both pages go back to idle when their comparison ends or was stopped.
+TaskResult idle_again() {
   TaskResult result;
-  for (const std::string* path : {&params.path, &params.second_path}) {
-    switch (check_path(*path)) {
-      case PathCheck::TooShort:
-        result.message = "";
-        return result;
-      case PathCheck::NotTxt:
-        result.message = kNeedTxt;
-        return result;
-      case PathCheck::Usable:
-        break;
-    }
-  }
-  context.show_bar();
-  const std::string old = read_revision_file(params.path);
-  const std::string revision = read_revision_file(params.second_path);
-  wxghjhtmwj(revision, old);
-  context.progress(kBarBlocks);
+  result.state_after = 0;
+  result.control_after = 0;
   return result;
 }
 
-void register_revision_tasks() { set_page_task(PageId::RevisionFiles, false, revision_files_task); }
+CompareLimit task_limit(TaskContext& context) {
+  return CompareLimit([&context] { return context.stop_requested(); });
+}
+
+}  // namespace
+
+TaskResult revision_files_task(const TaskParams& params, TaskContext& context) {
+  if (check_revision_path(params.path) != RevisionPath::Usable ||
+      check_revision_path(params.second_path) != RevisionPath::Usable)
+    return idle_again();
+  const std::string old = read_revision_file(params.path);
+  const std::string revision = read_revision_file(params.second_path);
+  CompareLimit limit = task_limit(context);
+  wxghjhtmwj(revision, old, limit);
+  return idle_again();
+}
+
+TaskResult revision_texts_task(const TaskParams& params, TaskContext& context) {
+  CompareLimit limit = task_limit(context);
+  compare_text_fields(params.text, params.second_text, limit);
+  return idle_again();
+}
+
+void register_revision_tasks() {
+  set_page_task(PageId::RevisionFiles, false, revision_files_task);
+  set_page_task(PageId::RevisionTexts, false, revision_texts_task);
+}
+
+void clicked51() {
+  if (runzt == 1) {
+    stop_page_task();
+    return;
+  }
+  bool usable = true;
+  const auto check = [&usable](const std::string& path, void (*set)(std::string_view)) {
+    switch (check_revision_path(path)) {
+      case RevisionPath::TooShort:
+        set("");
+        usable = false;
+        break;
+      case RevisionPath::NotTxt:
+        set(kNeedTxt);
+        usable = false;
+        break;
+      case RevisionPath::Usable:
+        break;
+    }
+  };
+  check(path_slot(), set_path_slot);
+  check(second_path_slot(), set_second_path_slot);
+  if (usable) start_page_task(false);
+}
+
+void clicked52(const std::string& old_utf8, const std::string& revision_utf8) {
+  if (runzt == 1) {
+    stop_page_task();
+    return;
+  }
+  if (old_utf8.empty() || revision_utf8.empty()) return;
+  start_page_task(false, old_utf8, revision_utf8);
+}
 
 }  // namespace datamgr

@@ -3,6 +3,7 @@
 #include "common/debuglog.h"
 #include "common/fileio.h"
 #include "datamgr/page_tasks.h"
+#include "datamgr/server/server_settings.h"
 
 namespace datamgr {
 
@@ -23,10 +24,15 @@ bool lmqvexesj(const ServerSettings& settings, const std::string& name) {
 }
 
 TaskResult hot_words_task(const TaskParams&, TaskContext& context) {
-  context.show_bar();
-  const bool ok = lmqvexesj(read_server_settings(), kHotWordsFile);
-  context.progress(25);
   TaskResult result;
+  const ServerSettings settings = read_server_settings();
+  if (settings.address.empty()) {
+    result.message = kNoServerAddress;
+    return result;
+  }
+  context.show_bar();
+  const bool ok = lmqvexesj(settings, kHotWordsFile);
+  context.progress(25);
   result.message = ok ? kDownloaded : kNetworkDown;
   return result;
 }

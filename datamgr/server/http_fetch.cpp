@@ -1,6 +1,10 @@
 #include "datamgr/server/http_fetch.h"
 
 #include <curl/curl.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +34,35 @@ std::size_t on_data(char* data, std::size_t size, std::size_t count, void* user)
   if (kept > 0 && std::fwrite(data, 1, kept, sink.file) != kept) return 0;  // aborts the transfer
   sink.left -= kept;
   return bytes;
+}
+
+// Largest certificate file read: a bundle of a few certificates.
+constexpr std::size_t kCertificateFileMax = 1 << 20;
+
+// libcurl's hook on the OpenSSL context of a transfer, after it has loaded
+// the system's certificates: adds those of the settings' ca_file.
+CURLcode add_trusted_certificates(CURL*, void* ssl_ctx, void* data) {
+  const std::string& path = *static_cast<const std::string*>(data);
+  const std::optional<std::string> pem = read_whole_file(path);
+  if (!pem || pem->empty() || pem->size() > kCertificateFileMax) {
+    log_error("data manager: cannot read the certificate file " + path);
+    return CURLE_SSL_CACERT_BADFILE;
+  }
+  std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem->data(), static_cast<int>(pem->size())),
+                                               BIO_free);
+  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ssl_ctx));
+  if (!bio || !store) return CURLE_SSL_CACERT_BADFILE;
+  int added = 0;
+  while (X509* cert = PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr)) {
+    if (X509_STORE_add_cert(store, cert) == 1) ++added;
+    X509_free(cert);
+  }
+  ERR_clear_error();  // the end of the file reads as an error
+  if (added == 0) {
+    log_error("data manager: no certificate in " + path);
+    return CURLE_SSL_CACERT_BADFILE;
+  }
+  return CURLE_OK;
 }
 
 void global_init() {
@@ -85,11 +118,45 @@ ServerSettings read_server_settings() {
   return settings;
 }
 
+namespace {
+
+struct UrlDeleter {
+  void operator()(CURLU* u) const { curl_url_cleanup(u); }
+};
+
+// One part of a parsed URL; none when the URL has no such part.
+std::optional<std::string> url_part(CURLU* url, CURLUPart part) {
+  char* text = nullptr;
+  if (curl_url_get(url, part, &text, 0) != CURLUE_OK || !text) return std::nullopt;
+  std::string value = text;
+  curl_free(text);
+  return value;
+}
+
+bool loopback_host(const std::string& host) {
+  if (host == "localhost" || host == "[::1]") return true;
+  // 127.0.0.0/8 written as a dotted quad (libcurl has normalised the forms
+  // a resolver would also take, such as "127.1").
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  char rest = 0;
+  return std::sscanf(host.c_str(), "%u.%u.%u.%u%c", &a, &b, &c, &d, &rest) == 4 && a == 127 && b < 256 &&
+         c < 256 && d < 256;
+}
+
+}  // namespace
+
 bool allowed_url(const std::string& url) {
-  if (url.rfind("https://", 0) == 0) return url.size() > 8;
-  for (const char* loopback : {"http://127.0.0.1:", "http://127.0.0.1/", "http://localhost:", "http://localhost/"})
-    if (url.rfind(loopback, 0) == 0) return true;
-  return false;
+  // Parsed, not matched by prefix: in "http://127.0.0.1:x@host" the host is
+  // "host", and the password would go there in the clear.
+  std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
+  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return false;
+  const std::optional<std::string> scheme = url_part(parsed.get(), CURLUPART_SCHEME);
+  const std::optional<std::string> host = url_part(parsed.get(), CURLUPART_HOST);
+  if (!scheme || !host || host->empty()) return false;
+  // Credentials never travel in an address.
+  if (url_part(parsed.get(), CURLUPART_USER) || url_part(parsed.get(), CURLUPART_PASSWORD)) return false;
+  if (*scheme == "https") return true;
+  return *scheme == "http" && loopback_host(*host);
 }
 
 std::optional<std::string> fetch(const ServerSettings& settings, const std::string& url, const std::string& post_body,
@@ -125,7 +192,12 @@ std::optional<std::string> fetch(const ServerSettings& settings, const std::stri
   curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!settings.ca_file.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, settings.ca_file.c_str());
+  // The extra certificate joins the system's trusted ones; CURLOPT_CAINFO
+  // would replace them all.
+  if (!settings.ca_file.empty()) {
+    curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, add_trusted_certificates);
+    curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, const_cast<std::string*>(&settings.ca_file));
+  }
   curl_easy_setopt(c, CURLOPT_TIMEOUT, settings.timeout_seconds);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_data);

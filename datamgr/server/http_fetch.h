@@ -14,7 +14,8 @@ inline constexpr char kServerSettingsFile[] = "server.conf";
 inline constexpr long kFetchTimeoutSeconds = 10;
 
 // "address=https://host" (scheme and host, no trailing slash) and
-// optionally "ca_file=/path/to/ca.pem"; lines of any other key are ignored.
+// optionally "ca_file=/path/to/ca.pem" (certificates trusted besides the
+// system's); lines of any other key are ignored.
 // The account of the server restore: "account=", "password=", "machine="
 // (the machine identifier text) and "reply_number=" (the number the
 // server's request script puts in its answers).
@@ -30,8 +31,9 @@ struct ServerSettings {
 };
 ServerSettings read_server_settings();
 
-// Whether a URL may be fetched: https://, or http:// to 127.0.0.1 or
-// localhost only.
+// Whether a URL may be fetched: https:// to any host, http:// only to a
+// loopback host (127.0.0.0/8, localhost, [::1]); never with a user name or
+// password in it.
 bool allowed_url(const std::string& url);
 
 // GETs url, or POSTs `post_body` to it when that is not empty (a password

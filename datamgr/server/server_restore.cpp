@@ -10,6 +10,7 @@
 #include "common/keyvalue.h"
 #include "datamgr/backup_set.h"
 #include "datamgr/page_tasks.h"
+#include "datamgr/server/server_settings.h"
 
 namespace datamgr {
 
@@ -28,6 +29,9 @@ int number_field(const std::string& answer, const char* key, std::size_t max) {
   return std::atoi(getlmstr_value(answer, key, max, '&').c_str());
 }
 
+// The answers are not echoed to standard output ("lur1=", "lur2=" of the
+// original client): they answer requests that carry the account, and a
+// copy in a terminal or a log helps no user.
 std::optional<std::string> ask(const ServerSettings& settings, int op, std::string_view down, std::size_t max) {
   return fetch(settings, request_url(settings), request_form(settings, op, down), max);
 }
@@ -81,7 +85,11 @@ std::string restored_name(std::string_view stored) {
 }
 
 bool islmpostwj(const ServerSettings& settings, std::string& message) {
-  const std::optional<std::string> answer = settings.address.empty() ? std::nullopt : ask(settings, 21, {}, kSmallAnswerMax);
+  if (settings.address.empty()) {
+    message = kNoServerAddress;
+    return false;
+  }
+  const std::optional<std::string> answer = ask(settings, 21, {}, kSmallAnswerMax);
   if (!answer || answer->empty()) {
     message = kNoNetwork;
     return false;

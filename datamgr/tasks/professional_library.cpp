@@ -374,7 +374,7 @@ TaskResult drpyzycj(const TaskParams& params, TaskContext& context) {
   LoadPYFile(pinyin);  // without a dictionary every phrase counts as missing from it
   std::string error;
   result.counters = addYWZFC(pinyin, params.path, context, error);
-  if (!error.empty()) result.message = std::string(kImportFailed);
+  if (!error.empty()) result.failure = kImportFailed;
   return result;
 }
 

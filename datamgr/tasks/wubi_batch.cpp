@@ -137,8 +137,10 @@ TaskResult batch_task(const TaskParams& params, TaskContext& context, bool add) 
   auto work = std::make_shared<WubiWork>();
   if (!LoadwbCZFile(*work)) {
     log_error("batch phrases: no Wubi phrase dictionary to work on");
+    result.failure = work->too_large ? kWubiDictionaryTooLarge : kNoWubiDictionary;
     return result;
   }
+  context.show_bar();  // the bar's white background, as every task draws it first
   result.counters = add ? addcz(*work, params.path, params.skip_duplicate_codes, context)
                         : delcz(*work, params.path, context);
   write_run_copy(*work);
@@ -180,6 +182,7 @@ bool LoadwbCZFile(WubiWork& work) {
   if (size > 0 && static_cast<std::size_t>(size) > work.dictionary.size()) {
     log_error("batch phrases: \"lumocyzk.zvd\" is larger than its work area; nothing is changed");
     work.dictionary.clear();
+    work.too_large = true;
     return false;
   }
   // The text ends at its terminator.

@@ -28,7 +28,12 @@ struct WubiWork {
   std::string characters;   // "lumodhz.zvd" followed by "lmgbkhz.zvd"
   std::string dictionary;   // czsize bytes, without the terminator
   std::size_t capacity = 0; // czsize0: the dictionary never grows beyond it
+  bool too_large = false;   // the dictionary file is larger than its area
 };
+
+// What a batch page's finished view says when the run could not work.
+inline constexpr char kNoWubiDictionary[] = "没有找到五笔词库，没有处理任何词组！";
+inline constexpr char kWubiDictionaryTooLarge[] = "五笔词库太大，无法处理，没有处理任何词组！";
 
 // Loads the code table and character lists (install dir) and the
 // dictionary (data dir, else the install dir's); false when there is no

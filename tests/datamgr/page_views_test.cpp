@@ -65,6 +65,15 @@ const ViewCase kViews[] = {
     {"restore defaults", PageId::RestoreDefaults, kIdle, 2, "本操作将删除你的所有词组数据，请谨慎操作！！！",
      "确定恢复"},
     {"double-Pinyin layout idle", PageId::DoublePinyinLayout, kIdle, 6, "请点击要修改韵母的按键", "确定修改"},
+    {"revision files idle", PageId::RevisionFiles, kIdle, 3, "　﹎﹎﹎﹎﹎﹎　　/home/u/词库.txt", "查看痕迹"},
+    {"revision files, the revised text", PageId::RevisionFiles, kIdle, 5, "　﹎﹎﹎﹎﹎﹎　　/home/u/新稿.txt",
+     "查看痕迹"},
+    {"revision files comparing", PageId::RevisionFiles, kRunning, 7, "　　　　　　正在比对文稿，请等待……",
+     " 停  止 "},
+    {"revision texts idle", PageId::RevisionTexts, kIdle, 0, "　　　　原稿　　　　　　　　　　　　　修改稿",
+     "查看痕迹"},
+    {"revision texts comparing", PageId::RevisionTexts, kRunning, 0, "　　　　原稿　　　　　　　　　　　　　修改稿",
+     " 停  止 "},
 };
 
 class PageViews : public TempHome {};
@@ -76,6 +85,7 @@ TEST_F(PageViews, EachPageInEachState) {
     in.runzt = c.state[0];
     in.runzt0 = c.state[1];
     in.slot = "/home/u/词库.txt";
+    in.second_slot = "/home/u/新稿.txt";
     in.counters = Counters{120, 37, 20, 9, 6, 2};
     const PageView view = page_view(c.page, in);
     EXPECT_FALSE(view.title.empty());
@@ -120,6 +130,29 @@ TEST_F(PageViews, WidgetsOfThePages) {
   ASSERT_TRUE(hard.text_view);
   EXPECT_EQ(hard.text_view->height, 30);
   EXPECT_EQ(hard.text_view_text, "鼎爨");
+}
+
+// A run that could not work says why where the save prompt would be.
+TEST_F(PageViews, AFailedRunSaysWhyInItsFinishedView) {
+  for (const PageId page : {PageId::WubiBatchAdd, PageId::WubiBatchDelete, PageId::ArticleLibrary,
+                            PageId::ProfessionalPhrases}) {
+    PageInputs in;
+    in.runzt = 2;
+    in.failure = "文件无法读取或没有可导入的词组！";
+    EXPECT_EQ(page_view(page, in).lines[6], in.failure);
+    in.failure.clear();
+    const PageView worked = page_view(page, in);
+    EXPECT_NE(worked.lines[6].value_or(""), "文件无法读取或没有可导入的词组！");
+  }
+}
+
+TEST_F(PageViews, TheServerPagesOfferTheSettingsWhenIdle) {
+  PageInputs in;
+  EXPECT_TRUE(page_view(PageId::Restore, in).server_settings);
+  EXPECT_TRUE(page_view(PageId::HotWords, in).server_settings);
+  in.runzt = 1;
+  EXPECT_FALSE(page_view(PageId::Restore, in).server_settings);
+  EXPECT_FALSE(page_view(PageId::HotWords, in).server_settings);
 }
 
 TEST_F(PageViews, BackupFinishedWithoutAMessage) {

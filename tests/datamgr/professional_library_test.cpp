@@ -255,8 +255,8 @@ TEST_F(ProfessionalLibrary, TheTaskReportsItsCounters) {
 
   write(params.path, std::string("\x40\x15", 2));
   const TaskResult bad = drpyzycj(params, context_);
-  ASSERT_TRUE(bad.message);
-  EXPECT_EQ(*bad.message, "文件无法读取或没有可导入的词组！");
+  EXPECT_FALSE(bad.message);
+  EXPECT_EQ(bad.failure, "文件无法读取或没有可导入的词组！");
 }
 
 // Loads the data as the input-method process does, in Pinyin mode, and

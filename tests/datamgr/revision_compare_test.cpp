@@ -88,14 +88,58 @@ TEST(RevisionMarks, ParagraphAndClauseTables) {
   EXPECT_EQ(clauses[2].length, 2);
 }
 
-// A clause longer than 10,000 bytes: positions past 10,000 are real matches,
-// not the "no match" mark, so the whole clause stays one plain run.
-TEST(RevisionMarks, ClauseOverTenThousandBytesKeepsItsMatches) {
+// A run of 70,000 bytes without a clause end is cut into clauses of at most
+// kClauseMax bytes; all of it still shows plain, and only the added
+// character is marked.
+TEST(RevisionMarks, ARunLongerThanAClauseIsCutAndKeepsItsMatches) {
   std::string old;
   for (int i = 0; old.size() < 70000; ++i) old += "word" + std::to_string(i) + " ";
-  const std::string revision = old + "X";
-  const std::string body = std::string(table(plain(wwgyjhtml(old)) + inserted("X") + "<br>"));
-  EXPECT_EQ(httpwgxgqv(revision, old), body);
+  const WGXGSJJGZDS paragraphs = Getwgdsj(old);
+  ASSERT_EQ(paragraphs.size(), 1u);
+  const std::vector<WGJUSJJG> clauses = Getwgdjusj(old, paragraphs[0].clauses);
+  ASSERT_EQ(static_cast<int>(clauses.size()), paragraphs[0].clauses);
+  EXPECT_GT(clauses.size(), 60u);
+  for (const WGJUSJJG& c : clauses) EXPECT_LE(static_cast<std::size_t>(c.length), kClauseMax);
+  EXPECT_EQ(clauses.back().start + clauses.back().length, static_cast<std::int32_t>(old.size()));
+
+  const std::string marked = httpwgxgqv(old + "X", old);
+  EXPECT_NE(marked.find(inserted("X") + "<br>"), std::string::npos);
+  std::string shown_plain;
+  const std::string open = "<font color=\"#000000\" >";
+  for (std::size_t at = marked.find(open); at != std::string::npos; at = marked.find(open, at)) {
+    at += open.size();
+    shown_plain += marked.substr(at, marked.find("</font>", at) - at);
+  }
+  EXPECT_EQ(shown_plain, wwgyjhtml(old));
+}
+
+// A stop asked for while the texts are compared: no table at all.
+TEST(RevisionMarks, AStopEndsTheComparisonWithoutATable) {
+  std::string old;
+  for (int i = 0; i < 3000; ++i) old += utf8_to_gb("第") + std::to_string(i) + utf8_to_gb("句话，");
+  std::string revision = old;
+  revision.insert(revision.size() / 2, "X");
+  int asked = 0;
+  CompareLimit limit([&asked] { return ++asked > 1; });
+  EXPECT_FALSE(httpwgxgqv(revision, old, limit));
+  EXPECT_TRUE(limit.stopped());
+}
+
+// The budget spent: pairs not yet examined count as unlike, so their text
+// shows inserted and deleted, and nothing is lost from either text.
+TEST(RevisionMarks, ASpentBudgetStillShowsBothTextsWhole) {
+  const std::string revision = utf8_to_gb("甲乙丙丁。\n戊己庚辛。");
+  const std::string old = utf8_to_gb("甲乙丙。\n戊己庚。");
+  CompareLimit none({}, 0);
+  const std::optional<std::string> marked = httpwgxgqv(revision, old, none);
+  ASSERT_TRUE(marked);
+  EXPECT_EQ(gb_to_utf8(*marked), table(deleted("甲乙丙。") + "<br>" + deleted("戊己庚。") + "<br>" +
+                                        inserted("甲乙丙丁。") + "<br>" + inserted("戊己庚辛。") + "<br>"));
+  EXPECT_TRUE(none.exhausted());
+  CompareLimit enough;
+  EXPECT_EQ(gb_to_utf8(*httpwgxgqv(revision, old, enough)),
+            table(plain("甲乙丙") + inserted("丁") + plain("。") + "<br>" + plain("戊己庚") + inserted("辛") +
+                  plain("。") + "<br>"));
 }
 
 // The longest-common-run search as first written: every start against

@@ -14,23 +14,42 @@ namespace {
 
 class RevisionPage : public TempHome {};
 
-TEST_F(RevisionPage, PathsThatAreNotTxtAreRefusedAndShortOnesCleared) {
-  struct PathCase {
-    std::string old_path, revision_path, message;
+TEST_F(RevisionPage, OnlyTxtPathsOfFourCharactersOrMoreAreUsable) {
+  const struct {
+    const char* path;
+    RevisionPath check;
   } cases[] = {
-      {"/a/old.doc", "/a/new.txt", kNeedTxt},
-      {"/a/old.txt", "/a/new.docx", kNeedTxt},
-      {"a.t", "/a/new.txt", ""},
+      {"/a/old.txt", RevisionPath::Usable}, {".txt", RevisionPath::Usable},   {"a.t", RevisionPath::TooShort},
+      {"", RevisionPath::TooShort},         {"/a/old.doc", RevisionPath::NotTxt}, {"/a/new.docx", RevisionPath::NotTxt},
+      {"/a/old.TXT", RevisionPath::NotTxt},
   };
-  for (const PathCase& c : cases) {
-    TaskParams params;
-    params.path = c.old_path;
-    params.second_path = c.revision_path;
-    QuietContext context;
-    const TaskResult result = revision_files_task(params, context);
-    ASSERT_TRUE(result.message.has_value()) << c.old_path;
-    EXPECT_EQ(*result.message, c.message) << c.old_path;
-    EXPECT_FALSE(exists(data_file(kRevisionPage)));
+  for (const auto& c : cases) EXPECT_EQ(check_revision_path(c.path), c.check) << c.path;
+}
+
+TEST_F(RevisionPage, TheFileTaskWritesNoPageForAPathItCannotUse) {
+  TaskParams params;
+  params.path = home() + "/old.doc";
+  params.second_path = home() + "/new.txt";
+  write(params.second_path, "text");
+  QuietContext context;
+  const TaskResult result = revision_files_task(params, context);
+  EXPECT_EQ(result.state_after, 0);
+  EXPECT_FALSE(exists(data_file(kRevisionPage)));
+}
+
+// A UTF-8 file larger than the limit is cut between two characters, not
+// inside one (which would make it read as GB and come out garbled); where
+// the cut falls depends on the file, so every offset is tried.
+TEST_F(RevisionPage, ALargeUtf8FileIsCutOnACharacterBoundary) {
+  for (std::size_t lead = 0; lead < 3; ++lead) {
+    SCOPED_TRACE(lead);
+    std::string text(lead, 'a');
+    while (text.size() < kRevisionTextMax + 10) text += "中";
+    const std::string path = home() + "/big.txt";
+    write(path, text);
+    const std::string gb = read_revision_file(path);
+    const std::string whole = text.substr(0, lead + (kRevisionTextMax - lead) / 3 * 3);
+    EXPECT_EQ(gb, utf8_to_gb(whole));
   }
 }
 
@@ -74,12 +93,13 @@ TEST_F(RevisionPage, MissingTemplatesStillGiveAPageThatDeclaresGb) {
 TEST_F(RevisionPage, TextPageComparesOnlyTwoNonEmptyFields) {
   int opened = 0;
   const PageOpener count = [&](std::string_view) { return ++opened; };
-  EXPECT_FALSE(clicked52("", "新稿。", count));
-  EXPECT_FALSE(clicked52("原稿。", "", count));
+  CompareLimit limit;
+  EXPECT_FALSE(compare_text_fields("", "新稿。", limit, count));
+  EXPECT_FALSE(compare_text_fields("原稿。", "", limit, count));
   EXPECT_EQ(opened, 0);
   EXPECT_FALSE(exists(data_file(kRevisionPage)));
   // Left field: the old text; right field: the revision.
-  ASSERT_TRUE(clicked52("原稿。\n删去。", "原稿。", count));
+  ASSERT_TRUE(compare_text_fields("原稿。\n删去。", "原稿。", limit, count));
   EXPECT_EQ(opened, 1);
   const std::string page = gb_to_utf8(read(data_file(kRevisionPage)));
   EXPECT_NE(page.find("<font color=\"#aa8888\" ><s>删去。</s></font><br>"), std::string::npos) << page;

@@ -7,6 +7,7 @@
 
 #include "datamgr/server/hot_words.h"
 #include "datamgr/server/http_fetch.h"
+#include "datamgr/server/server_settings.h"
 #include "server_loopback.h"
 #include "support/eventually.h"
 #include "support/temp_home.h"
@@ -56,8 +57,8 @@ TEST_F(HotWords, AnswersOfTheServerFileByFile) {
 TEST_F(HotWords, TaskReportsFailureAsFailure) {
   TaskParams params;
   QuietContext quiet;
-  // No settings file: no address, nothing fetched.
-  EXPECT_EQ(hot_words_task(params, quiet).message.value(), kNetworkDown);
+  // No settings file: no address, and the page says so.
+  EXPECT_EQ(hot_words_task(params, quiet).message.value(), kNoServerAddress);
   LoopbackServer server([](const LoopbackRequest&) { return LoopbackReply{200, "list"}; });
   write(data_file(kServerSettingsFile), "# the server\naddress = " + server.address() + "/\n");
   EXPECT_EQ(read_server_settings().address, server.address());
@@ -96,6 +97,25 @@ TEST_F(HotWordsTls, TrustedCertificateOnly) {
   trusted.ca_file = cert_;
   EXPECT_TRUE(lmqvexesj(trusted, kHotWordsFile));
   EXPECT_EQ(read(data_file(kHotWordsFile)), "secure list");
+
+  // Every certificate of the file is added, not only its first.
+  const std::string other_key = home() + "/other.key", other_cert = home() + "/other.pem";
+  ASSERT_EQ(std::system(("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=other -keyout '" + other_key +
+                         "' -out '" + other_cert + "' >/dev/null 2>&1")
+                            .c_str()),
+            0);
+  write(home() + "/bundle.pem", read(other_cert) + read(cert_));
+  trusted.ca_file = home() + "/bundle.pem";
+  write(data_file(kHotWordsFile), "old list");
+  EXPECT_TRUE(lmqvexesj(trusted, kHotWordsFile));
+  EXPECT_EQ(read(data_file(kHotWordsFile)), "secure list");
+  // A file without a certificate fails the transfer rather than trusting
+  // nothing new in silence.
+  write(home() + "/empty.pem", "not a certificate\n");
+  trusted.ca_file = home() + "/empty.pem";
+  write(data_file(kHotWordsFile), "old list");
+  EXPECT_FALSE(lmqvexesj(trusted, kHotWordsFile));
+  EXPECT_EQ(read(data_file(kHotWordsFile)), "old list");
 }
 
 TEST(ServerAddress, OnlyHttpsOrLoopback) {
@@ -107,6 +127,13 @@ TEST(ServerAddress, OnlyHttpsOrLoopback) {
       {"http://localhost/a", true},           {"http://example.org/a", false},
       {"http://127.0.0.1.example.org/a", false}, {"ftp://127.0.0.1/a", false},
       {"file:///etc/passwd", false},          {"https://", false},
+      // The host is what counts, not how the address begins.
+      {"http://127.0.0.1:x@example.org/a", false}, {"http://localhost@example.org/a", false},
+      {"http://127.0.0.1%2F@example.org/a", false}, {"http://example.org#@127.0.0.1/a", false},
+      {"http://127.8.9.10:99/a", true},        {"http://[::1]:8080/a", true},
+      {"http://127.0.0.1.nip.io/a", false},    {"http://1270.0.0.1/a", false},
+      // No credentials in any address.
+      {"https://me:secret@example.org/a", false}, {"http://me@127.0.0.1/a", false},
   };
   for (const auto& c : cases) EXPECT_EQ(allowed_url(c.url), c.allowed) << c.url;
   ServerSettings plain;

@@ -7,6 +7,7 @@
 
 #include "datamgr/backup_set.h"
 #include "datamgr/server/server_restore.h"
+#include "datamgr/server/server_settings.h"
 #include "server_loopback.h"
 #include "support/temp_home.h"
 
@@ -86,10 +87,11 @@ TEST_F(ServerRestore, CheckAnswers) {
     EXPECT_EQ(server.requests()[0].body,
               "KZJK=rurur&XZWB=21&SIM=m1&NA=me&PA=p%26ss%20word&BH=xm");
   }
+  // No address set: said plainly, not blamed on the network.
   std::string message;
   ServerSettings none;
   EXPECT_FALSE(islmpostwj(none, message));
-  EXPECT_EQ(message, kNoNetwork);
+  EXPECT_EQ(message, kNoServerAddress);
 }
 
 TEST_F(ServerRestore, EachFileIsCheckedBeforeItIsWritten) {

@@ -260,10 +260,28 @@ TEST_F(WubiBatch, ADictionaryLargerThanItsAreaIsNotTouched) {
   params.path = phrase_file(gb("肝油厂"));
   const TaskResult result = pladdcz(params, quiet_);
   EXPECT_FALSE(result.save);
+  EXPECT_EQ(result.failure, kWubiDictionaryTooLarge);
   EXPECT_FALSE(exists(user_file("lumocyzk.txt")));
   czsize0 = 4 * 1048576;
   ASSERT_TRUE(LoadwbCZFile(work));
   EXPECT_TRUE(work.dictionary == original_ + gb("蓝鲸鱼; ")) << "the data dir's copy, without its terminator";
+}
+
+// Both batch runs draw the bar's white background before their progress.
+TEST_F(WubiBatch, TheRunDrawsTheBarsBackgroundFirst) {
+  struct Recording : QuietContext {
+    void show_bar() override { events += 'B'; }
+    void progress(int) override { events += 'p'; }
+    std::string events;
+  };
+  TaskParams params;
+  params.path = phrase_file(gb("蓝鲸鱼,肝油厂"));
+  for (const auto task : {pladdcz, pldelcz}) {
+    Recording context;
+    task(params, context);
+    ASSERT_FALSE(context.events.empty());
+    EXPECT_EQ(context.events.front(), 'B') << context.events;
+  }
 }
 
 TEST_F(WubiBatch, AMissingFileChangesNothing) {

@@ -5,6 +5,9 @@
 // sub-command's six-document limit and the program's "wzyjk" mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -254,6 +257,41 @@ TEST_F(ArticleImport, AStopKeepsTheDocumentCountedSoFarAndStillRunsThePass) {
   EXPECT_EQ(index(1), record) << "the pass ran after the stop";
 }
 
+// A document that gives no text is not unpacked again at every run (the
+// input-method process starts one at every typing pause), until it
+// changes.
+TEST_F(ArticleImport, ADocumentThatGaveNoTextIsTriedAgainOnlyOnceItChanges) {
+  const std::string bin = home() + "/bin";
+  const std::string log = home() + "/unzip-runs.txt";
+  write(bin + "/unzip", "#!/bin/sh\necho run >> '" + log + "'\nexec /usr/bin/unzip \"$@\"\n");
+  ASSERT_EQ(::chmod((bin + "/unzip").c_str(), 0755), 0);
+  const std::string saved_path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+  ::setenv("PATH", (bin + ":" + saved_path).c_str(), 1);
+  const std::string chosen = put("国内.txt", gb(kFirst));
+  // Its part holds too little text to import.
+  const std::string broken = put("坏的.docx", ziptest::build_zip({{"word/document.xml", "<a>短</a>"}}));
+  auto runs = [&]() -> long {
+    if (!exists(log)) return 0;
+    const std::string lines = read(log);
+    return std::count(lines.begin(), lines.end(), '\n');
+  };
+
+  EXPECT_EQ(import(chosen).addczs, 1);
+  EXPECT_EQ(runs(), 1);
+  EXPECT_EQ(import(chosen).addczs, 0);
+  EXPECT_EQ(runs(), 1);  // remembered
+  touch(broken, 5);
+  import(chosen);
+  EXPECT_EQ(runs(), 2);  // changed: tried again
+  // Mended, it is imported.
+  const std::string xml = std::string("<w:document><w:t>") + kThird + "</w:t></w:document>";
+  write(broken, ziptest::build_zip({{"word/document.xml", xml}}));
+  touch(broken, 10);
+  EXPECT_EQ(import(chosen).addczs, 1);
+  EXPECT_EQ(runs(), 3);
+  ::setenv("PATH", saved_path.c_str(), 1);
+}
+
 TEST_F(ArticleImport, PipesAndOtherSpecialFilesAreNotRead) {
   const std::string chosen = put("国内.txt", gb(kFirst));
   ASSERT_EQ(::mkfifo((folder_ + "/管道").c_str(), 0600), 0);
@@ -267,8 +305,14 @@ TEST_F(ArticleImport, NothingWithoutAPinyinDictionary) {
   ::setenv(kInstallDirEnv, install().c_str(), 1);
   getlmwbdir();
   const std::string chosen = put("国内.txt", gb(kFirst));
-  const Counters counters = import(chosen);
-  EXPECT_EQ(counters.addcz0, 0);
+  TaskParams params;
+  params.page = PageId::ArticleLibrary;
+  params.tab = 1;
+  params.path = chosen;
+  QuietContext context;
+  const TaskResult result = pladdcz(params, context);
+  EXPECT_EQ(result.counters.addcz0, 0);
+  EXPECT_EQ(result.failure, kNoPinyinDictionary);
   EXPECT_FALSE(exists(data_file("cfilesy0.zvd")));
 }
 

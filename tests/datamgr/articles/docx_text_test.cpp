@@ -11,6 +11,7 @@
 #include "datamgr/articles/outside_programs.h"
 #include "datamgr/articles/zip_directory.h"
 #include "datamgr/articles/zip_builder.h"
+#include "datamgr/utilities.h"
 #include "support/temp_home.h"
 
 namespace datamgr {
@@ -75,9 +76,8 @@ TEST_F(DocxText, ExtractsOnlyTheDocumentPartOfAHostileArchive) {
   for (const char* name : {"evil.txt", "evil2.txt", "evil3.txt", "absolute-evil.txt", "home/evil.txt",
                            "home/.vozerev/evil.txt", "home/.vozerev/evil2.txt", "home/.vozerev/ziptimp/evil.txt"})
     EXPECT_FALSE(exists(outside + "/" + name)) << name;
-  // The copy and the unpacked part do not stay behind.
-  EXPECT_FALSE(exists(data_file("ziptimp/test.zip")));
-  EXPECT_FALSE(exists(data_file("ziptimp/sy")));
+  // The copy does not stay behind, and nothing was unpacked to disk.
+  EXPECT_EQ(files_under(data_file("ziptimp")), (std::vector<std::string>{kDirMarker}));
 }
 
 TEST_F(DocxText, UnzipIsAskedForTheDocumentPartAlone) {
@@ -90,9 +90,8 @@ TEST_F(DocxText, UnzipIsAskedForTheDocumentPartAlone) {
   set_path(bin, false);
   const std::string path = docx("-o.docx", {{"word/document.xml", document_xml("中文")}, {"word/other.xml", "x"}});
   EXPECT_EQ(docxzip(path, kDocumentSizeMax), "中文");
-  const std::string sy = data_file("ziptimp/sy");
   const std::string archive = data_file("ziptimp/test.zip");
-  EXPECT_EQ(read(log), "-o\n-d\n" + sy + "\n" + archive + "\nword/document.xml\n");
+  EXPECT_EQ(read(log), "-p\n" + archive + "\nword/document.xml\n");
 }
 
 TEST_F(DocxText, APartLargerThanTheDocxIsReadWhole) {
@@ -133,18 +132,25 @@ TEST_F(DocxText, NoTextFromAnythingButTheArchivesOwnPlainPart) {
   EXPECT_TRUE(ends_.empty());
 }
 
-TEST_F(DocxText, UnpackFolderIsPrivate) {
-  // Seen from inside the extraction: the stand-in "unzip" records the
-  // folder's mode before handing on.
+// An archive whose central directory claims a small part that inflates far
+// beyond the cap: unpacking stops at the cap, nothing of it reaches the
+// disk (a stand-in "unzip" notes the data dir's size while it runs), and
+// the document gives no text. An unpack folder of an earlier version goes.
+TEST_F(DocxText, ALyingArchiveIsStoppedAtTheCap) {
   const std::string bin = home() + "/bin";
-  const std::string log = home() + "/mode.txt";
-  write(data_file("ziptimp/sy/stale.txt"), "left by an earlier run");
-  write(bin + "/unzip", "#!/bin/sh\nstat -c '%a' '" + data_file("ziptimp/sy") + "' > '" + log + "'\nls -A '" +
-                            data_file("ziptimp/sy") + "' >> '" + log + "'\nexec /usr/bin/unzip \"$@\"\n");
+  const std::string log = home() + "/du.txt";
+  write(data_file("ziptimp/sy/word/document.xml"), "left by an earlier version");
+  write(bin + "/unzip", "#!/bin/sh\n/usr/bin/unzip \"$@\"\nstatus=$?\ndu -sk '" + data_file("") + "' | cut -f1 > '" +
+                            log + "'\nexit $status\n");
   ASSERT_EQ(::chmod((bin + "/unzip").c_str(), 0755), 0);
   set_path(bin, false);
-  EXPECT_EQ(docxzip(docx("a.docx", {{"word/document.xml", document_xml("中文")}}), kDocumentSizeMax), "中文");
-  EXPECT_EQ(read(log), "700\n");  // mode 0700, and empty
+  const std::string huge = document_xml(std::string(kDocumentSizeMax + 4096, 'x'));
+  const std::string path = docx("lying.docx", {{"word/document.xml", huge, false, /*deflated=*/true, 100}});
+  ASSERT_LT(fs::file_size(path), 1u << 20);
+  EXPECT_EQ(docxzip(path, kDocumentSizeMax), "");
+  EXPECT_LT(std::stol(read(log)), 4096);  // kilobytes: the archive's copy, no part
+  EXPECT_EQ(files_under(data_file("ziptimp")), (std::vector<std::string>{kDirMarker}));
+  EXPECT_TRUE(ends_.empty());
 }
 
 TEST_F(DocxText, AZipFolderReplacedByALinkIsNotUsed) {

@@ -1,7 +1,8 @@
 // The data manager's main window on a real X server (an Xvfb of the test),
 // built in the test's own process: the tab bar and page buttons, every page
 // of the phrase, Pinyin and backup tabs in every task state (with
-// screenshots in <build>/tests/screenshots/datamgr_page_*.png), a fake task
+// screenshots in <build>/tests/screenshots/datamgr_page_*.png), checked
+// against the pages' own texts, a fake task
 // run through the worker while the window keeps serving events, the
 // choosers, and OK clicks whose files the input-method process's loader and
 // key entry then read back.
@@ -10,13 +11,18 @@
 #include <gdk/gdkx.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <algorithm>
 #include <functional>
+#include <set>
+#include <utility>
+#include <vector>
 #include <string>
 #include <thread>
 
@@ -27,6 +33,10 @@
 #include "datamgr/page_state.h"
 #include "datamgr/page_tasks.h"
 #include "datamgr/page_views.h"
+#include "datamgr/server/http_fetch.h"
+#include "datamgr/server/server_restore.h"
+#include "datamgr/server/server_settings.h"
+#include "datamgr/server/server_settings_dialog.h"
 #include "datamgr/state.h"
 #include "datamgr/tasks/wubi_batch.h"
 #include "datamgr/widgets.h"
@@ -205,7 +215,7 @@ TEST_F(MainWindowX11, EachTabShowsItsPageButtons) {
     int pages;
     const char* first_title;
   } tabs[] = {
-      {1, 5, "增加文章库"}, {2, 3, "数据文件备份"}, {3, 1, "双拼键盘设置"}, {4, 2, "文件查看"}, {0, 5, "批量增加五笔词组"},
+      {1, 5, "增加文章库"}, {2, 3, "数据文件备份"}, {3, 1, "双拼键盘设置"}, {4, 2, "电子文稿修改痕迹查看"}, {0, 5, "批量增加五笔词组"},
   };
   for (const auto& t : tabs) {
     SCOPED_TRACE(t.tab);
@@ -230,8 +240,6 @@ TEST_F(MainWindowX11, EachTabShowsItsPageButtons) {
   EXPECT_TRUE(near(face_colour(button20[2]), kSelectedFace));
 }
 
-// Every page of the first three tabs in each task state: the widgets show
-// what the page's view names, and nothing else of the page area.
 TEST_F(MainWindowX11, TheLayoutPageEditsAKeyWithRealClicks) {
   // The shipped layout 4 puts ou alone on b and iao on c.
   click(button10[3]);
@@ -252,55 +260,219 @@ TEST_F(MainWindowX11, TheLayoutPageEditsAKeyWithRealClicks) {
   screenshot("layout_page");
 }
 
-TEST_F(MainWindowX11, EveryPageInEveryTaskState) {
-  const struct {
-    const char* name;
-    int state;
-    int control;
-  } states[] = {
-      {"idle", 0, 0}, {"running", 1, 0}, {"stopping", 1, 1}, {"stopped", 2, 1}, {"finished", 2, 0},
+// What a page shows on the screen, written out from the pages' own texts
+// (not from the code that draws them): the title, every message line that
+// is visible with its text, the OK label and the widgets of the page area.
+constexpr char kSlot[] = "/media/u/备份/词库.txt";
+constexpr char kSecondSlot[] = "/media/u/备份/新稿.txt";
+constexpr char kBar[] = "\x01bar";  // a progress bar drawn back to 0 blocks
+
+struct Shown {
+  const char* name;
+  int tab, page;
+  int runzt, runzt0;
+  const char* title;
+  std::vector<std::pair<int, std::string>> lines;  // every visible line
+  const char* ok;
+  std::vector<GtkWidget**> widgets = {};  // every visible widget of the page area
+  int text_width = 0, text_height = 0;    // of the left text field, when shown
+};
+
+const std::string kRunning = "　　　　　　";
+
+std::vector<Shown> shown_pages() {
+  const std::string slot = kSlot;
+  const std::string wave = "　﹎﹎﹎﹎﹎﹎　　";
+  struct Batch {
+    const char* key;
+    int tab, page;
+    const char* title;
+    std::vector<std::pair<int, std::string>> fixed;
+    std::string running, stopping, stopped, prompt;
+    std::vector<std::pair<int, std::string>> finished;
+    std::vector<GtkWidget**> widgets, idle_widgets;
   };
+  const Batch batches[] = {
+      {"wubi_add", 0, 0, "批量增加五笔词组",
+       {{1, "本功能可将你现有的词库批量增加到智能霁峰系统的五笔词库中。"}, {2, "请选择：　　      不增加五笔重码的词组。"}},
+       "正在增加词组，请等待……", "正在停止增加操作，请等待……", "已经处理完毕！", "确定要批量增加的词库文件:",
+       {{3, "已经处理完毕！本次共处理词组1200个,共增加词组345个。"}, {4, "其中：二字词组200个,三字词组100个，"},
+        {5, "四字词组40个,四字以上词组5个。"}, {6, "请点击“保存”按钮，保存本次所增加的词组。"}},
+       {&check1}, {&button01}},
+      {"wubi_delete", 0, 1, "批量删除五笔词组",
+       {{1, "　　本功能可将你的删除词库中的词组批量从智能霁峰系统的"}, {2, "五笔词库中删除。"}},
+       "正在删除词组，请等待……", "正在停止删除操作，请等待……", "已经处理完毕！", "确定要批量删除的词库文件:",
+       {{4, "已经处理完毕！本次共删除词组345个。"}, {6, "请点击“保存”按钮，保存本次所删除的词组。"}}, {}, {&button01}},
+      {"articles", 1, 0, "增加文章库", {{1, "本功能可将你现有的文稿批量增加到智能霁峰系统的文章库中。"}},
+       "正在增加文章，请等待……", "正在停止增加操作，请等待……", "已经处理完毕！", "确定要批量增加的文稿文件:",
+       {{3, "已经处理完毕！本次共处理文稿1200个,共增加文章库345个。"}}, {}, {&button01}},
+      {"professional", 1, 4, "批量导入拼音词组", {{1, "本功能可将你现有的或网络下载的词组库导入到系统拼音词库中。"}},
+       "正在导入拼音词组，请等待……", "正在停止导入操作，请等待……", "已经导入完毕！", "确定要导入的词句文件:",
+       {{3, "已经处理完毕！本次共处理词句1200个,共导入词句345个。"}, {6, "请点击“保存”按钮，保存本次所导入的词组。"}},
+       {}, {&button01, &button04}},
+  };
+  std::vector<Shown> out;
+  auto with = [](std::vector<std::pair<int, std::string>> a, const std::vector<std::pair<int, std::string>>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  auto plus = [](std::vector<GtkWidget**> a, const std::vector<GtkWidget**>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  for (const Batch& b : batches) {
+    const std::string key = b.key;
+    // Drawn in this order, so a view that keeps OK's label keeps the one
+    // of the view before.
+    out.push_back({"idle", b.tab, b.page, 0, 0, b.title, with(b.fixed, {{4, b.prompt}, {5, slot}}), " 开  始 ",
+                   plus(b.widgets, b.idle_widgets)});
+    out.push_back({"running", b.tab, b.page, 1, 0, b.title, with(b.fixed, {{4, kRunning + b.running}, {5, kBar}}),
+                   " 停  止 ", b.widgets});
+    out.push_back({"stopping", b.tab, b.page, 1, 1, b.title, with(b.fixed, {{4, kRunning + b.stopping}}), " 停  止 ",
+                   b.widgets});
+    out.push_back({"stopped", b.tab, b.page, 2, 1, b.title, with(b.fixed, {{4, b.stopped}}), " 保  存 ", b.widgets});
+    out.push_back({"finished", b.tab, b.page, 2, 0, b.title, with(b.fixed, b.finished), " 保  存 ", b.widgets});
+  }
+  const std::vector<std::pair<int, std::string>> non_standard = {
+      {0, "　　本功能可增加非标准词组和特殊汉字或符号。"},
+      {1, "非标准词组是指含有非汉字符号的词组，如下面所示例的词组："},
+      {2, "“Linux系统”，“电话：13912345678”，“风云2号”，“祝：好！”。"},
+      {4, "请输入非标准词组："},
+      {5, "请输入编码：　　　　　　　　编码为二至四个小写字母。"},
+      {6, slot}};
+  const std::vector<std::pair<int, std::string>> short_texts = {
+      {0, "　　本功能可增加常用短文。请输入常用短文："}, {5, "请输入编码：　　　　　　　　编码为2-4位小写字母和数字。"}, {6, slot}};
+  for (const int tab : {0, 1}) {
+    out.push_back({"idle", tab, tab == 0 ? 2 : 1, 0, 0, "增加非标准词组", non_standard, "确定增加", {&entry0, &entry1}});
+    out.push_back({"idle", tab, tab == 0 ? 3 : 2, 0, 0, "增加常用短文", short_texts, "确定增加",
+                   {&scrolled, &text_view, &entry1}, 480, 110});
+  }
+  out.push_back({"idle", 0, 4, 0, 0, "五笔难编码汉字定义",
+                 {{0, "　　本功能可定义五笔难编码汉字。"},
+                  {2, "在上面的五笔难编码汉字编辑区可进行如下的操作："},
+                  {3, "（1）删除表中你已经记住编码的汉字；"},
+                  {4, "（2）增加你记不住编码的汉字；"},
+                  {5, "输出操作：连续按四个“Z”键"},
+                  {6, slot}},
+                 "确定保存", {&scrolled, &text_view}, 480, 30});
+  const std::pair<int, std::string> hot = {2, "　　本功能可将服务器上的流行词库下载到你的机器上。"};
+  out.push_back({"idle", 1, 3, 0, 0, "网络热词下载", {hot, {4, "请点击下面的按钮开始下载。"}, {6, slot}}, " 开  始 ",
+                 {&button05}});
+  out.push_back({"running", 1, 3, 1, 0, "网络热词下载", {hot, {4, kRunning + "正在下载数据，请等待……"}, {6, slot}},
+                 " 开  始 "});
+  out.push_back({"finished", 1, 3, 2, 0, "网络热词下载", {hot, {6, slot}}, " 开  始 "});
+  const std::vector<std::pair<int, std::string>> backup = {
+      {0, "　　本功能可将词库、语句库等数据文件备份到U盘上。"},
+      {1, "如果你的词库数据很重要，最好将数据备份到U盘上。"},
+      {2, "注意：此操作将覆盖U盘上原有的备份文件!"}};
+  out.push_back({"idle", 2, 0, 0, 0, "数据文件备份",
+                 with(backup, {{4, "U盘备份请确定数据备份文件夹:"}, {6, slot}, {8, "服务器备份请点击下面的按钮开始备份。"}}),
+                 "开始", {&button01}});
+  out.push_back({"running", 2, 0, 1, 0, "数据文件备份", with(backup, {{4, kRunning + "正在备份数据，请等待……"}, {5, kBar}}),
+                 "开始"});
+  out.push_back({"finished", 2, 0, 2, 0, "数据文件备份", with(backup, {{6, slot}}), "开始"});
+  const std::vector<std::pair<int, std::string>> restore = {
+      {0, "　　本功能可将保存在服务器上的数据文件恢复到本机器。"},
+      {1, "如果你有以前备份到U盘的数据文件，"},
+      {2, "你可将U盘上的数据文件恢复到你的机器中。"}};
+  out.push_back({"idle", 2, 1, 0, 0, "数据文件恢复",
+                 with(restore, {{4, "U盘恢复请确定U盘文件夹:"}, {6, slot}, {8, "服务器恢复请点击下面的按钮开始恢复。"}}),
+                 "开始", {&button01, &button05}});
+  out.push_back({"running", 2, 1, 1, 0, "数据文件恢复", with(restore, {{4, kRunning + "正在恢复数据，请等待……"}, {6, slot}}),
+                 "开始"});
+  out.push_back({"pending", 2, 1, 1, 1, "数据文件恢复",
+                 with(restore, {{4, kRunning + "正在恢复数据，请等待……"}, {5, kBar}, {6, slot}}), "开始"});
+  out.push_back({"finished", 2, 1, 2, 0, "数据文件恢复", with(restore, {{6, slot + " （重启才能生效！）"}}), "开始"});
+  out.push_back({"idle", 2, 2, 0, 0, "恢复默认数据",
+                 {{0, "　　本功能可将输入法的词组等数据恢复到安装时到默认状态。"},
+                  {1, "注意："},
+                  {2, "本操作将删除你的所有词组数据，请谨慎操作！！！"},
+                  {3, "一般只能在词组数据损坏后，通过本操作来修复输入法。"},
+                  {5, "如果你确定操作，请点击下面的按钮开始恢复。"},
+                  {6, slot}},
+                 "确定恢复"});
+  const std::vector<GtkWidget**> keys = [] {
+    std::vector<GtkWidget**> k;
+    for (GtkWidget*& key : key1) k.push_back(&key);
+    return k;
+  }();
+  out.push_back({"idle", 3, 0, 0, 0, "双拼键盘设置", {{6, "请点击要修改韵母的按键"}}, "确定修改", keys});
+  const std::vector<std::pair<int, std::string>> files = {
+      {0, "　　本功能通过对原稿与修改稿的比对，可立即将修改稿的修改痕"},
+      {1, "迹以纸质文稿修改形式呈现给你，使你一目了然。"},
+      {3, wave + slot},
+      {5, wave + kSecondSlot}};
+  out.push_back({"idle", 4, 0, 0, 0, "电子文稿修改痕迹查看", files, "查看痕迹", {&button02, &button03}});
+  out.push_back({"comparing", 4, 0, 1, 0, "电子文稿修改痕迹查看",
+                 with(files, {{7, kRunning + "正在比对文稿，请等待……"}}), " 停  止 ", {&button02, &button03}});
+  const std::pair<int, std::string> caption = {0, "　　　　原稿　　　　　　　　　　　　　修改稿"};
+  const std::vector<GtkWidget**> fields = {&scrolled, &text_view, &scrolled1, &text_view1};
+  out.push_back({"idle", 4, 1, 0, 0, "电子文稿修改痕迹查看", {caption}, "查看痕迹", fields, 240, 190});
+  out.push_back({"comparing", 4, 1, 1, 0, "电子文稿修改痕迹查看", {caption}, " 停  止 ", fields, 240, 190});
+  return out;
+}
+
+TEST_F(MainWindowX11, EveryPageInEveryTaskState) {
   write(data_file("lumoynhz.txt"), utf8_to_gb("鼎爨夔") + std::string(1, '\0'));
-  for (int tab = 0; tab < 3; ++tab) {
-    for (int page = 0; page < page_count(tab); ++page) {
-      open(tab, page);
-      for (const auto& s : states) {
-        const std::string name = "page_" + std::to_string(tab) + "_" + std::to_string(page) + "_" + s.name;
-        SCOPED_TRACE(name);
-        runzt = s.state;
-        runzt0 = s.control;
-        set_path_slot("/media/u/备份/词库.txt");
-        page_counters = Counters{1200, 345, 200, 100, 40, 5};
-        show00();
-        const PageView view = page_view(*current_page(), current_inputs());
-        EXPECT_EQ(label_text(labelxbt), view.title);
-        for (int line = 0; line < kMessageLines; ++line) {
-          const bool bar = view.reset_progress && (line == kBarBackgroundLabel || line == kBarLabel);
-          EXPECT_EQ(visible(labelsm[line]), view.lines[line].has_value() || bar) << "line " << line;
-          if (view.lines[line] && !bar) {
-            EXPECT_EQ(label_text(labelsm[line]), *view.lines[line]) << line;
-          }
-        }
-        if (view.ok_label) {
-          EXPECT_EQ(ok_label(), *view.ok_label);
-        }
-        EXPECT_EQ(visible(check1), view.check_box);
-        EXPECT_EQ(visible(button01), view.choose_file);
-        EXPECT_EQ(visible(button04), view.empty_library);
-        EXPECT_EQ(visible(entry0), view.phrase_entry);
-        EXPECT_EQ(visible(entry1), view.code_entry);
-        EXPECT_EQ(visible(scrolled), view.text_view.has_value());
-        if (view.text_view) {
-          pump();
-          GtkAllocation area;
-          gtk_widget_get_allocation(scrolled, &area);
-          EXPECT_EQ(area.width, view.text_view->width);
-          EXPECT_EQ(area.height, view.text_view->height);  // never over the lines below
-        }
-        screenshot(name);
+  GtkWidget* const* area[] = {&check1, &button01, &button02, &button03, &button04, &button05, &entry0, &entry1,
+                              &entry2, &scrolled, &text_view, &scrolled1, &text_view1};
+  int tab = -1, page = -1;
+  std::set<std::pair<int, int>> pages;
+  for (const Shown& s : shown_pages()) {
+    const std::string name = "page_" + std::to_string(s.tab) + "_" + std::to_string(s.page) + "_" + s.name;
+    SCOPED_TRACE(name);
+    if (s.tab != tab || s.page != page) {
+      open(s.tab, s.page);
+      tab = s.tab;
+      page = s.page;
+      pages.insert({tab, page});
+    }
+    runzt = s.runzt;
+    runzt0 = s.runzt0;
+    set_path_slot(kSlot);
+    set_second_path_slot(kSecondSlot);
+    page_counters = Counters{1200, 345, 200, 100, 40, 5};
+    show00();
+    EXPECT_EQ(label_text(labelxbt), s.title);
+    // A bar takes its background line and the line on it.
+    const bool has_bar =
+        std::any_of(s.lines.begin(), s.lines.end(), [](const auto& l) { return l.second == kBar; });
+    for (int line = 0; line < kMessageLines; ++line) {
+      const auto want = std::find_if(s.lines.begin(), s.lines.end(), [line](const auto& l) { return l.first == line; });
+      const bool bar = has_bar && (line == kBarBackgroundLabel || line == kBarLabel);
+      EXPECT_EQ(visible(labelsm[line]), want != s.lines.end() || bar) << "line " << line;
+      if (bar) {
+        EXPECT_EQ(label_text(labelsm[line]), "    ") << "line " << line;  // no block drawn
+      } else if (want != s.lines.end()) {
+        EXPECT_EQ(label_text(labelsm[line]), want->second) << "line " << line;
       }
     }
+    EXPECT_EQ(ok_label(), s.ok);
+    for (GtkWidget* const* w : area) {
+      const bool wanted = std::find(s.widgets.begin(), s.widgets.end(), w) != s.widgets.end();
+      EXPECT_EQ(visible(*w), wanted) << "widget " << (w - area[0]);
+    }
+    for (GtkWidget* key : key1)
+      EXPECT_EQ(visible(key), s.tab == 3);
+    if (s.text_width) {
+      pump();
+      GtkAllocation place;
+      gtk_widget_get_allocation(scrolled, &place);
+      EXPECT_EQ(place.width, s.text_width);
+      EXPECT_EQ(place.height, s.text_height);  // never over the lines below
+      if (visible(scrolled1)) {
+        gtk_widget_get_allocation(scrolled1, &place);
+        EXPECT_EQ(place.x, 365);
+        EXPECT_EQ(place.width, 240);
+        EXPECT_EQ(place.height, 190);
+      }
+    }
+    screenshot(name);
   }
+  // Every page of every tab was looked at.
+  int all = 0;
+  for (int t = 0; t < kTabCount; ++t) all += page_count(t);
+  EXPECT_EQ(static_cast<int>(pages.size()), all);
 }
 
 // ---- A task on the worker --------------------------------------------------------
@@ -446,6 +618,41 @@ TEST_F(MainWindowX11, TheBackupPageAsksForAFolder) {
   EXPECT_EQ(path_slot(), "");
   EXPECT_EQ(label_text(labelsm[6]), "");
   EXPECT_EQ(runzt.load(), 0);
+}
+
+TEST_F(MainWindowX11, TheServerSettingsAreEnteredOnTheRestorePage) {
+  register_server_restore_task();
+  write(data_file(kServerSettingsFile), "machine=m1\npassword=old secret\n");
+  open(2, 1);
+  // Without an address the server restore says so.
+  click(button20[kOkButton]);
+  ASSERT_TRUE(pump_until([] { return label_text(labelsm[6]) == kNoServerAddress; }));
+  ASSERT_TRUE(pump_until([] { return !worker_alive(); }));
+  click(button05);
+  GtkWidget* dialog = nullptr;
+  ASSERT_TRUE(pump_until([&dialog] { return (dialog = find_toplevel(GTK_TYPE_DIALOG)) != nullptr; }));
+  EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(dialog)), "服务器设置");
+  const ServerSettingsEntries entries = server_settings_entries(dialog);
+  ASSERT_TRUE(entries.address && entries.account && entries.password);
+  // The saved password is neither shown nor put into the entry.
+  EXPECT_FALSE(gtk_entry_get_visibility(GTK_ENTRY(entries.password)));
+  EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(entries.password)), "");
+  gtk_entry_set_text(GTK_ENTRY(entries.address), "https://backup.example");
+  gtk_entry_set_text(GTK_ENTRY(entries.account), "张三");
+  gtk_entry_set_text(GTK_ENTRY(entries.password), "new secret");
+  gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+  ASSERT_TRUE(pump_until([] { return label_text(labelsm[6]) == kSettingsSaved; }));
+  EXPECT_EQ(find_toplevel(GTK_TYPE_DIALOG), nullptr);
+  const ServerSettings saved = read_server_settings();
+  EXPECT_EQ(saved.address, "https://backup.example");
+  EXPECT_EQ(saved.account, "张三");
+  EXPECT_EQ(saved.password, "new secret");
+  EXPECT_EQ(saved.machine, "m1");
+  struct stat st {};
+  ASSERT_EQ(::stat(data_file(kServerSettingsFile).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  screenshot("server_settings_saved");
+  set_page_task(PageId::Restore, true, nullptr);
 }
 
 // ---- What OK saves, read back by the input-method process -----------------------
