@@ -4,9 +4,11 @@
 # On a desktop session (DISPLAY set and fcitx5 running): installs the
 # programs, data and the fcitx5 add-on, then restarts fcitx5 so it loads it.
 # Anywhere else: starts a headless session of its own (Xvfb, a D-Bus session,
-# fcitx5 with the add-on as the default input method), types a short Wubi
-# demonstration through a real fcitx5 input context and prints what was
-# committed. Extra arguments are the Wubi codes to type.
+# fcitx5 with the add-on as the default input method), types a Pinyin clause
+# and then, after switching to Wubi, a few Wubi codes through a real fcitx5
+# input context, prints what was committed and saves the screen with a Wubi
+# code's candidates open by the caret. Extra arguments are Pinyin words to
+# type, then "--" and Wubi codes: bash scripts/run.sh nihao -- wqiy vbg
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${BUILD_DIR:-$here/build}

@@ -237,7 +237,7 @@ TEST_F(BackupTest, EachFoldKeepsTheCopyItReplaced) {
 // to any check, so it is folded, and the user's dictionary stays beside it
 // as "lumocyzk.zvd.replaced".
 TEST_F(BackupTest, CutAndPaddedCopiesOfTheRealDictionaryLoseNothing) {
-  if (!use_generated_data()) GTEST_SKIP() << "no generated data";
+  if (!use_generated_data()) FAIL() << "no generated data";
   const std::string own = read(install_path("lumocyzk.zvd"));
   ASSERT_GT(own.size(), 10000u);
   struct Case {

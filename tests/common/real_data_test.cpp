@@ -17,7 +17,7 @@ class RealDataTest : public TempHome {
  protected:
   void SetUp() override {
     TempHome::SetUp();
-    if (!use_generated_data()) GTEST_SKIP() << "no generated data in " << lmexepath;
+    if (!use_generated_data()) FAIL() << "no generated data in " << lmexepath;
     std::memset(&szsj1, 0, sizeof szsj1);
     loadszsjFile();
   }

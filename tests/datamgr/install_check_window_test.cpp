@@ -242,7 +242,7 @@ TEST_F(InstallCheckWindow, RestartCommandKeepsFcitxRunning) {
 // The installed program opens the window for "qvjc".
 TEST_F(InstallCheckWindow, ProgramOpensTheWindowForQvjc) {
   const std::string program = std::string(TEST_BINARY_DIR) + "/../install-dir/qvsrfsjgl3";
-  if (!exists(program)) GTEST_SKIP() << "no build-tree program";
+  if (!exists(program)) FAIL() << "no build-tree program";
   set_command_runner(nullptr);
   std::vector<std::string> args = {program, "qvjc", "2.402.9"};
   std::vector<char*> argv;

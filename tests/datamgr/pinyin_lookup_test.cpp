@@ -17,7 +17,7 @@ class PinyinLookup : public TempHome {
  protected:
   void SetUp() override {
     TempHome::SetUp();
-    if (!use_generated_data()) GTEST_SKIP() << "no generated data";
+    if (!use_generated_data()) FAIL() << "no generated data";
     czsize0 = 4 * 1048576;
     ASSERT_TRUE(LoadPYFile(work_));
   }

@@ -61,7 +61,7 @@ class ProfessionalLibrary : public TempHome {
  protected:
   void SetUp() override {
     TempHome::SetUp();
-    if (!use_generated_data()) GTEST_SKIP() << "no generated data";
+    if (!use_generated_data()) FAIL() << "no generated data";
     czsize0 = 4 * 1048576;
     ASSERT_TRUE(LoadPYFile(pinyin_));
   }

@@ -54,7 +54,7 @@ class ProgramX11 : public TempHome {
   void SetUp() override {
     TempHome::SetUp();
     if (!use_generated_data() || !exists(install_path("qvsrfsjgl3"))) {
-      GTEST_SKIP() << "no build-tree install dir with the program";
+      FAIL() << "no build-tree install dir with the program";
     }
     keep_gtk_off_the_session();
     ASSERT_TRUE(server_.start());

@@ -30,7 +30,7 @@ class WubiBatch : public TempHome {
  protected:
   void SetUp() override {
     TempHome::SetUp();
-    if (!use_generated_data()) GTEST_SKIP() << "no generated data";
+    if (!use_generated_data()) FAIL() << "no generated data";
     czsize0 = 4 * 1048576;
     dhzsize = 0x10000;
     ASSERT_TRUE(LoadwbCZFile(work_));

@@ -40,8 +40,15 @@ SETTINGS_WINDOW_STYLE = 0
 SETTINGS_PINYIN_MODE = 25
 SETTINGS_START_IN_WUBI = 94
 
-# 你 好 中 国: typed as full Wubi codes, each followed by Space.
-DEMO_CODES = ["wqiy", "vbg", "khk", "lgy"]
+# The demonstration: a Pinyin clause in the mode a new user meets, then (a
+# tap of the right Ctrl) 你 好 中 国 as full Wubi codes, each followed by
+# Space; then a Wubi code left open, so the screenshot shows its candidates
+# by the caret.
+DEMO_PINYIN = ["nihao", "woaizhongguo"]
+DEMO_WUBI = ["wqiy", "vbg", "khk", "lgy"]
+DEMO_OPEN_CODE = "w"
+# Where the demonstration's application says its caret is.
+DEMO_CARET = (200, 300, 2, 20)
 
 PROFILE = """[Groups/0]
 Name=Default
@@ -470,25 +477,52 @@ class Screen:
         return count
 
 
-def demo(build_dir, words, screenshot=None):
-    """Types Wubi codes through a real fcitx5 input context and prints what
-    was committed for each; saves the screen as PNG when asked."""
-    with FcitxSession(build_dir) as session:
+def demo(build_dir, pinyin_words, wubi_codes, screenshot=None):
+    """Types Pinyin words, then Wubi codes, through a real fcitx5 input
+    context (the input method starts in Pinyin with its shipped settings)
+    and prints what was committed for each; then leaves a Wubi code open
+    and, when asked, saves the screen with its candidates as PNG."""
+    with FcitxSession(build_dir, shipped_settings=True) as session:
         session.create_context("divovazedu-demo")
         session.wait_for_ime()
+        session.set_cursor_rect(*DEMO_CARET)
         print(f"fcitx5 runs headless on display {session.display} with the input method '{IM_NAME}'")
         committed = ""
-        for code in words:
-            session.type_text(code)
-            session.tap(KEY_SPACE)
-            texts = "".join(session.take_commits())
-            committed += texts
-            print(f"  typed {code!r:10} + Space -> {texts!r}")
+
+        def type_words(mode, words):
+            nonlocal committed
+            for word in words:
+                session.type_text(word)
+                session.tap(KEY_SPACE)
+                texts = "".join(session.take_commits())
+                committed += texts
+                print(f"  {mode:6} typed {word!r:16} + Space -> {texts!r}")
+
+        type_words("Pinyin", pinyin_words)
+        session.tap(KEY_CONTROL_R)  # right Ctrl: Pinyin to Wubi
+        type_words("Wubi", wubi_codes)
         print(f"committed text: {committed}")
         if screenshot:
+            session.type_text(DEMO_OPEN_CODE)
+            caret_x, caret_y = DEMO_CARET[0], DEMO_CARET[1] + DEMO_CARET[3]
+            session.wait_for_windows(lambda windows: any(
+                abs(x - caret_x) < 200 and 0 <= y - caret_y < 200 for x, y, _w, _h in windows))
             session.screenshot(screenshot)
-            print(f"screen saved as {screenshot}")
+            print(f"  Wubi   typed {DEMO_OPEN_CODE!r:16} (open) -> the screen with its candidates by the caret: "
+                  f"{screenshot}")
+            session.tap(KEY_ESCAPE)
         return committed
+
+
+def demo_words(arguments):
+    """Extra arguments: Pinyin words, then "--" and Wubi codes (either part
+    may be empty); none gives the standard demonstration."""
+    if not arguments:
+        return DEMO_PINYIN, DEMO_WUBI
+    if "--" in arguments:
+        cut = arguments.index("--")
+        return arguments[:cut], arguments[cut + 1:]
+    return arguments, []
 
 
 if __name__ == "__main__":
@@ -497,9 +531,10 @@ if __name__ == "__main__":
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build-dir", required=True)
     parser.add_argument("--screenshot", help="save the screen here as PNG")
-    parser.add_argument("codes", nargs="*", default=DEMO_CODES)
+    parser.add_argument("words", nargs=argparse.REMAINDER,
+                        help="Pinyin words to type, then -- and Wubi codes")
     arguments = parser.parse_args()
     try:
-        demo(arguments.build_dir, arguments.codes, arguments.screenshot)
+        demo(arguments.build_dir, *demo_words(arguments.words), arguments.screenshot)
     except SessionError as e:
         raise SystemExit(f"demo: {e}")

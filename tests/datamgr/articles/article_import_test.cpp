@@ -61,7 +61,7 @@ class ArticleImport : public TempHome {
  protected:
   void SetUp() override {
     TempHome::SetUp();
-    if (!use_generated_data()) GTEST_SKIP() << "no generated data";
+    if (!use_generated_data()) FAIL() << "no generated data";
     czsize0 = 4 * 1048576;
     addwzbz = 0;
     folder_ = home() + "/我的稿件";

@@ -107,7 +107,7 @@ class Statistics : public TempHome {
  protected:
   void SetUp() override {
     TempHome::SetUp();
-    if (!use_generated_data()) GTEST_SKIP() << "no generated data";
+    if (!use_generated_data()) FAIL() << "no generated data";
     czsize0 = 4 * 1048576;
     ASSERT_TRUE(LoadPYFile(work_));
     index_ = std::make_unique<PhraseIndex>(work_);

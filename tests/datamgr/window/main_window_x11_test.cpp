@@ -92,7 +92,7 @@ class MainWindowX11 : public GtkXvfbTest {
   void SetUp() override {
     TempHome::SetUp();
     if (!gtk_ready()) GTEST_SKIP() << "no X server for GTK";
-    if (!use_generated_data()) GTEST_SKIP() << "no generated data";
+    if (!use_generated_data()) FAIL() << "no generated data";
     std::filesystem::create_directories(kScreenshotDir);
     fontzize0 = 12;
     linuxos = 0;

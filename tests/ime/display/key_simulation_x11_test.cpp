@@ -159,7 +159,7 @@ TEST_F(KeySimulation, CommandFiveRetypesTheDigit) {
 }
 
 TEST_F(KeySimulation, SoftKeyboardLettersGoToTheKeyEntryWhileCapsLockIsOff) {
-  if (!load_generated_data_in_wubi_mode()) GTEST_SKIP() << "no generated data";
+  if (!load_generated_data_in_wubi_mode()) FAIL() << "no generated data";
   setlumo1();
   krset();
   qvsrfstbz1 = 1;

@@ -403,7 +403,7 @@ TEST_F(SymbolPagesTest, AFullTableEndsAtItsLastEntryAndBadEntriesAreLeftOut) {
 
 TEST_F(SymbolPagesTest, TheGeneratedTableStartsWithTheCommonMarks) {
   std::ifstream in(std::string(TEST_BINARY_DIR) + "/../install-dir/lumoszsj.zvd", std::ios::binary);
-  if (!in) GTEST_SKIP() << "no generated data";
+  if (!in) FAIL() << "no generated data";
   in.read(block_.data() + kTableAt, 1280);
   ASSERT_EQ(in.gcount(), 1280);
   EXPECT_EQ(lmfh1(0, block_.data()), 10);

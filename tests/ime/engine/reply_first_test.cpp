@@ -157,7 +157,7 @@ class ReplyFirst : public TempHome, public ::testing::WithParamInterface<ModeCas
 };
 
 TEST_P(ReplyFirst, SameResultsAsWholeKeys) {
-  if (!start("whole")) GTEST_SKIP() << "no generated data";
+  if (!start("whole")) FAIL() << "no generated data";
   const std::vector<std::uint16_t> keys = typing_keys();
   ASSERT_GT(keys.size(), 1500u);
   const std::vector<KeyRecord> whole = type(keys, false);

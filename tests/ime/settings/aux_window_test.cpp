@@ -32,7 +32,7 @@ class AuxWindow : public TempHome {
   void SetUp() override {
     TempHome::SetUp();
     ::unsetenv("DISPLAY");
-    if (!load_generated_data_in_wubi_mode()) GTEST_SKIP() << "no generated data";
+    if (!load_generated_data_in_wubi_mode()) FAIL() << "no generated data";
     qvckbli = 0;
     qvcdH = kH;
     fzglcz = 0;

@@ -31,7 +31,7 @@ class SettingsPanel : public TempHome {
  protected:
   void SetUp() override {
     TempHome::SetUp();
-    if (!load_generated_data_in_wubi_mode()) GTEST_SKIP() << "no generated data";
+    if (!load_generated_data_in_wubi_mode()) FAIL() << "no generated data";
     qvcdH = kH;
     fzglbz = 31;
     flag_szsj = 1;

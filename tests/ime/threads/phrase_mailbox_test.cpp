@@ -69,7 +69,7 @@ class PhraseMailbox : public TempHome {
  protected:
   void SetUp() override {
     TempHome::SetUp();
-    if (!load_generated_data_in_wubi_mode()) GTEST_SKIP() << "no generated data";
+    if (!load_generated_data_in_wubi_mode()) FAIL() << "no generated data";
     set_mailbox_timing({10ms, 200});  // 2 s
   }
   void TearDown() override {

@@ -122,7 +122,7 @@ class PhraseFromSelection : public TempHome {
   void SetUp() override {
     TempHome::SetUp();
     if (!load_generated_data_in_wubi_mode() || !exists(install_path("qvsrfsjgl3")))
-      GTEST_SKIP() << "no build-tree install dir with the data and the data manager";
+      FAIL() << "no build-tree install dir with the data and the data manager";
     keep_gtk_off_the_session();
     ASSERT_TRUE(server_.start());
     ::setenv("DISPLAY", server_.name().c_str(), 1);

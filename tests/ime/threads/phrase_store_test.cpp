@@ -43,7 +43,7 @@ class PhraseStore : public TempHome {
  protected:
   void SetUp() override {
     TempHome::SetUp();
-    if (!load_generated_data_in_wubi_mode()) GTEST_SKIP() << "no generated data";
+    if (!load_generated_data_in_wubi_mode()) FAIL() << "no generated data";
   }
 
   // Replaces the dictionary text; `behind` is left just past its end.

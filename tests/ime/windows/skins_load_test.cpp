@@ -408,7 +408,7 @@ class GeneratedSkins : public SkinLoad {
  protected:
   void SetUp() override {
     SkinLoad::SetUp();
-    if (!exists(kGenerated + "/lmbmp1_1.bmp")) GTEST_SKIP() << "the pictures are not generated in " << kGenerated;
+    if (!exists(kGenerated + "/lmbmp1_1.bmp")) FAIL() << "the pictures are not generated in " << kGenerated;
     ::setenv(kInstallDirEnv, kGenerated.c_str(), 1);
     getlmwbdir();
   }

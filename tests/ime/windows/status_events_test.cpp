@@ -43,7 +43,7 @@ class StatusEvents : public TempHome {
   void SetUp() override {
     TempHome::SetUp();
     ::unsetenv("DISPLAY");  // nothing may reach a real X server
-    if (!load_generated_data_in_wubi_mode()) GTEST_SKIP() << "no generated data";
+    if (!load_generated_data_in_wubi_mode()) FAIL() << "no generated data";
     szsj1.window_style = 0;  // the two-row bar has every element
     {
       DataBlockLock block(kCallerDispatchLast);

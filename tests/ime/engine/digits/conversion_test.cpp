@@ -25,7 +25,7 @@ class DigitsTest : public TempHome {
   void SetUp() override {
     TempHome::SetUp();
     reset_window_double();
-    if (!use_generated_data()) GTEST_SKIP() << "no generated data in " << lmexepath;
+    if (!use_generated_data()) FAIL() << "no generated data in " << lmexepath;
     ASSERT_TRUE(load_generated_data_in_wubi_mode());
     TestClock clock;
     clock.date = LocalDate{2026, 12, 15};

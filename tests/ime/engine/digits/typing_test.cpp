@@ -23,7 +23,7 @@ class DigitTyping : public TempHome {
     TempHome::SetUp();
     reset_window_double();
     reset_shift_tap_clock();
-    if (!use_generated_data()) GTEST_SKIP() << "no generated data in " << lmexepath;
+    if (!use_generated_data()) FAIL() << "no generated data in " << lmexepath;
     ASSERT_TRUE(load_generated_data_in_wubi_mode());
     setlumo1();
     krset();

@@ -41,7 +41,7 @@ class LearningProcessTest : public TempHome {
  protected:
   void SetUp() override {
     TempHome::SetUp();
-    if (::access(kProcess.c_str(), X_OK) != 0) GTEST_SKIP() << "no built process at " << kProcess;
+    if (::access(kProcess.c_str(), X_OK) != 0) FAIL() << "no built process at " << kProcess;
     socket_ = data_file(kServiceSocketName);
   }
   void TearDown() override {

@@ -122,7 +122,7 @@ class LearningSearchIndexes : public TempHome, public ::testing::WithParamInterf
 
 TEST_P(LearningSearchIndexes, SameResultsAsThePlainScans) {
   const SearchCase& c = GetParam();
-  if (!start("indexed")) GTEST_SKIP() << "no generated data";
+  if (!start("indexed")) FAIL() << "no generated data";
   const std::vector<std::uint16_t> keys = typing_keys();
   ASSERT_GT(keys.size(), 300u);
   set_learning_indexes_enabled(true);

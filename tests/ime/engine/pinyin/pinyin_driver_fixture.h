@@ -27,7 +27,7 @@ class PinyinTyping : public TempHome {
     TempHome::SetUp();
     reset_window_double();
     reset_shift_tap_clock();
-    if (!use_generated_data()) GTEST_SKIP() << "no generated data";
+    if (!use_generated_data()) FAIL() << "no generated data";
     std::memset(&szsj1, 0, sizeof szsj1);
     loadszsjFile();
     use_pinyin_settings();

@@ -31,7 +31,7 @@ class PinyinFixture : public TempHome {
   void SetUp() override {
     TempHome::SetUp();
     reset_window_double();
-    if (!use_generated_data()) GTEST_SKIP() << "no generated data";
+    if (!use_generated_data()) FAIL() << "no generated data";
     saved_layout_ = lmmem0;
     saved_settings_ = szsj1;
     saved_hzcbuf_ = hzcbuf;

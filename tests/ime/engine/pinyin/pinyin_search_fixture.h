@@ -26,7 +26,7 @@ class PinyinRealData : public TempHome {
   void SetUp() override {
     TempHome::SetUp();
     reset_window_double();
-    if (!use_generated_data()) GTEST_SKIP() << "no generated data";
+    if (!use_generated_data()) FAIL() << "no generated data";
     std::memset(&szsj1, 0, sizeof szsj1);
     loadszsjFile();
     szsj1.pinyin_mode = 1;

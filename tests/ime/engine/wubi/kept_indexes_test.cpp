@@ -185,7 +185,7 @@ class KeptIndexes : public TempHome {
 };
 
 TEST_F(KeptIndexes, SameResultsAsThePlainWalksAcrossReloadsAndWrites) {
-  if (!start("indexed", true)) GTEST_SKIP() << "no generated data";
+  if (!start("indexed", true)) FAIL() << "no generated data";
   const std::vector<KeyRecord> indexed = run_session();
   ASSERT_TRUE(start("plain", false));
   const std::vector<KeyRecord> plain = run_session();

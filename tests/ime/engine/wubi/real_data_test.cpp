@@ -23,7 +23,7 @@ class WubiRealDataTest : public TempHome {
   void SetUp() override {
     TempHome::SetUp();
     reset_window_double();
-    if (!use_generated_data()) GTEST_SKIP() << "no generated data in " << lmexepath;
+    if (!use_generated_data()) FAIL() << "no generated data in " << lmexepath;
     ASSERT_TRUE(load_generated_data_in_wubi_mode());
     // The settings that shape the list, whatever the shipped defaults say.
     szsj1.code_hints = 0;

@@ -91,7 +91,7 @@ class UserCodesIndex : public TempHome {
 };
 
 TEST_F(UserCodesIndex, ListsWhatTheWalkOfTheTextLists) {
-  if (!start("")) GTEST_SKIP() << "no generated data";
+  if (!start("")) FAIL() << "no generated data";
   EXPECT_GT(compare_all("as loaded"), 50);
 
   // Another file, read by a reload: a new code is found through the index.
