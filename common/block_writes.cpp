@@ -79,6 +79,29 @@ bool block_move_to_front(char* base, std::uint32_t area_off, std::uint32_t at, s
   return true;
 }
 
+bool table_write(char* table, std::size_t table_bytes, std::size_t at, const void* data, std::size_t length) {
+  if (!table || (!data && length) || at > table_bytes || length > table_bytes - at) return false;
+  std::memmove(table + at, data, length);
+  note_tables_written();
+  return true;
+}
+
+bool table_move_back(char* table, std::size_t table_bytes, std::size_t to, std::size_t at, std::size_t length) {
+  if (!table || to > at || at > table_bytes || length > table_bytes - at) return false;
+  std::rotate(table + to, table + at, table + at + length);
+  note_tables_written();
+  return true;
+}
+
+bool table_insert(char* table, std::size_t table_bytes, std::size_t used, std::size_t at, const void* data,
+                  std::size_t length) {
+  if (!table || (!data && length) || used > table_bytes || at > used || length > table_bytes - used) return false;
+  std::memmove(table + at + length, table + at, used - at);
+  std::memcpy(table + at, data, length);
+  note_tables_written();
+  return true;
+}
+
 bool dict_insert_front(char* base, std::string_view entry) {
   if (!dictionary_usable(base) || entry.empty() ||
       entry.size() > dictionary_area() - lmmem0.dict_len - kTextEnd) {

@@ -43,6 +43,24 @@ bool block_fill(char* base, std::uint32_t offset, unsigned char value, std::size
 // behind them: the move-to-front of the learned lists.
 bool block_move_to_front(char* base, std::uint32_t area_off, std::uint32_t at, std::uint32_t length);
 
+// ---- Writes inside a table the caller has located -------------------------
+// For the learning steps that are handed a table (an order list, a section
+// or the whole of the Pinyin dictionary) rather than block offsets: the
+// table's first byte and its size bound the edit, so a step can never write
+// past what it was given. Each accepted edit counts as a block write; a
+// refused one changes nothing.
+
+// Writes `length` bytes at `at`.
+bool table_write(char* table, std::size_t table_bytes, std::size_t at, const void* data, std::size_t length);
+// Moves the `length` bytes at `at` back to `to` (to <= at), shifting the
+// bytes between behind them: a move-to-front within the table.
+bool table_move_back(char* table, std::size_t table_bytes, std::size_t to, std::size_t at, std::size_t length);
+// Of a table whose first `used` bytes are in use, shifts the bytes from `at`
+// up by `length` and writes `data` into the gap; false when the grown text
+// would not fit in the table.
+bool table_insert(char* table, std::size_t table_bytes, std::size_t used, std::size_t at, const void* data,
+                  std::size_t length);
+
 // ---- The Wubi phrase dictionary (dict_off, dict_len bytes) -----------------
 // Offsets are from the dictionary's start. After every edit dict_len holds
 // the text's length and two NULs end it.

@@ -44,26 +44,30 @@ bool ime_block_trusted(uid_t owner, uid_t creator, unsigned mode, std::size_t si
   return owner == uid && creator == uid && (mode & 077) == 0 && size >= kImeMessageBlockSize;
 }
 
-std::unique_ptr<ImeMessageBlock> ImeMessageBlock::open() {
+std::unique_ptr<ImeMessageBlock> ImeMessageBlock::open(ImeBlockFailure* failed) {
+  auto fail = [failed](ImeBlockFailure step) {
+    if (failed) *failed = step;
+    return std::unique_ptr<ImeMessageBlock>();
+  };
   const int id = ::shmget(ime_message_key(), kImeMessageBlockSize, IPC_CREAT | 0600);
   if (id < 0) {
     log_failure("get", errno);
-    return nullptr;
+    return fail(ImeBlockFailure::kGet);
   }
   shmid_ds facts{};
   if (::shmctl(id, IPC_STAT, &facts) != 0) {
     log_failure("stat", errno);
-    return nullptr;
+    return fail(ImeBlockFailure::kGet);
   }
   if (!ime_block_trusted(facts.shm_perm.uid, facts.shm_perm.cuid, facts.shm_perm.mode, facts.shm_segsz,
                          ::geteuid())) {
     log_error("IME message block: the segment under the key is not this user's own; not used");
-    return nullptr;
+    return fail(ImeBlockFailure::kGet);
   }
   void* base = ::shmat(id, nullptr, 0);
   if (base == reinterpret_cast<void*>(-1)) {
     log_failure("attach", errno);
-    return nullptr;
+    return fail(ImeBlockFailure::kAttach);
   }
   return std::unique_ptr<ImeMessageBlock>(new ImeMessageBlock(id, static_cast<unsigned char*>(base)));
 }

@@ -58,13 +58,19 @@ std::string ime_message_text(int operation, std::string_view phrase);
 // owned by `uid`, no access for group or others, large enough.
 bool ime_block_trusted(uid_t owner, uid_t creator, unsigned mode, std::size_t size, uid_t uid);
 
+// The step at which getting the block failed.
+enum class ImeBlockFailure {
+  kGet,     // no segment under the key, or one that is not this user's own
+  kAttach,  // the segment could not be attached
+};
+
 // An attachment of the block; detached when destroyed.
 class ImeMessageBlock {
  public:
   // Gets the block under ime_message_key(), creating it (mode 0600) when
   // missing, checks it (ime_block_trusted) and attaches it. Null, after
-  // logging, when any step fails.
-  static std::unique_ptr<ImeMessageBlock> open();
+  // logging, when any step fails; `failed` (when given) then tells which.
+  static std::unique_ptr<ImeMessageBlock> open(ImeBlockFailure* failed = nullptr);
 
   ImeMessageBlock(const ImeMessageBlock&) = delete;
   ImeMessageBlock& operator=(const ImeMessageBlock&) = delete;

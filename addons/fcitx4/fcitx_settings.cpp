@@ -13,6 +13,9 @@ constexpr char kSwitchKeyOption[] = "SwitchKey";
 // The header's enumeration stops short of the values a running fcitx4
 // offers: the description names them, so the value is looked up by name.
 constexpr char kSwitchKeyOff[] = "Disabled";
+constexpr char kProgramGroup[] = "Program";
+constexpr char kDefaultStateOption[] = "DefaultInputMethodState";
+constexpr char kDefaultStateInactive[] = "Inactive";
 
 }  // namespace
 
@@ -29,15 +32,22 @@ std::optional<int> offered_value(const FcitxGenericConfig& config, const char* g
 }
 
 void quiet_trigger_keys(FcitxGlobalConfig& config) {
+  // New windows start with the keyboard layout. fcitx4 saves the state from
+  // the option's own field and derives the running one from it at load: both
+  // are set, before the save.
+  config.defaultIMState = IS_INACTIVE;
+  if (const std::optional<int> inactive =
+          offered_value(config.gconfig, kProgramGroup, kDefaultStateOption, kDefaultStateInactive)) {
+    config._defaultIMState = *inactive;
+  }
   const std::optional<int> off = offered_value(config.gconfig, kHotkeyGroup, kSwitchKeyOption, kSwitchKeyOff);
   if (off) {
     // fcitx4 reads the field at each key: this holds at once.
     config.iSwitchKey = static_cast<FcitxSwitchKey>(*off);
-    FcitxGlobalConfigSave(&config);
   } else {
     log_error("fcitx offers no way to turn its switch key off; it is left as it is");
   }
-  config.defaultIMState = IS_INACTIVE;
+  FcitxGlobalConfigSave(&config);
 }
 
 bool leave_full_width_to_us(FcitxProfile& profile) {

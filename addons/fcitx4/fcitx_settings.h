@@ -18,8 +18,8 @@ std::optional<int> offered_value(const FcitxGenericConfig& config, const char* g
 
 // Turns off fcitx4's extra trigger key (by default a tap of the left Shift
 // key, which is the input method's switch to English) when this fcitx4 offers
-// "Disabled", and saves the configuration; lets new windows start with the
-// keyboard layout (fcitx4's inactive state).
+// "Disabled", lets new windows start with the keyboard layout (fcitx4's
+// inactive state), and saves the configuration with both.
 void quiet_trigger_keys(FcitxGlobalConfig& config);
 
 // Turns fcitx4's own full-width mode off (Shift+Space belongs to the input

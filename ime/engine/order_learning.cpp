@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/block_writes.h"
 #include "common/common.h"
 #include "ime/engine/composition.h"
 #include "ime/engine/pinyin/dictionary_search.h"
@@ -101,10 +102,8 @@ Tries letters_to_try(std::uint16_t letters) {
 // Raises the weight of the entry and keeps the section in order; ages it
 // when the high byte saturates.
 void settle(const Section& section, const Entry& entry, unsigned low, unsigned high) {
-  char* w = section.begin + entry.at + entry.length;
-  w[0] = static_cast<char>(low);
-  w[1] = static_cast<char>(high);
-  note_tables_written();  // searches index the dictionary's entries
+  const char weight[2] = {static_cast<char>(low), static_cast<char>(high)};
+  if (!table_write(section.begin, section.length, entry.at + entry.length, weight, sizeof weight)) return;
   czpxmp(section.begin, section.length, entry.at, entry.length, static_cast<std::uint16_t>(low | (high << 8)));
   if (high == kMaxWeightByte) czpxmp0(section.begin, section.length);
 }
@@ -160,9 +159,8 @@ void dhzcxtz(std::uint16_t character, std::uint16_t* list, std::uint32_t count) 
   if (!list || (character & 0xFF) < 0x80) return;
   for (std::uint32_t i = 0; i < count; ++i) {
     if (list[i] != character) continue;
-    std::memmove(list + 1, list, i * sizeof *list);
-    list[0] = character;
-    note_tables_written();  // lookups keep answers per list position
+    // Lookups keep answers per list position: the move must be counted.
+    table_move_back(reinterpret_cast<char*>(list), count * sizeof *list, 0, i * sizeof *list, sizeof *list);
     return;
   }
 }
@@ -198,10 +196,7 @@ void lmcxtz(const char* text, std::uint16_t letters, char* block) {
       std::size_t end = at + bytes;
       if (end < length && all[end] == ';') ++end;
       if (end < length && all[end] == ' ') ++end;
-      const std::string entry(all.substr(at, end - at));
-      std::memmove(dictionary + entry.size(), dictionary, at);
-      std::memcpy(dictionary, entry.data(), entry.size());
-      note_tables_written();
+      table_move_back(dictionary, length, 0, at, end - at);
       return;
     }
     return;
@@ -254,22 +249,20 @@ void czpxmp(char* section, std::size_t section_length, std::size_t position, std
   Entry entry;
   while (next_entry(section, section_length, i, entry) && entry.at < position) {
     if (weight_at(section + entry.at + entry.length) >= weight) continue;
-    const std::size_t size = length + 2;
-    const std::string moved(section + position, size);
-    std::memmove(section + entry.at + size, section + entry.at, position - entry.at);
-    std::memcpy(section + entry.at, moved.data(), size);
-    note_tables_written();
+    table_move_back(section, section_length, entry.at, position, length + 2);
     return;
   }
 }
 
 void czpxmp0(char* section, std::size_t section_length) {
-  note_tables_written();
   std::size_t i = 0;
   Entry entry;
   while (next_entry(section, section_length, i, entry)) {
-    auto* high = reinterpret_cast<unsigned char*>(section + entry.at + entry.length + 1);
-    if (*high >= 1 && *high < kAgeingFrom) --*high;
-    else if (*high >= kAgeingFrom && *high <= kMaxWeightByte) *high = static_cast<unsigned char>(*high - kSteepAgeing);
+    const std::size_t at = entry.at + entry.length + 1;
+    const auto high = static_cast<unsigned char>(section[at]);
+    unsigned char aged = high;
+    if (high >= 1 && high < kAgeingFrom) aged = static_cast<unsigned char>(high - 1);
+    else if (high >= kAgeingFrom && high <= kMaxWeightByte) aged = static_cast<unsigned char>(high - kSteepAgeing);
+    if (aged != high) table_write(section, section_length, at, &aged, 1);
   }
 }

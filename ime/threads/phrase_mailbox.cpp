@@ -71,11 +71,21 @@ void finish(Mailbox& m, ImeMessageBlock* block) {
   m.pending = 0;
 }
 
+}  // namespace
+
+std::string mailbox_failure_line(ImeBlockFailure failure) {
+  const int err = failure == ImeBlockFailure::kAttach ? 2 : 1;
+  return "pthread10000--____________,err=" + std::to_string(err) + " ";
+}
+
+namespace {
+
 void pthread1() {
   Mailbox& m = mailbox();
-  std::unique_ptr<ImeMessageBlock> block = ImeMessageBlock::open();
+  ImeBlockFailure failure = ImeBlockFailure::kGet;
+  std::unique_ptr<ImeMessageBlock> block = ImeMessageBlock::open(&failure);
   if (!block) {
-    wlmdbg("pthread10000--____________,err=1 ");
+    wlmdbg(mailbox_failure_line(failure));
     const std::lock_guard<std::mutex> lock(m.mutex);
     finish(m, nullptr);
     return;

@@ -32,6 +32,11 @@ std::optional<ImeMessage> parse_ime_message(std::string_view text);
 // nothing.
 void apply_ime_message(const ImeMessage& message);
 
+enum class ImeBlockFailure;
+// The debug-log line of a thread that could not have the block: err=1 when
+// the block could not be got, err=2 when it could not be attached.
+std::string mailbox_failure_line(ImeBlockFailure failure);
+
 // Starts the mailbox thread, or extends the one that waits (see above).
 // 0 when a thread waits for the answer, else the error of the thread start.
 int creatqvxcadd();

@@ -163,7 +163,10 @@ int memory_slots(char* block, PositionRecord rec, Keys span, int count, RegionWa
         const std::size_t before = std::min(p - run_start, kBeforeMatch) & ~std::size_t{1};
         std::string piece = " ";
         piece.append(at - before, before + word.size());
-        if (!context_has(rec.context(), piece.substr(1))) rec.add_context(piece);
+        // A piece whose first characters the text already holds at a
+        // character boundary adds nothing new to look for.
+        const std::string_view head = std::string_view(piece).substr(1, 2 * span.size());
+        if (!context_has(rec.context(), head)) rec.add_context(piece);
       }
     }
     if (count >= kSlotsWanted && (characters == 3 || rec.context().size() >= kContextFull)) {

@@ -140,11 +140,13 @@ int isnewwb(std::string_view text, const char* table, Keys keys) {
 namespace {
 
 // The pattern a phrase's readings are matched against: each typed letter
-// as an initial ('a' and 'e' as the zero initial 'o') and any final.
+// as an initial and any final. A typed a or e stays as it is: the syllable
+// match itself tries it as the zero initial and keeps only the syllables
+// that begin with that vowel (a typed a finds no e-syllable).
 std::string initials_pattern(Keys keys) {
   std::string pattern;
   for (char key : keys) {
-    pattern += (key == 'a' || key == 'e') ? 'o' : key;
+    pattern += key;
     pattern += kWildcard;
   }
   return pattern;

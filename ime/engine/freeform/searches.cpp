@@ -143,16 +143,19 @@ int fywbyjso(char* block, Keys keys) {
     }
     if (key_matches(keys[0], letter_of(char_at(at), table))) {
       const std::string_view rest(at, scan.end - p);
-      Added r;
-      if (isnewwb(rest, table, keys) == n) {
-        r = add_ranked(rest.substr(0, 2 * n), (n == 4 ? 6200 : 6500) - 2 * added);
-      } else if (n == 4 && rest.size() >= 6 && hzczcode(rest.substr(0, 6), table) == keys) {
-        r = add_ranked(rest.substr(0, 6), 5100 - 2 * added);
-      } else if (n == 4 && rest.size() >= 4 && hzczcode(rest.substr(0, 4), table) == keys) {
-        r = add_ranked(rest.substr(0, 4), 3000 - 2 * added);
-      }
-      added += r.added;
-      if (r.stop) break;
+      // Each reading of the characters from here is offered on its own: one
+      // letter per character for all keys, and with four keys the standard
+      // codes of three and of two characters.
+      bool stop = false;
+      auto offer = [&](std::size_t bytes, int weight) {
+        const Added r = add_ranked(rest.substr(0, bytes), weight - 2 * added);
+        added += r.added;
+        stop = stop || r.stop;
+      };
+      if (isnewwb(rest, table, keys) == n) offer(2 * static_cast<std::size_t>(n), n == 4 ? 6200 : 6500);
+      if (!stop && n == 4 && rest.size() >= 6 && hzczcode(rest.substr(0, 6), table) == keys) offer(6, 5100);
+      if (!stop && n == 4 && rest.size() >= 4 && hzczcode(rest.substr(0, 4), table) == keys) offer(4, 3000);
+      if (stop) break;
     }
     p += 2;
   }

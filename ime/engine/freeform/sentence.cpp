@@ -159,11 +159,12 @@ int getfywbyj(char* block, LMMEM* layout) {
       d = 1;
       piece = segment_text(block, position, 1);
     }
-    if (piece.empty()) return 0;
+    // A position without a character adds nothing: the rest of the
+    // sentence is still worth offering.
     sentence += piece;
     position += d;
   }
-  if (sentence.size() > kComposedMax) return 0;
+  if (sentence.empty() || sentence.size() > kComposedMax) return 0;
   return add_ranked(sentence, kSentenceWeight).added ? 1 : 0;
 }
 

@@ -111,6 +111,14 @@ bool block_holds(const char* dictionary, std::size_t extent, char letter, const 
   return locate_block(dictionary, extent, letter, b) && sopycz(phrase, dictionary + b.start, b.length) == 0;
 }
 
+// Writes offset entry k of the offset table at `table_at` of the dictionary
+// in the dictionary's own form (setpyczlong), through the block's write path.
+void write_offset(char* dictionary, std::size_t room, std::size_t table_at, int k, std::uint32_t value) {
+  char field[4];
+  setpyczlong(field, 0, value);
+  table_write(dictionary, room, table_at + 4 * static_cast<std::size_t>(k), field, sizeof field);
+}
+
 enum class Insertion { kAdded, kPresent, kRefused };
 
 Insertion insert_phrase(char letter, std::string_view phrase, char* dictionary, char* block) {
@@ -147,18 +155,20 @@ Insertion insert_phrase(char letter, std::string_view phrase, char* dictionary, 
   std::uint32_t header[kLetters + 1];
   for (int k = 0; k <= kLetters; ++k) header[k] = getpyczlong(dictionary + 2, k);
 
-  note_tables_written();  // searches index the dictionary's entries
-  std::memmove(dictionary + at + grow, dictionary + at, length - at);
-  std::memcpy(dictionary + at, phrase.data(), phrase.size());
-  std::memcpy(dictionary + at + phrase.size(), kNewPhraseWeight, sizeof kNewPhraseWeight);
+  // Every byte goes through the block's write path: the searches index the
+  // dictionary's entries and must see the insertion and the new offsets.
+  std::string entry = text;
+  entry.append(reinterpret_cast<const char*>(kNewPhraseWeight), sizeof kNewPhraseWeight);
+  if (!table_insert(dictionary, room, length, at, entry.data(), entry.size())) return Insertion::kRefused;
   lmmem0.pydict_len = static_cast<std::uint32_t>(length + grow);
-  dictionary[lmmem0.pydict_len] = '\0';
-  dictionary[lmmem0.pydict_len + 1] = '\0';
+  const char text_end[2] = {};
+  table_write(dictionary, room, lmmem0.pydict_len, text_end, sizeof text_end);
 
   const auto step = static_cast<std::uint32_t>(grow);
-  for (int i = section + 1; i <= kSections; ++i) setpyczlong(dictionary + b.start + 2, i, b.sections[i] + step);
+  for (int i = section + 1; i <= kSections; ++i)
+    write_offset(dictionary, room, b.start + 2, i, b.sections[i] + step);
   for (int k = 0; k <= kLetters; ++k)
-    if (header[k] >= at) setpyczlong(dictionary + 2, k, header[k] + step);
+    if (header[k] >= at) write_offset(dictionary, room, 2, k, header[k] + step);
   return Insertion::kAdded;
 }
 

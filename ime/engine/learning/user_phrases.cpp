@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/block_writes.h"
 #include "common/dataload.h"
 #include "common/debuglog.h"
 #include "common/encoding.h"
@@ -119,25 +120,17 @@ int addzcbuf(LMMEM* layout, char* block) {
   if (dictionary_has(dict, layout->dict_len, phrase)) return 0;
   if (aazcbz1 != 0 && szsj1.allow_auto_duplicates == 0 && collides(block, *layout, phrase.c_str())) return 0;
 
-  // The dictionary grows in place into the room behind it, never past it.
-  const std::size_t grow = phrase.size() + 2;
-  const std::size_t room = layout->work_off > layout->dict_off ? layout->work_off - layout->dict_off : 0;
-  if (layout->dict_len + grow + 2 > room) {
+  // The dictionary grows in place into the room behind it, never past it;
+  // the write path also tells the lookups' indexes that it changed.
+  const std::string entry = phrase + kEntryEnd;
+  if (!dict_insert_front(block, entry)) {
     log_error("user phrase not added: the dictionary area is full");
     return 0;
   }
-  std::memmove(dict + grow, dict, layout->dict_len);
-  std::memcpy(dict, phrase.data(), phrase.size());
-  std::memcpy(dict + phrase.size(), kEntryEnd, 2);
-  addcd = static_cast<int>(grow);
-  layout->dict_len += static_cast<std::uint32_t>(grow);
-  dict[layout->dict_len] = '\0';
-  dict[layout->dict_len + 1] = '\0';
-  note_wubi_data_changed();
+  addcd = static_cast<int>(entry.size());
   lmstrat3 = 1;
 
-  const std::string listed = phrase + kEntryEnd;
-  bounded_copy(huhz, sizeof huhz, listed);
+  bounded_copy(huhz, sizeof huhz, entry);
   const int characters = static_cast<int>(phrase.size() / 2);
   delfilecz(characters, kUserPhrasesFile, huhz, 1);
   delfilecz(characters, kDeletedPhrasesFile, huhz, 0);

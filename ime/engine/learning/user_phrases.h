@@ -32,7 +32,8 @@ void addcz1(char* block, LMMEM* layout, const char* phrase, int mode);
 // Adds the phrase in huhz to the front of the Wubi dictionary, records it in
 // the user lists and writes the dictionary as "lumocyzk.bak" (folded into
 // "lumocyzk.zvd" at the next start). The Pinyin dictionary takes it through
-// addpyzcbuf. Returns 1 when the phrase was added, 0 when it was already
+// addpyzcbuf. `layout` is the block's layout (lmmem0), which the block's
+// write path keeps up to date. Returns 1 when the phrase was added, 0 when it was already
 // there, collided, did not fit or no Wubi dictionary is loaded.
 int addzcbuf(LMMEM* layout, char* block);
 

@@ -62,7 +62,7 @@ TEST_F(FcitxSettingsTest, SwitchKeyIsTurnedOffThroughTheOfferedValue) {
 }
 
 // An fcitx4 whose description offers no "Disabled" keeps its switch key:
-// no value outside what it offers is ever written, and nothing is saved.
+// no value outside what it offers is ever written.
 TEST_F(FcitxSettingsTest, AnFcitxWithoutDisabledKeepsItsSwitchKey) {
   const std::string description =
       "[Hotkey/SwitchKey]\nType=Enum\nEnumCount=3\nEnum0=R_CTRL\nEnum1=R_SHIFT\nEnum2=L_SHIFT\n"
@@ -91,10 +91,30 @@ TEST_F(FcitxSettingsTest, AnFcitxWithoutDisabledKeepsItsSwitchKey) {
 
   fcitx4_addon::quiet_trigger_keys(config);
   EXPECT_EQ(config.iSwitchKey, SWITCHKEY_R_SHIFT);
-  EXPECT_FALSE(exists(config_file()));
+  EXPECT_NE(read(config_file()).find("SwitchKey=R_SHIFT"), std::string::npos) << "saved as it was";
 
   FcitxConfigFreeConfigFile(config.gconfig.configFile);
   FcitxConfigFreeConfigFileDesc(desc);
+}
+
+// New windows start inactive (with the keyboard layout), and that is what
+// the saved configuration says, so it holds after fcitx4 starts again.
+TEST_F(FcitxSettingsTest, TheInactiveStartIsSaved) {
+  write(config_file(), "[Program]\nDefaultInputMethodState=Active\n");
+  FcitxGlobalConfig config{};
+  ASSERT_TRUE(FcitxGlobalConfigLoad(&config));
+  ASSERT_EQ(config.defaultIMState, IS_ACTIVE);
+
+  fcitx4_addon::quiet_trigger_keys(config);
+  EXPECT_EQ(config.defaultIMState, IS_INACTIVE);
+  // fcitx4 writes a setting at its default value as a comment.
+  EXPECT_EQ(read(config_file()).find("\nDefaultInputMethodState=Active"), std::string::npos);
+  FcitxConfigFree(&config.gconfig);
+
+  FcitxGlobalConfig reloaded{};
+  ASSERT_TRUE(FcitxGlobalConfigLoad(&reloaded));
+  EXPECT_EQ(reloaded.defaultIMState, IS_INACTIVE);
+  FcitxConfigFree(&reloaded.gconfig);
 }
 
 TEST(FcitxSettings, WithoutAConfigurationNothingIsOffered) {

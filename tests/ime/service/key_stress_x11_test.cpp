@@ -3,8 +3,10 @@
 // threads of the input-method process as they run there. The key-service
 // thread serves a client that types thousands of keys, another thread keeps
 // asking for repaints, and the test's main thread is the event loop that
-// paints. Not one key may be lost to the data block's lock: every expected
-// commit arrives and no key is dropped as "data block busy".
+// paints. Not one key may be lost to the data block's lock: every key is
+// answered, the reply to each shows the key taken into the composition (one
+// more key held, or the code committed and none left), and every round
+// commits its text.
 //
 // GoogleTest comes first: the X headers define None, Bool and Status as
 // macros, which its headers do not survive.
@@ -19,7 +21,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <iostream>
 #include <random>
 #include <set>
 #include <string>
@@ -38,7 +39,6 @@
 namespace {
 
 constexpr std::uint16_t kEscape = 0xFF1B;
-constexpr char kDropMark[] = "data block busy";
 
 // Keys typed per case: enough that the old lock lost several of them in
 // every run, few enough for a couple of seconds' typing on two cores.
@@ -61,8 +61,10 @@ struct Round {
 struct Tally {
   int keys = 0;        // key requests sent
   int unanswered = 0;  // requests without a whole reply
+  int untaken = 0;     // replies whose composition did not take the key
   int wrong = 0;       // rounds whose commit or final state was not the expected
   std::string first_wrong;
+  std::string first_untaken;
 };
 
 // Status-bar paints: each one is a repaint that really drew.
@@ -71,12 +73,6 @@ void (*g_real_paint_status)(char*) = nullptr;
 void counting_paint_status(char* data) {
   g_paints.fetch_add(1);
   g_real_paint_status(data);
-}
-
-int occurrences(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
 }
 
 class KeysUnderRepaintsX11 : public ProcessWindowsX11 {
@@ -170,15 +166,22 @@ class KeysUnderRepaintsX11 : public ProcessWindowsX11 {
     for (const Round& round : rounds) {
       std::string committed;
       int key_count = -1;
-      for (char c : round.keys) {
+      for (std::size_t i = 0; i < round.keys.size(); ++i) {
         ++tally.keys;
-        const auto reply = send_request(path_, key_request(static_cast<unsigned char>(c)));
+        const auto reply = send_request(path_, key_request(static_cast<unsigned char>(round.keys[i])));
         if (!reply || reply->bytes != kSrfxxSize || reply->record.magic != kReplyMagic) {
           ++tally.unanswered;
           continue;
         }
         committed += srfxx_reply_text(reply->record);
         key_count = reply->record.state[kStKeyCount];
+        // Every key but the last adds one to the keys held; the last commits
+        // and leaves none. A key that was answered but not taken leaves the
+        // count where it was.
+        const int expected = i + 1 < round.keys.size() ? static_cast<int>(i + 1) : 0;
+        if (key_count != expected && tally.untaken++ == 0)
+          tally.first_untaken = round.keys + " key " + std::to_string(i + 1) + ": " + std::to_string(key_count) +
+                                " keys held, " + std::to_string(expected) + " expected";
       }
       if (committed == round.commit && key_count == 0) continue;
       if (tally.wrong++ == 0)
@@ -266,19 +269,16 @@ TEST_F(KeysUnderRepaintsX11, NoKeyIsLostWhileTheWindowsRepaintWithoutPause) {
     SCOPED_TRACE(c.name);
     const int paints_before = g_paints.load();
     const int passes_before = repaint_passes();
-    testing::internal::CaptureStderr();
     const Tally tally = type_under_repaints(c.rounds);
-    const std::string errors = testing::internal::GetCapturedStderr();
-    std::cerr << errors;
-    const int dropped = occurrences(errors, kDropMark);
     const int paints = g_paints.load() - paints_before;
-    std::printf("%s: %d keys typed, %d dropped as \"%s\", %d rounds wrong, %d unanswered; "
+    std::printf("%s: %d keys typed, %d not taken, %d rounds wrong, %d unanswered; "
                 "%d repaint requests, %d repaints drawn\n",
-                c.name, tally.keys, dropped, kDropMark, tally.wrong, tally.unanswered,
+                c.name, tally.keys, tally.untaken, tally.wrong, tally.unanswered,
                 repaint_passes() - passes_before, paints);
 
+    EXPECT_EQ(tally.keys, static_cast<int>(c.rounds.size() * c.rounds.front().keys.size()));
     EXPECT_EQ(tally.unanswered, 0);
-    EXPECT_EQ(dropped, 0) << "keys lost to the data block's lock";
+    EXPECT_EQ(tally.untaken, 0) << "keys lost to the data block's lock; first: " << tally.first_untaken;
     EXPECT_EQ(tally.wrong, 0) << "first: " << tally.first_wrong;
     // The repaints really ran beside the keys: at least one per ten keys.
     EXPECT_GT(paints, tally.keys / 10);

@@ -241,3 +241,14 @@ TEST_F(PhraseMailbox, BlockThatIsNotThisUsersOwnIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A thread that cannot have the block says why in the debug log: 1 when no
+// block could be got, 2 when it could not be attached.
+TEST(PhraseMailboxLog, FailureLinesNameTheStepThatFailed) {
+  EXPECT_EQ(mailbox_failure_line(ImeBlockFailure::kGet), "pthread10000--____________,err=1 ");
+  EXPECT_EQ(mailbox_failure_line(ImeBlockFailure::kAttach), "pthread10000--____________,err=2 ");
+}
+
+}  // namespace

@@ -118,13 +118,13 @@ const char kFreeFormKeys[] =
 
 const WalkCase kCases[] = {
     {"Pinyin, region as loaded", false, Fill::kAsLoaded, kPinyinKeys, 924252045817018619ull},
-    {"Pinyin, full memory", false, Fill::kFullMemory, kPinyinKeys, 13470150431788658907ull},
-    {"Pinyin, sparse region", false, Fill::kSparse, kPinyinKeys, 12769671283818366806ull},
-    {"Pinyin, characters at the edges", false, Fill::kEdges, kPinyinKeys, 17900570510403996379ull},
+    {"Pinyin, full memory", false, Fill::kFullMemory, kPinyinKeys, 14666502070868974480ull},
+    {"Pinyin, sparse region", false, Fill::kSparse, kPinyinKeys, 7736485408963890654ull},
+    {"Pinyin, characters at the edges", false, Fill::kEdges, kPinyinKeys, 4901374774036407284ull},
     {"free form, region as loaded", true, Fill::kAsLoaded, kFreeFormKeys, 15517645554018931701ull},
-    {"free form, full memory", true, Fill::kFullMemory, kFreeFormKeys, 15757802811761427313ull},
-    {"free form, sparse region", true, Fill::kSparse, kFreeFormKeys, 5792844419004777396ull},
-    {"free form, characters at the edges", true, Fill::kEdges, kFreeFormKeys, 2260118597630249404ull},
+    {"free form, full memory", true, Fill::kFullMemory, kFreeFormKeys, 13628121762114149167ull},
+    {"free form, sparse region", true, Fill::kSparse, kFreeFormKeys, 11589284634185366986ull},
+    {"free form, characters at the edges", true, Fill::kEdges, kFreeFormKeys, 13088738479308768174ull},
 };
 
 class MemoryWalk : public PinyinTyping {};

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/common.h"
+#include "common/datablock.h"
 #include "ime/engine/composition.h"
 #include "ime/engine/learning/learning.h"
 #include "ime/engine/learning/phrase_hint.h"
@@ -47,6 +48,14 @@ class LearningFixture : public WubiFixture {
     reset_phrase_window();
     note_block_written();  // each test writes its own dictionary and sentence region
     reset_typing_counters();
+    // The block's write paths keep their edits inside the block's size.
+    saved_memj_ = memj.load();
+    memj = static_cast<std::uint32_t>(kLearningBlockSize);
+  }
+
+  void TearDown() override {
+    memj = saved_memj_;
+    WubiFixture::TearDown();
   }
 
   char* memo() { return block() + lmmem0.memo_off; }
@@ -75,4 +84,7 @@ class LearningFixture : public WubiFixture {
     set_bytes(block() + lmmem0.zdfh_off, text);
     lmmem0.zdfh_len = static_cast<std::uint32_t>(text.size());
   }
+
+ private:
+  std::uint32_t saved_memj_ = 0;
 };
