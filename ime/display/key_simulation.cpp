@@ -6,6 +6,7 @@
 #include <X11/keysym.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <memory>
 
 #include "common/debuglog.h"
@@ -61,7 +62,9 @@ bool has_test_extension(Display* d) {
   int major = 0;
   int minor = 0;
   if (XTestQueryExtension(d, &event_base, &error_base, &major, &minor)) return true;
-  log_error("key simulation: the X server has no test extension");
+  // Said once: every later key would say it again.
+  static std::atomic<bool> reported{false};
+  if (!reported.exchange(true)) log_error("key simulation: the X server has no test extension; no key is typed");
   return false;
 }
 
@@ -108,7 +111,10 @@ void simukey_ctrlC0(Display* d) {
 
 int simulate_key0_1(int key) {
   const std::unique_ptr<Display, DisplayCloser> d(XOpenDisplay(nullptr));
-  if (!d || !has_test_extension(d.get())) return 0;
+  if (!d) return 0;
+  // 0 tells only that no connection could be had; a server without the
+  // test extension types nothing, like a keysym without a key.
+  if (!has_test_extension(d.get())) return 1;
   if (key == kCtrlC) {
     simukey_ctrlC0(d.get());
   } else {

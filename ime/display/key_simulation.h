@@ -30,8 +30,8 @@ void simulate_key2(Display* display, int key);
 void simukey_ctrlC0(Display* display);
 
 // Opens a connection, types the key (kCtrlC: Ctrl+C), closes it. 0 when no
-// connection could be opened (or the server lacks the test extension), else
-// 1.
+// connection could be opened, else 1 (also when the server lacks the test
+// extension and nothing could be typed; that is logged once).
 int simulate_key0_1(int key);
 // simulate_key0(kCtrlC).
 void simukey_ctrlC();

@@ -350,7 +350,9 @@ void krset() {
   pyczzs0 = 0;
   lxhzzs = 0;
   skbz = 0;
-  skna = 0;
+  // The big keyboard (or its bar) has no "no page": it stays on its letters
+  // page, whose letter keys, brackets, arrows and lanes the reset keeps.
+  skna = bigkeybz == 0 ? 0 : 1;
   keyskeybz = 0;
   keymousczbz = 0;
 }

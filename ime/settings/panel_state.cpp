@@ -15,7 +15,7 @@ int szck_w = 0;
 int szck_h = 0;
 int szck_x0 = 0;
 int szck_y0 = 0;
-int cktime0 = 0;
+long cktime0 = 0;
 
 LMBOX lmrc[kPanelBoxes] = {};
 LMBOX lmrcok{};

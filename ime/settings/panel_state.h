@@ -41,8 +41,9 @@ extern int szck_x, szck_y;      // panel position on the screen
 extern int szck_w, szck_h;      // panel size at the last centring
 extern int szck_x0, szck_y0;    // grab point of a drag, window coordinates
 // X time (ms) of the last accepted drag step; the status bar's and the big
-// keyboard's drags use it too.
-extern int cktime0;
+// keyboard's drags use it too. A long: the server's clock runs past 2^31 ms
+// after 24.8 days.
+extern long cktime0;
 
 // Hit boxes. lmrc[n] is the box the pages know as lmrc<n>; lmrc[0] is the
 // painters' scratch box for group boxes and is never tested.

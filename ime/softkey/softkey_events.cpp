@@ -8,7 +8,8 @@
 #include "ime/engine/engine.h"                 // lumokey0
 #include "ime/engine/shared_state.h"          // lxhzzs
 #include "ime/engine/system_keys.h"            // krset, setlumo1
-#include "ime/engine/window_seam.h"            // simulate_key0, windowxs
+#include "ime/display/key_simulation.h"          // simulate_key
+#include "ime/engine/window_seam.h"            // windowxs
 #include "ime/service/key_service_commands.h"  // bigkeycn
 #include "ime/softkey/softkey_lanes.h"
 #include "ime/softkey/softkey_layout.h"
@@ -101,11 +102,13 @@ void symbol_click(int slot, char* data) {
 
 // The small keyboard's tab t (1..4).
 bool small_tab_click(int tab) {
+  // A tab is no key: its press is never redrawn, so it must not leave a
+  // press behind that keeps the next paints to a single key.
+  skdown1 = skdown2 = 0;
   if (tab == skna) {
     inkeybz = kSmallTabOfPageShown;
     return false;
   }
-  skdown1 = skdown2 = 0;
   skna = tab;
   if (tab >= kPageShortTexts) {
     skbz = 1;
@@ -225,26 +228,21 @@ bool bar_click(int slot) {
   return true;
 }
 
-// Repaints with the data block taken without waiting: a busy block skips
-// the repaint.
-void repaint() {
-  DataBlockLock block(kCallerSoftKeyboardNoWait);
-  if (block) PaintSKWindow(block.get());
-}
-
 int event_button(const XEvent& e) { return static_cast<int>(e.xbutton.button); }
 bool is_wheel(const XEvent& e) { return event_button(e) == Button4 || event_button(e) == Button5; }
 
 void button_press(const XEvent& e) {
   if (event_button(e) != Button1) return;
-  if (skna < kPageLetters || skna > kPageSettings) skna = kPageLetters;
   sokey0 = 0;
   {
+    // Waits for the block: a click is never lost to a key in progress.
     DataBlockLock block(kCallerSoftKeyboard);
     if (!block) {
-      log_error("soft keyboard: click dropped, data block busy");
+      log_error("soft keyboard: click dropped, no data block");
       return;
     }
+    // The key path resets the page kind under the block.
+    if (skna < kPageLetters || skna > kPageSettings) skna = kPageLetters;
     skdown1 = 0;
     bool wanted = false;
     if (big_form()) {
@@ -264,16 +262,28 @@ void button_press(const XEvent& e) {
   }
 }
 
+// Every release ends the press: a press left standing would keep each later
+// paint to the one pressed key. Only an armed drag outlives a release off
+// the keys (the keyboard follows the pointer until a release over a key).
 void button_release(const XEvent& e) {
-  if (getlms2(e.xbutton.x, e.xbutton.y) <= kSlotFirstKey) return;  // not over a key: a drag stays armed
+  // The hit test reads the key count, which the key entry writes.
+  DataBlockLock block(kCallerSoftKeyboard);
+  if (!block) {
+    log_error("soft keyboard: release dropped, no data block");
+    return;
+  }
+  const bool over_key = getlms2(e.xbutton.x, e.xbutton.y) > kSlotFirstKey;
   if (sbydbz == 1) {
-    movekey(e.xbutton.x, e.xbutton.y, static_cast<long>(e.xbutton.time));
-    sbydbz = 0;
-  } else if (!big_form() || bsoftbz == 1) {
+    if (over_key) {
+      movekey(e.xbutton.x, e.xbutton.y, static_cast<long>(e.xbutton.time));
+      sbydbz = 0;
+    }
+  } else if (bsoftbz == 1 || (over_key && !big_form())) {
     skdown = 0;
     skdown1 = kReleasedKey;
-    repaint();
+    PaintSKWindow(block.get());
   }
+  skdown = 0;
   skdown1 = 0;
   skdown2 = 0;
   bsoftbz = 0;
@@ -281,12 +291,7 @@ void button_release(const XEvent& e) {
 
 }  // namespace
 
-void type_soft_key(int key) {
-  // Every key goes through XTest for now; the key-simulation module's
-  // routing (letters straight to the key entry while Caps Lock is off)
-  // takes its place once it is there.
-  simulate_key0(key);
-}
+void type_soft_key(int key) { simulate_key(key); }
 
 int getkeycode(const char* block, int slot) {
   int key = 0;
@@ -340,9 +345,10 @@ int procwindow5(XEvent* event) {
     case Expose: {
       skdown1 = 0;
       skdown2 = 0;
-      if (skna < kPageLetters || skna > kPageEmoji) skna = kPageLetters;
       DataBlockLock block(kCallerSoftKeyboardNoWait);
-      if (block) PaintSKWindowExposed(block.get());
+      if (!block) return 1;  // a repaint may give up; the next one shows the keyboard
+      if (skna < kPageLetters || skna > kPageEmoji) skna = kPageLetters;
+      PaintSKWindowExposed(block.get());
       return 1;
     }
     default:

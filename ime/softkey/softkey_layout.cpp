@@ -10,6 +10,7 @@
 #include "ime/display/x_display.h"
 #include "ime/drawing/text_draw.h"
 #include "ime/engine/softkey_pages.h"
+#include "ime/softkey/softkey_settings_page.h"
 #include "ime/windows/status_layout.h"  // getckbli0
 #include "ime/windows/status_window.h"  // qvcdH
 
@@ -66,7 +67,13 @@ bool strictly_inside(const RECT& r, int x, int y) { return r.left < x && x < r.r
 
 bool typing() { return lumo.key_count > 0; }
 
-int page_or(int low, int high) { return (skna < low || skna > high) ? kPageLetters : skna; }
+// A page kind outside the form's pages becomes the letters page, and stays
+// it: the key path's reset leaves 0, which the painter, the labels and the
+// hit tests would each read as some other page.
+int keep_page_in(int low, int high) {
+  if (skna < low || skna > high) skna = kPageLetters;
+  return skna;
+}
 
 void lay_out_small_letters(int b) {
   const int e = (lumoskx - 2 * kBorder) / 11;
@@ -141,7 +148,7 @@ BigKeyboardSize big_keyboard_size(int size) {
 
 void setkeyrect() {
   clear_slots();
-  const int page = page_or(kPageLetters, kPageEmoji);
+  const int page = keep_page_in(kPageLetters, kPageEmoji);
   set_window(getckbli0(kSmallWidth), getckbli0(kSmallHeight));
   const int b = (lumosky - 2 * kBorder) / (page == kPageLetters ? 4 : 5);
   const int u = (lumoskx - 2 * kBorder) / 10;
@@ -161,11 +168,11 @@ void setkeyrect() {
 
 void setkeyrect1() {
   clear_slots();
+  const int page = keep_page_in(kPageLetters, kPageSettings);
   if (bigkeybz == kCollapsedBar) {
     lay_out_bar();
     return;
   }
-  const int page = page_or(kPageLetters, kPageSettings);
   if (page != kPageSettings || g_big_size_shown < 0) g_big_size_shown = szsj1.big_keyboard_size;
   const BigKeyboardSize size = big_keyboard_size(g_big_size_shown);
   mkey0 = size.wide_key;
@@ -186,8 +193,15 @@ void setkeyrect1() {
   set_rect(kBigRowTwoMiddle, c + 2, c + 2, c + 2 + 5 * f, e);
   key_row(kBigFirstTab, 5, c + 2, f, c + 2, e);
 
-  if (page == kPageShortTexts || page == kPageSettings) {
+  if (page == kPageShortTexts) {
     set_rect(kBigPage, 2, e, a, b);
+    return;
+  }
+  if (page == kPageSettings) {
+    // The page's widgets take their slots with the layout, not only when
+    // the page is drawn: a repaint that draws nothing (the tab of the page
+    // clicked again) must not leave slot 12 spread over the whole page.
+    lay_out_settings_page(RECT{2, e, a, b});
     return;
   }
   lay_out_big_rows(page, a, b, c);
@@ -314,11 +328,11 @@ int MoveSKWindow(char* /*data*/) {
 }
 
 bool drag_target(int pointer_x, int pointer_y, long time, POINT* to) {
-  if (time < cktime0) cktime0 = static_cast<int>(time);  // the server's clock wrapped
+  if (time < cktime0) cktime0 = time;  // the server's clock wrapped
   const int dx = pointer_x - pyskwzx;
   const int dy = pointer_y - pyskwzy;
   if ((std::abs(dx) <= kDragDeadX && std::abs(dy) < kDragDeadY) || time - cktime0 < kDragMinGapMs) return false;
-  cktime0 = static_cast<int>(time);
+  cktime0 = time;
   int x = skwzx + dx;
   int y = skwzy + dy;
   const int right = winmode0 == kDockRight ? winrwlw0 : 0;

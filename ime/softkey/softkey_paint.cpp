@@ -315,11 +315,13 @@ void PaintSKWindow1(char* data, Drawable drawable, XftDraw* draw) {
   lmsetfont(8);
   if (skna == kPageShortTexts || skna == kPageSettings) {
     skdown1 = skdown2 = 0;
-    fill_slot(drawable, kLaneFill, rckey[kBigPage]);
+    // The settings page's widgets hold slot 12; its area is kept apart.
+    const RECT page = skna == kPageSettings ? settings_page_area() : rckey[kBigPage];
+    fill_slot(drawable, kLaneFill, page);
     if (skna == kPageShortTexts) {
-      show_short_text_page(rckey[kBigPage], data, draw);
+      show_short_text_page(page, data, draw);
     } else {
-      showkeycssz(drawable, rckey[kBigPage], data, draw);
+      showkeycssz(drawable, page, data, draw);
     }
     return;
   }

@@ -41,6 +41,12 @@ constexpr const char* kNoteLines[] = {"\u3000\u3000需要安装表情符号字",
 // Buttons: absolute x, and y from the page's top.
 constexpr int kButtonLeft = 380;
 constexpr int kButtonRight = 480;
+constexpr int kDataManagerTop = 70, kDataManagerBottom = 105;
+constexpr int kPanelTop = 108, kPanelBottom = 143;
+constexpr Radio kFontSelector{340, 25, 140, 24, nullptr};
+constexpr Radio kColourSample{60, 176, 80, 25, nullptr};
+
+RECT g_page_area{0, 0, 0, 0};
 
 LMBOX box_at(int l, int t, int dx, int dy, int w, int h) {
   LMBOX box{};
@@ -53,12 +59,11 @@ void save_settings() {
   writeszsj();
 }
 
-void draw_page_button(Drawable drawable, int slot, int top, int bottom, const char* label, char* data,
-                      XftDraw* draw) {
-  const RECT r{kButtonLeft, top, kButtonRight, bottom};
-  rckey[slot] = r;
+LMBOX widget_box(const RECT& page, const Radio& r) { return box_at(page.left, page.top, r.dx, r.dy, r.w, r.h); }
+
+void draw_page_button(Drawable drawable, int slot, const char* label, char* data, XftDraw* draw) {
   SetTextColor(dark_softkey_skin() ? kLightTextOnDark : kTextColour);
-  showkey(drawable, r, gb_label(label), 0, 0, data, draw);
+  showkey(drawable, rckey[slot], gb_label(label), 0, 0, data, draw);
 }
 
 void start_data_manager(const char* sub_command) {
@@ -78,9 +83,22 @@ std::string data_manager_command(const char* sub_command) {
   return command;
 }
 
+void lay_out_settings_page(const RECT& page) {
+  g_page_area = page;
+  for (int i = 0; i < 3; ++i) rckey[kSettingsSmall + i] = box_rect(widget_box(page, kSizeRadios[i]));
+  rckey[kSettingsFontSize] = box_rect(widget_box(page, kFontSelector));
+  rckey[kSettingsDataManager] = RECT{kButtonLeft, page.top + kDataManagerTop, kButtonRight, page.top + kDataManagerBottom};
+  rckey[kSettingsPanel] = RECT{kButtonLeft, page.top + kPanelTop, kButtonRight, page.top + kPanelBottom};
+  for (int i = 0; i < 4; ++i) rckey[kSettingsFirstSkin + i] = box_rect(widget_box(page, kSkinRadios[i]));
+  rckey[kSettingsKeyColour] = box_rect(widget_box(page, kColourSample));
+}
+
+RECT settings_page_area() { return g_page_area; }
+
 void showkeycssz(Drawable drawable, const RECT& page, char* data, XftDraw* draw) {
   const int l = page.left;
   const int t = page.top;
+  lay_out_settings_page(page);
   // The page is laid out in fixed pixels for the panel widgets, which take
   // their sizes from the panel font's line height: drawn in the panel font,
   // its labels fit their boxes whatever the keyboard's font size.
@@ -93,8 +111,7 @@ void showkeycssz(Drawable drawable, const RECT& page, char* data, XftDraw* draw)
   draw_xzwbsz1(display, drawable, box_at(l, t, 20, 15, 200, 50), gb_label("屏幕键盘大小设置").c_str(), data, draw);
   for (int i = 0; i < 3; ++i) {
     const Radio& r = kSizeRadios[i];
-    const LMBOX box = box_at(l, t, r.dx, r.dy, r.w, r.h);
-    rckey[kSettingsSmall + i] = box_rect(box);
+    const LMBOX box = widget_box(page, r);
     draw_xzwbszc(display, drawable, box, gb_label(r.label).c_str(), 0, szsj1.big_keyboard_size == i ? 1 : 0,
                  kTextColour, data, draw);
   }
@@ -107,19 +124,16 @@ void showkeycssz(Drawable drawable, const RECT& page, char* data, XftDraw* draw)
   }
   char size_text[16];
   std::snprintf(size_text, sizeof size_text, "%d px", szsj1.big_keyboard_font_px);
-  const LMBOX selector = box_at(l, t, 340, 25, 140, 24);
-  rckey[kSettingsFontSize] = box_rect(selector);
-  draw_xzwbselsz(display, drawable, selector, size_text, data, draw);
+  draw_xzwbselsz(display, drawable, widget_box(page, kFontSelector), size_text, data, draw);
 
-  draw_page_button(drawable, kSettingsDataManager, t + 70, t + 105, "\u3000数据管理", data, draw);
-  draw_page_button(drawable, kSettingsPanel, t + 108, t + 143, "\u3000参数设置", data, draw);
+  draw_page_button(drawable, kSettingsDataManager, "\u3000数据管理", data, draw);
+  draw_page_button(drawable, kSettingsPanel, "\u3000参数设置", data, draw);
 
   SetTextColor(kTextColour);
   draw_xzwbsz1(display, drawable, box_at(l, t, 20, 85, 330, 60), gb_label("屏幕键盘皮肤设置").c_str(), data, draw);
   for (int i = 0; i < 4; ++i) {
     const Radio& r = kSkinRadios[i];
-    const LMBOX box = box_at(l, t, r.dx, r.dy, r.w, r.h);
-    rckey[kSettingsFirstSkin + i] = box_rect(box);
+    const LMBOX box = widget_box(page, r);
     draw_xzwbszc(display, drawable, box, gb_label(r.label).c_str(), 0, szsj1.softkey_skin == i ? 1 : 0,
                  kTextColour, data, draw);
   }
@@ -127,9 +141,7 @@ void showkeycssz(Drawable drawable, const RECT& page, char* data, XftDraw* draw)
   SetTextColor(kTextColour);
   draw_xzwbsz1(display, drawable, box_at(l, t, 20, 158, 460, 50), gb_label("屏幕键盘背景色设置").c_str(), data,
                draw);
-  const LMBOX sample = box_at(l, t, 60, 176, 80, 25);
-  rckey[kSettingsKeyColour] = box_rect(sample);
-  draw_xzwbszc(display, drawable, sample, gb_label("████").c_str(), 0, 1,
+  draw_xzwbszc(display, drawable, widget_box(page, kColourSample), gb_label("████").c_str(), 0, 1,
                static_cast<int>(getpmjpcolor1(kcolor0)), data, draw);
 
   if (lumoskx >= kNoteMinWidth && szsj1.big_keyboard_size == kLargestSize) {

@@ -24,8 +24,15 @@ inline constexpr int kBigFontShownDefault = 16;
 // A click this close to the selector's ends steps the size.
 inline constexpr int kSelectorEnd = 19;
 
-// Draws the page into `page` (slot 12's rectangle) and sets slots 12..22 to
-// the widgets' boxes.
+// Lays the page out in `page` (the big keyboard's page area below the tab
+// row): slots 12..22 become the widgets' boxes, and the area is kept for
+// the painter.
+void lay_out_settings_page(const RECT& page);
+// The page area of the last lay_out_settings_page.
+RECT settings_page_area();
+
+// Draws the page into `page` (its area) and sets slots 12..22 to the
+// widgets' boxes.
 void showkeycssz(Drawable drawable, const RECT& page, char* data, XftDraw* draw);
 
 // A click on the page's widget in `slot` (12..22) at window x. Sizes, font

@@ -8,15 +8,20 @@
 
 #include <cstdlib>
 
-bool Xvfb::start() {
+bool Xvfb::start(const char* without_extension) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return false;
   pid_ = ::fork();
   if (pid_ == 0) {
     ::fcntl(fds[1], F_SETFD, 0);  // the server writes its display number here
     const std::string fd = std::to_string(fds[1]);
-    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
+    if (without_extension) {
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+               "-extension", without_extension, static_cast<char*>(nullptr));
+    } else {
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+    }
     ::_exit(127);
   }
   ::close(fds[1]);

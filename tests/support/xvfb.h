@@ -14,9 +14,10 @@ class Xvfb {
   // Stops the server (SIGTERM) and reaps it.
   ~Xvfb();
 
-  // Starts the server with one 1280x800 screen of depth 24; true once it
-  // has reported its display number (within 10 s).
-  bool start();
+  // Starts the server with one 1280x800 screen of depth 24, without the
+  // named extension when one is given; true once it has reported its
+  // display number (within 10 s).
+  bool start(const char* without_extension = nullptr);
   // ":<number>" once started, else empty.
   const std::string& name() const { return name_; }
 

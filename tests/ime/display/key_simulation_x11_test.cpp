@@ -1,7 +1,8 @@
 // Keys typed through XTest, received by a focused window of the test on its
 // own Xvfb: digits and letters with and without Shift, the special values,
-// the digit that key-service command 5 retypes, and the soft keyboard's
-// routing between the key entry and XTest.
+// the digit that key-service command 5 retypes, and a server without the
+// test extension. (The soft keyboard's routing between the key entry and
+// XTest is tested through its clicks, with the soft keyboard.)
 //
 // GoogleTest comes first: the X headers define None, Bool and Status as
 // macros, which its headers do not survive.
@@ -12,6 +13,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <cstdlib>
@@ -158,36 +160,35 @@ TEST_F(KeySimulation, CommandFiveRetypesTheDigit) {
   EXPECT_TRUE(seen().empty()) << "a client never has Ctrl+C typed";
 }
 
-TEST_F(KeySimulation, SoftKeyboardLettersGoToTheKeyEntryWhileCapsLockIsOff) {
-  if (!load_generated_data_in_wubi_mode()) FAIL() << "no generated data";
-  setlumo1();
-  krset();
-  qvsrfstbz1 = 1;
-  skna = 1;        // the letter page
-  bigkeybz = 0;
-  capslockbz = 1;  // off
-  simulate_key('g');
-  EXPECT_EQ(lumo.key_count, 1) << "the engine took the key";
-  EXPECT_TRUE(seen().empty());
-
-  simulate_key(',');
-  EXPECT_EQ(seen(), (std::vector<Seen>{press(XK_comma, ","), release(XK_comma, ",")}));
-
-  capslockbz = 2;  // on
-  simulate_key('g');
-  EXPECT_EQ(seen(), (std::vector<Seen>{press(XK_g, "g"), release(XK_g, "g")}));
-  capslockbz = 1;
-
-  skna = 3;  // a symbol page
-  simulate_key('g');
-  EXPECT_EQ(seen(), (std::vector<Seen>{press(XK_g, "g"), release(XK_g, "g")}));
-
-  skna = 1;
-  bigkeybz = 1;  // the big keyboard types every key
-  simulate_key('g');
-  EXPECT_EQ(seen(), (std::vector<Seen>{press(XK_g, "g"), release(XK_g, "g")}));
-  bigkeybz = 0;
-  EXPECT_EQ(lumo.key_count, 1);
+// A server without the test extension: the connection is had, so the
+// result is 1, and nothing is typed.
+TEST(KeySimulationWithoutXTest, TypesNothingAndStillAnswersOne) {
+  Xvfb server;
+  ASSERT_TRUE(server.start("XTEST"));
+  const char* old = std::getenv("DISPLAY");
+  const std::string saved = old ? old : "";
+  ::setenv("DISPLAY", server.name().c_str(), 1);
+  Display* d = XOpenDisplay(nullptr);
+  ASSERT_NE(d, nullptr);
+  int event_base = 0, error_base = 0, major = 0, minor = 0;
+  ASSERT_FALSE(XTestQueryExtension(d, &event_base, &error_base, &major, &minor)) << "XTEST is off";
+  const Window target = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 20, 20, 0, 0, 0);
+  XSelectInput(d, target, KeyPressMask | KeyReleaseMask);
+  XMapWindow(d, target);
+  XSetInputFocus(d, target, RevertToParent, CurrentTime);
+  XSync(d, True);
+  EXPECT_EQ(simulate_key0_1('5'), 1);
+  EXPECT_EQ(simulate_key0_1(kCtrlC), 1);
+  XSync(d, False);
+  int keys = 0;
+  while (XPending(d) > 0) {
+    XEvent e{};
+    XNextEvent(d, &e);
+    keys += (e.type == KeyPress || e.type == KeyRelease) ? 1 : 0;
+  }
+  EXPECT_EQ(keys, 0);
+  XCloseDisplay(d);
+  if (old) ::setenv("DISPLAY", saved.c_str(), 1); else ::unsetenv("DISPLAY");
 }
 
 }  // namespace

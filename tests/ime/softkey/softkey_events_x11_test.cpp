@@ -20,6 +20,8 @@
 #include "ime/softkey/softkey_lanes.h"
 #include "ime/engine/softkey_pages.h"
 #include "ime/softkey/softkey_settings_page.h"
+#include "ime/service/key_service.h"  // set_data_ready
+#include "ime/service/key_service_record.h"
 #include "ime/windows/event_dispatch.h"
 #include "ime/windows/skins.h"
 #include "softkey_x11_fixture.h"
@@ -149,6 +151,12 @@ class SoftKeyEvents : public SoftKeyX11 {
   char* block() {
     DataBlockLock lock(kCallerDispatchLast);
     return lock.get();
+  }
+  static int differing_pixels(XImage* a, XImage* b, const RECT& r) {
+    int count = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) count += near(pixel_at(a, x, y), pixel_at(b, x, y), 4) ? 0 : 1;
+    return count;
   }
   void show(int form, int page) {
     bigkeybz = form;
@@ -289,10 +297,123 @@ TEST_F(SoftKeyEvents, LetterKeysAndPositionKeysInDoublePinyin) {
   click(kSlotPositionLeftRight);
   EXPECT_EQ(szsj1.softkey_position, 3);
   EXPECT_TRUE(app_->take().empty());
+}
+
+// The letters page's letter keys go straight to the key entry while Caps
+// Lock is off (the application gets nothing); "，" "。" "、" and, with Caps
+// Lock on, the letters too are typed into the application.
+TEST_F(SoftKeyEvents, LettersPageKeysGoToTheKeyEntryOrAreTyped) {
+  szsj1.pinyin_mode = 1;
+  szsj1.double_pinyin = 1;
+  szsj1.double_pinyin_keyboard = 1;
+  capslockbz = 1;  // the key service's cache: off
+  show(kSmallKeyboard, kPageLetters);
   click(6);
-  EXPECT_EQ(app_->take(), std::vector<KeySym>{XK_q});
+  EXPECT_EQ(std::string(lumo.keys, static_cast<std::size_t>(lumo.key_count)), "q") << "the engine took q";
+  click(29);
+  EXPECT_EQ(std::string(lumo.keys, static_cast<std::size_t>(lumo.key_count)), "qx");
+  EXPECT_TRUE(app_->take().empty()) << "nothing reached the application";
+  click(35);  // "，"
+  EXPECT_EQ(app_->take(), std::vector<KeySym>{XK_comma});
+  krset();
+  skna = kPageLetters;
+
+  set_caps_lock(true);
+  capslockbz = 2;  // as the add-on reports it
+  app_->take();    // the Caps Lock key itself
+  click(6);
+  EXPECT_EQ(app_->take(), std::vector<KeySym>{XK_Q}) << "typed, and Caps Lock makes it Q";
+  EXPECT_EQ(lumo.key_count, 0) << "the engine took nothing";
   click(28);
-  EXPECT_EQ(app_->take(), std::vector<KeySym>{XK_z});
+  EXPECT_EQ(app_->take(), std::vector<KeySym>{XK_Z});
+  capslockbz = 1;
+}
+
+// A click on the tab of the page shown, and a press released off the keys,
+// leave no press behind: the page turned next is painted in full.
+TEST_F(SoftKeyEvents, EveryReleaseEndsThePress) {
+  struct Case {
+    const char* what;
+    bool off_the_keys;
+  } cases[] = {{"the tab of the page shown", false}, {"a key released over the tab row", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    szsj1.softkey_symbol_page = 1;
+    show(kSmallKeyboard, kPageSymbols);
+    if (c.off_the_keys) {
+      const POINT key = centre(6);
+      press_at(key.x, key.y);
+      ASSERT_EQ(bsoftbz, 1);
+      const POINT tab = centre(2);
+      XTestFakeMotionEvent(pointer_, DefaultScreen(pointer_), skwzx + tab.x, skwzy + tab.y, CurrentTime);
+      release();
+      commit_typed();  // the symbol of the press
+      pump();          // the repaint that key asked for (the status bar comes up)
+    } else {
+      click(kPageSymbols);
+    }
+    EXPECT_EQ(bsoftbz, 0);
+    EXPECT_EQ(skdown1, 0);
+    click(kSlotPageForward);
+    ASSERT_EQ(szsj1.softkey_symbol_page, 2);
+    Image shown = grab();
+    ASSERT_TRUE(shown);
+    // What a fresh paint of page 2 shows.
+    skwzy = 0;
+    inkeybz = 0;
+    paint();
+    Image fresh = grab();
+    ASSERT_TRUE(fresh);
+    const RECT keys{2, rckey[6].top, 380, rckey[45].bottom};
+    EXPECT_EQ(differing_pixels(shown.get(), fresh.get(), keys), 0) << "the keys of page 2 are shown";
+  }
+}
+
+// The key path's resets (focus in, a moved caret, Esc while composing)
+// leave the big keyboard on its letters page: the reply tells the add-on
+// so, and the next key's candidates and code show in the keyboard's lanes.
+TEST_F(SoftKeyEvents, TheBigKeyboardKeepsItsLettersPageThroughTheKeyPathsResets) {
+  const auto request = [](std::uint32_t command, const char* text, std::uint32_t key) {
+    SRFXX record{};
+    record.magic = kRequestMagic;
+    record.command = command;
+    if (text) std::strcpy(record.text, text);
+    if (key) set_srfxx_key(record, key);
+    EXPECT_EQ(handle_request(record), RequestOutcome::kReply);
+    return record;
+  };
+  struct Case {
+    const char* what;
+    std::uint32_t command;
+    const char* text;
+    bool composing_first;
+  } cases[] = {{"focus in", kCmdWindow, "3", false},
+               {"caret moved", kCmdWindow, "4", true},
+               {"Esc while composing", kCmdKey, nullptr, true}};
+  set_data_ready();  // the fixture loaded it
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    show(kBigKeyboard, kPageLetters);
+    if (c.composing_first) request(kCmdKey, nullptr, 'a');
+    request(c.command, c.text, c.text ? 0 : XK_Escape);
+    ASSERT_EQ(lumo.key_count, 0) << "reset";
+    const SRFXX reply = request(kCmdKey, nullptr, 'a');
+    EXPECT_EQ(reply.state[kStSoftKeyPage], kPageLetters);
+    ASSERT_GT(lumo.key_count, 0);
+    pump();  // the repaint the key asked for
+    Image image = grab();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(skna, kPageLetters);
+    save(image.get(), "big_after_reset");
+    EXPECT_GT(rcout[0].right, rcout[0].left) << "the candidate lane";
+    EXPECT_GT(ink_in(image.get(), rcout[0], from_bgr(lmclersj0.candidate_colour), 40), 3) << "its first candidate";
+    EXPECT_GT(ink_in(image.get(), rcfh[0], Rgb{0x22, 0x22, 0x22}, 40), 3) << "the typed code in the top lane";
+    for (int slot : {kBigOpenBracket, kBigCloseBracket}) {
+      EXPECT_GT(ink_in(image.get(), rckey[slot], Rgb{0x22, 0x22, 0x22}, 40), 3) << "label of slot " << slot;
+    }
+    krset();
+  }
+  set_data_ready(false);
 }
 
 TEST_F(SoftKeyEvents, SwitchingBetweenTheKeyboardsAndTheBar) {
@@ -407,6 +528,58 @@ TEST_F(SoftKeyEvents, DraggingTheBigKeyboard) {
   EXPECT_EQ(skwzx, screen_w - 504);
   EXPECT_EQ(skwzy, screen_h - 312 - 40);
   EXPECT_EQ(sbydbz, 1) << "released off the keyboard's keys: the drag stays armed";
+}
+
+// The server's clock is a 32-bit count of ms: past 2^31 (24.8 days) the
+// steps of a drag are still at least 11 ms apart.
+TEST_F(SoftKeyEvents, DragStepsAfterTheServersTwentyFifthDay) {
+  show(kBigKeyboard, kPageLetters);
+  const POINT move = centre(kBigMove);
+  press_at(move.x, move.y);
+  ASSERT_EQ(sbydbz, 1);
+  const auto motion = [&](Time time) {
+    XEvent e{};
+    e.type = MotionNotify;
+    e.xmotion.window = window5;
+    e.xmotion.x = move.x - 20;  // to the left: the keyboard stands at the right edge
+    e.xmotion.y = move.y;
+    e.xmotion.time = time;
+    EXPECT_EQ(procwindow5(&e), 1);
+  };
+  const int x0 = skwzx;
+  const Time t = 2'200'000'000UL;
+  motion(t);
+  EXPECT_EQ(skwzx, x0 - 20);
+  motion(t + 5);
+  EXPECT_EQ(skwzx, x0 - 20) << "5 ms after the last step";
+  motion(t + 11);
+  EXPECT_EQ(skwzx, x0 - 40);
+  EXPECT_EQ(on_screen(window5).x, x0 - 40);
+  release();
+  sbydbz = 0;
+  cktime0 = 0;
+}
+
+// 设置 clicked while its page is shown draws nothing, and the widgets keep
+// their slots: a click between them changes nothing, one on 大 picks it.
+TEST_F(SoftKeyEvents, TheSettingsTabClickedAgainLeavesTheWidgetsInPlace) {
+  szsj1.big_keyboard_size = 1;
+  show(kBigKeyboard, kPageLetters);
+  click(kBigLastTab);
+  ASSERT_EQ(skna, kPageSettings);
+  Image page = grab();
+  ASSERT_TRUE(page);
+  click(kBigLastTab);
+  Image again = grab();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(differing_pixels(page.get(), again.get(), settings_page_area()), 0) << "the page stands";
+  const std::string saved = read(data_file(kSettingsFile));
+  const RECT area = settings_page_area();
+  click_at(area.left + 250, area.top + 160);  // between the skin and the colour groups
+  EXPECT_EQ(szsj1.big_keyboard_size, 1);
+  EXPECT_EQ(read(data_file(kSettingsFile)), saved) << "nothing saved";
+  click(kSettingsSmall + 2);
+  EXPECT_EQ(szsj1.big_keyboard_size, 2);
 }
 
 TEST_F(SoftKeyEvents, SettingsPage) {

@@ -2,6 +2,7 @@
 // hit tests, as tables over the layout's globals (no X server needed).
 #include <gtest/gtest.h>
 
+#include "ime/softkey/softkey_settings_page.h"
 #include "softkey_fixture.h"
 
 namespace {
@@ -46,13 +47,29 @@ TEST_F(SoftKeyLayout, SmallKeyboardPages) {
   expect_slots({{6, {4, 48, 376, 162}}, {7, {4, 48, 376, 16}}, {8, {4, 16, 376, 208}}}, "short texts");
 }
 
-TEST_F(SoftKeyLayout, SmallPagesOutsideTheRangeFallBackToLetters) {
+// The page itself is rewritten, not only its layout: the painter, the
+// labels and the hit tests all read it afterwards.
+TEST_F(SoftKeyLayout, PagesOutsideTheRangeBecomeTheLettersPage) {
   for (int page : {0, 5, 6, -1}) {
     small(page);
     setkeyrect();
+    EXPECT_EQ(skna, 1) << "small, page " << page;
     EXPECT_EQ(rckey[58], (RECT{357, 108, 380, 161})) << "page " << page;
     EXPECT_EQ(rckey[6], (RECT{2, 55, 36, 108})) << "page " << page;
   }
+  for (int page : {0, 6, -1}) {
+    big(page);
+    setkeyrect1();
+    EXPECT_EQ(skna, 1) << "big, page " << page;
+    EXPECT_EQ(rckey[kBigOpenBracket], (RECT{80, 255, 119, 310})) << "big, page " << page;
+  }
+  big(5);
+  setkeyrect1();
+  EXPECT_EQ(skna, 5) << "the settings page lives in the big layout";
+  bigkeybz = kCollapsedBar;
+  skna = 0;
+  setkeyrect1();
+  EXPECT_EQ(skna, 1) << "the bar opens again on the letters page";
 }
 
 TEST_F(SoftKeyLayout, EveryLayoutClearsTheSlotsOfTheLastOne) {
@@ -110,11 +127,28 @@ TEST_F(SoftKeyLayout, BigKeyboardSizeZeroSlots) {
   expect_slots({{48, {2, 255, 80, 310}}, {60, {80, 255, 119, 310}}, {69, {431, 255, 470, 310}},
                 {70, {470, 255, 499, 310}}},
                "symbols, size 0");
-  for (int page : {2, 5}) {
-    big(page);
-    setkeyrect1();
-    expect_slots({{12, {2, 90, 499, 308}}, {13, {0, 0, 0, 0}}}, "page area");
-  }
+  big(2);
+  setkeyrect1();
+  expect_slots({{12, {2, 90, 499, 308}}, {13, {0, 0, 0, 0}}}, "short-text page area");
+}
+
+// The settings page's widgets take slots 12..22 with the layout, placed from
+// the page area's corner (2, 90); the area itself is kept for the painter.
+TEST_F(SoftKeyLayout, TheSettingsPageLaysOutItsWidgets) {
+  big(5);
+  setkeyrect1();
+  EXPECT_EQ(settings_page_area(), (RECT{2, 90, 499, 308}));
+  expect_slots({{12, {32, 115, 92, 140}},   // 小
+                {14, {152, 115, 212, 140}}, // 大
+                {15, {342, 115, 482, 139}}, // font size
+                {16, {380, 160, 480, 195}}, // 数据管理
+                {17, {380, 198, 480, 233}}, // 参数设置
+                {18, {32, 193, 112, 218}},  // 象牙白
+                {21, {272, 193, 352, 218}}, // 银光灰
+                {22, {62, 266, 142, 291}},  // the key colour
+                {23, {0, 0, 0, 0}}},
+               "settings page");
+  EXPECT_EQ(getlms2(250, 250), 0) << "between the widgets nothing answers";
 }
 
 TEST_F(SoftKeyLayout, TheSettingsPageKeepsTheSizeShownBeforeIt) {
@@ -374,6 +408,26 @@ TEST_F(SoftKeyLayout, DragKeepsClearOfEveryDockAndFollowsTheMonitor) {
   ASSERT_TRUE(drag_target(2000, 5000, 400, &to));
   EXPECT_EQ(to.x, 2500);
   EXPECT_EQ(to.y, 700 - 312 - 40) << "the lower monitor 2 decides the bottom";
+}
+
+// X times past 2^31 ms (24.8 days of server uptime) are spaced like any
+// others, up to the 32-bit clock's wrap.
+TEST_F(SoftKeyLayout, DragStepsAfterTheServersTwentyFifthDay) {
+  big(1);
+  setkeyrect1();
+  pyskwzx = pyskwzy = 0;
+  cktime0 = 2'147'483'000L;
+  POINT to{};
+  const long t = 2'147'483'700L;  // just past 2^31
+  EXPECT_TRUE(drag_target(30, 30, t, &to));
+  EXPECT_FALSE(drag_target(40, 30, t + 10, &to)) << "10 ms after the last step";
+  EXPECT_TRUE(drag_target(40, 30, t + 11, &to));
+  const long late = 4'294'967'000L;  // just short of 2^32
+  EXPECT_TRUE(drag_target(50, 30, late, &to));
+  EXPECT_FALSE(drag_target(60, 30, late + 5, &to));
+  EXPECT_FALSE(drag_target(60, 30, 20, &to)) << "wrapped: counts from the new time";
+  EXPECT_EQ(cktime0, 20);
+  EXPECT_TRUE(drag_target(60, 30, 31, &to));
 }
 
 TEST_F(SoftKeyLayout, DragClockWrap) {

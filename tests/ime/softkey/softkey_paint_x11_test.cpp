@@ -14,6 +14,7 @@
 #include "ime/engine/softkey_pages.h"
 #include "ime/windows/skins.h"
 #include "softkey_x11_fixture.h"
+#include "support/eventually.h"
 
 namespace {
 
@@ -149,37 +150,46 @@ TEST_F(SoftKeyPaint, PlacedAtTheBottomRightCorner) {
   EXPECT_EQ(at.y, screen_h + 1 - 216 - 40);
 }
 
+// Pixels of `r` that differ between two pictures of the window.
+int differing_in(XImage* a, XImage* b, const RECT& r) {
+  int count = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) count += near(pixel_at(a, x, y), pixel_at(b, x, y), 4) ? 0 : 1;
+  return count;
+}
+
 TEST_F(SoftKeyPaint, APressedKeyIsRedrawnAloneAndReleased) {
   paint();
   skbz0 = 1;  // the generic repaint has painted it
-  Image before = grab();
-  ASSERT_TRUE(before);
+  const RECT key = rckey[6];
+  const RECT window{0, 0, 384, 216};
+  // Each picture is taken once the window shows the paint, however long the
+  // server takes to get there.
+  Image before;
+  ASSERT_TRUE(eventually([&] {
+    before = grab();
+    return before && near(pixel_at(before.get(), key.left, key.top), pixel_rgb(kcolor0), 8);
+  })) << "the keyboard is painted";
   skdown = 7;
   skdown1 = skdown2 = 6;
   bsoftbz = 1;
   paint();
-  Image pressed = grab();
+  Image pressed;
+  ASSERT_TRUE(eventually([&] {
+    pressed = grab();
+    return pressed && differing_in(before.get(), pressed.get(), key) > 50;
+  })) << "the pressed face";
   save(pressed.get(), "small_pressed");
-  int changed_in_key = 0;
-  int changed_elsewhere = 0;
-  for (int y = 0; y < 216; ++y) {
-    for (int x = 0; x < 384; ++x) {
-      const bool differs = !near(pixel_at(before.get(), x, y), pixel_at(pressed.get(), x, y), 4);
-      const bool in_key = x >= rckey[6].left && x < rckey[6].right && y >= rckey[6].top && y < rckey[6].bottom;
-      (in_key ? changed_in_key : changed_elsewhere) += differs ? 1 : 0;
-    }
-  }
-  EXPECT_GT(changed_in_key, 50) << "the pressed face";
-  EXPECT_EQ(changed_elsewhere, 0);
+  EXPECT_EQ(differing_in(before.get(), pressed.get(), window) - differing_in(before.get(), pressed.get(), key), 0)
+      << "nothing but the key changed";
   skdown = 0;
   skdown1 = kReleasedKey;
   paint();
-  Image released = grab();
-  int still_different = 0;
-  for (int y = rckey[6].top; y < rckey[6].bottom; ++y)
-    for (int x = rckey[6].left; x < rckey[6].right; ++x)
-      still_different += near(pixel_at(before.get(), x, y), pixel_at(released.get(), x, y), 4) ? 0 : 1;
-  EXPECT_EQ(still_different, 0);
+  Image released;
+  EXPECT_TRUE(eventually([&] {
+    released = grab();
+    return released && differing_in(before.get(), released.get(), window) == 0;
+  })) << "released, the key looks as before";
 }
 
 TEST_F(SoftKeyPaint, AKeyThroughTheEngineKeepsTheImageUnlessThePageTurned) {
@@ -242,6 +252,11 @@ TEST_F(SoftKeyPaint, BigKeyboardInItsThreeSizes) {
   }
 }
 
+// The dark skin (乌金黑) on the big keyboard's pages, against the colours
+// the keyboard is drawn in: a 0x111111 frame around the key colour, the
+// pale symbol lane, pale key labels, white symbols with a pink key
+// character, the tab of the page in 0xFF8022 (text colours are 0x00BBGGRR)
+// and the others in 0x666666.
 TEST_F(SoftKeyPaint, BigKeyboardPagesAndTheDarkSkin) {
   szsj1.big_keyboard = 1;
   szsj1.softkey_skin = 2;
@@ -251,34 +266,52 @@ TEST_F(SoftKeyPaint, BigKeyboardPagesAndTheDarkSkin) {
     readlmbmp(block.get());
   }
   bigkeybz = kBigKeyboard;
+  const Rgb frame{0x11, 0x11, 0x11};
+  const Rgb key_colour{0x88, 0x88, 0x88};
+  const Rgb pale{0xEE, 0xEE, 0xEE};
+  const Rgb white{0xFF, 0xFF, 0xFF};
+  const Rgb current_tab = from_bgr(0xFF8022);
+  const Rgb other_tab{0x66, 0x66, 0x66};
   struct Case {
     int page;
     const char* name;
   } cases[] = {{kPageLetters, "big_letters_skin2"}, {kPageSymbols, "big_symbols_skin2"},
                {kPageEmoji, "big_emoji_skin2"},     {kPageShortTexts, "big_short_text_skin2"}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     skna = c.page;
     skbz = c.page > 1 ? 1 : 0;
     skwzy = 0;
     paint();
     Image image = grab();
-    ASSERT_TRUE(image) << c.name;
+    ASSERT_TRUE(image);
     save(image.get(), c.name);
-    const SkinColours& colours = skin_colours(true);
-    EXPECT_EQ(colours.big_label, 0xEEEEEE);
-    EXPECT_GT(ink_in(image.get(), rckey[kBigRowTwoLeft], Rgb{0, 0, 0}, 255), 0);
+    XImage* im = image.get();
+    EXPECT_TRUE(near(pixel_at(im, 0, 0), frame, 4)) << "the frame";
+    EXPECT_TRUE(near(pixel_at(im, 1, image->height / 2), frame, 4)) << "the frame, left";
+    EXPECT_TRUE(near(pixel_at(im, image->width - 3, image->height - 3), key_colour, 4)) << "the key colour inside it";
+    EXPECT_GT(ink_in(im, rckey[kBigTopLane], pale, 4), 500) << "the symbol lane";
+    const int tab = kBigFirstTab + c.page - 1;
+    const int another = c.page == kPageLetters ? kBigFirstTab + 2 : kBigFirstTab;
+    EXPECT_GT(ink_in(im, rckey[tab], current_tab, 40), 10) << "the tab of the page";
+    EXPECT_GT(ink_in(im, rckey[another], other_tab, 30), 10) << "another tab";
+    EXPECT_EQ(ink_in(im, rckey[another], current_tab, 40), 0) << "another tab is not marked";
     if (c.page == kPageLetters) {
-      EXPECT_GT(ink_in(image.get(), rckey[kBigEsc], from_bgr(colours.big_label), 30), 3) << "pale labels";
+      for (int slot : {kBigEsc, kBigTab, kBigOpenBracket}) {
+        EXPECT_GT(ink_in(im, rckey[slot], pale, 30), 3) << "pale label, slot " << slot;
+      }
     } else if (c.page == kPageSymbols) {
-      EXPECT_GT(ink_in(image.get(), rckey[13], Rgb{255, 255, 255}, 20), 3) << "white symbols";
-      EXPECT_GT(ink_in(image.get(), rckey[kBigSymbolRowFour], Rgb{255, 255, 255}, 20), 3) << "row four";
+      for (int slot : {13, kBigSymbolRowFour}) {
+        EXPECT_GT(ink_in(im, rckey[slot], white, 20), 3) << "white symbol, slot " << slot;
+        EXPECT_GT(ink_in(im, rckey[slot], from_bgr(0xFF9999), 40), 2) << "key character, slot " << slot;
+      }
     } else if (c.page == kPageEmoji) {
-      EXPECT_GT(coloured_pixels(image.get(), rckey[13]), 20);
+      EXPECT_GT(coloured_pixels(im, rckey[13]), 20);
     } else {
-      EXPECT_GT(ink_in(image.get(), rckey[kBigPage], Rgb{0x33, 0x33, 0x33}, 40), 50) << "the short text";
+      const RECT& area = rckey[kBigPage];
+      EXPECT_TRUE(near(pixel_at(im, area.right - 3, area.bottom - 3), pale, 4)) << "the pale page";
+      EXPECT_GT(ink_in(im, area, Rgb{0x33, 0x33, 0x33}, 40), 50) << "the short text";
     }
-    EXPECT_GT(ink_in(image.get(), rckey[7 + c.page - 1], from_bgr(colours.current_tab), 40), 10)
-        << "the tab of the page";
   }
 }
 

@@ -72,6 +72,9 @@ class SoftKeyX11 : public ProcessWindowsX11 {
     disconfigbz = 0;
   }
   void TearDown() override {
+    // Typed keys start the housekeeping thread, which reads the settings
+    // record that the next test's set-up loads again.
+    stop_housekeeping();
     krset();
     bigkeybz = kSmallKeyboard;
     if (display && window5) XUnmapWindow(display, window5);
