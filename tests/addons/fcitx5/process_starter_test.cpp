@@ -98,11 +98,25 @@ TEST_F(AddonTest, StraysOfThisHomeAreEndedOthersKept) {
   const pid_t theirs = spawn_async({"env", "HOME=/nonexistent-other-session", program, "30"});
   ASSERT_GT(ours, 0);
   ASSERT_GT(theirs, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let env exec the program
+  // Only a process that already runs the program is recognised: wait for
+  // both execs (env's included), however busy the machine is.
+  const std::string wanted = std::filesystem::canonical(program).string();
+  const auto runs_program = [&](pid_t pid) {
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).string() == wanted;
+  };
+  const auto within = [](auto condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return condition();
+  };
+  ASSERT_TRUE(within([&] { return runs_program(ours) && runs_program(theirs); }));
 
   addon::killqvsrf();
 
-  EXPECT_NE(::kill(ours, 0), 0);
+  EXPECT_TRUE(within([&] { return ::kill(ours, 0) != 0; })) << "this session's stray was left running";
   EXPECT_EQ(::kill(theirs, 0), 0);
   ::kill(theirs, SIGKILL);
 }
