@@ -22,6 +22,7 @@
 
 int czfistdq = 0;
 std::atomic<int> lmstrat3{0};
+std::atomic<int> tjstrat{0};
 int xzwberrbz0 = 0;
 int gfhzbcd = 0;
 int pygfhz0 = 0;

@@ -20,6 +20,9 @@
 extern int czfistdq;
 // 1 while learned data in the block is not saved yet (set by the key entry).
 extern std::atomic<int> lmstrat3;
+// 1 while only the typing counts changed (privacy mode learns nothing
+// else): the save then writes the statistics and the settings alone.
+extern std::atomic<int> tjstrat;
 // 2 after the Pinyin dictionary failed its check at saving.
 extern int xzwberrbz0;
 // Offsets in the zdym region: the end of the user codes, and where the
