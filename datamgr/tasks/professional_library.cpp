@@ -266,6 +266,15 @@ bool wYWZFCwj(const PinyinWork& pinyin, const LoadedLibrary& loaded, const std::
   if (loaded.valid) header = loaded.content.substr(0, kLibraryHeaderSize);
   else iszykzpyt(header.data(), letter, 1);
   std::string file = header;
+  // The reader takes at most kLibraryRoom bytes and counts a longer file as
+  // damaged: the bytes the sections after this one need at the least (their
+  // loaded text and a blank, or their letter and a blank) stay free.
+  std::vector<std::size_t> least_after(kSections + 1, 0);
+  for (int k = kSections - 1; k >= 0; --k) {
+    std::size_t least = 2;
+    if (loaded.valid) least = std::max<std::size_t>(offset_at(loaded.content, k + 1) - offset_at(loaded.content, k) + 1, 2);
+    least_after[k] = least_after[k + 1] + least;
+  }
   for (int k = 0; k < kSections; ++k) {
     const char section_letter = static_cast<char>('a' + k);
     set_offset(file, k, static_cast<std::uint32_t>(file.size()));
@@ -284,6 +293,7 @@ bool wYWZFCwj(const PinyinWork& pinyin, const LoadedLibrary& loaded, const std::
       if (!seconds[p].is(section_letter)) continue;
       if (loaded.valid && !soYWZFC1(phrases[p], old_section)) continue;
       if (section.size() + phrases[p].size() + 1 > kLibrarySectionRoom) continue;
+      if (file.size() + section.size() + phrases[p].size() + 1 + least_after[k + 1] > kLibraryRoom) continue;
       section += phrases[p] + ' ';
     }
     lmfilejm0(section.data(), section.size());
