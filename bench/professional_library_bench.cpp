@@ -48,7 +48,8 @@ void write_input(const std::string& path, std::size_t bytes) {
   const std::string filler(4090, 'x');
   std::ofstream out(path, std::ios::binary);
   std::string block;
-  for (std::size_t written = 0, k = 0; written < bytes; ++k) {
+  // Whole blocks only, so the file stays within the import's size limit.
+  for (std::size_t written = 0, k = 0; written + filler.size() + 7 <= bytes; ++k) {
     block = filler;
     block += static_cast<char>(0xB0 + k % 39);
     block += static_cast<char>(0xA1 + k / 39 % 94);
