@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/dataload.h"
 #include "common/fileio.h"
 #include "common/scrambler.h"
 
@@ -19,7 +20,9 @@ std::size_t load_whole(std::string_view name, int where, char* to, std::size_t r
   return n;
 }
 
-bool save_block_bytes(std::string_view name, const char* data, std::size_t length, Stored how) {
+namespace {
+
+bool write_stored(std::string_view name, const char* data, std::size_t length, Stored how) {
   if (how == Stored::kPlain) return lmwsjwj(name, data, length);
   std::vector<char> copy(data, data + length);
   if (how == Stored::kScrambled0)
@@ -27,6 +30,17 @@ bool save_block_bytes(std::string_view name, const char* data, std::size_t lengt
   else
     lmfilejm1(copy.data(), copy.size());
   return lmwsjwj(name, copy.data(), copy.size());
+}
+
+}  // namespace
+
+bool save_block_bytes(std::string_view name, const char* data, std::size_t length, Stored how) {
+  // A change another program left to be folded at the next start wins over
+  // what this process holds of the same file.
+  if (!backup_allows_save(name)) return true;
+  if (!write_stored(name, data, length, how)) return false;
+  settle_backup_after_save(name);
+  return true;
 }
 
 std::uint32_t byte_sum(const char* data, std::size_t length) {

@@ -1,17 +1,24 @@
 // Pending ".bak" replacements of user files, written by the data manager's
 // edits and restores, folded into their main files.
 //
-// A backup replaces its main file only after it passed the check of its kind,
-// and it does so by a rename, so at every moment one whole copy is on disk.
-// A backup that fails its check is damaged: it is moved aside for the user,
-// and the main file stays as it was. A backup that passes still cannot
-// prove it is the copy that was meant, so the main file it replaces is kept
-// beside it.
+// A backup replaces its main file only when it passed the check of its
+// kind, is not older than the main file (an older one would undo what was
+// learned since it was written) and, for a dictionary, is not markedly
+// shorter than the dictionary it replaces (a copy cut between two entries
+// passes the structure check). It does so by a rename, so at every moment
+// one whole copy is on disk. A backup refused for any of these reasons is
+// moved aside for the user, and the main file stays as it was. A backup
+// that passes still cannot prove it is the copy that was meant, so every
+// distinct main file it replaces is kept beside it.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
+#include <map>
+#include <mutex>
 #include <string>
 
 #include "common/data_checks.h"
@@ -33,14 +40,15 @@ struct BackupRule {
   const char* bak;
   const char* main;
   Check check;
+  bool dictionary = false;  // refused when markedly shorter than what it replaces
 };
 
 // The pairs folded at start-up, with the check of each kind: the whole
 // structure of the dictionaries, the byte sums of the character lists and
 // the fixed sizes and text of the memories.
 constexpr BackupRule kBackups[] = {
-    {"lumocyzk.bak", "lumocyzk.zvd", wubi_dictionary_sound},
-    {"lumopyck.bak", "lumopyck.zvd", pinyin_image_sound},
+    {"lumocyzk.bak", "lumocyzk.zvd", wubi_dictionary_sound, true},
+    {"lumopyck.bak", "lumopyck.zvd", pinyin_image_sound, true},
     {"pycz23.bak", "pycz23.txt", recent_pinyin_phrases_sound},
     {"lmdhzcm.bak", "lmdhzcm.zvd", character_memory_sound},
     {"lumodhz.bak", "lumodhz.zvd", gb_list},
@@ -61,23 +69,88 @@ constexpr BackupRule kLoadTimeBackups[] = {
 // empty and not absurdly large.
 bool any_file(std::string_view bytes) { return !bytes.empty() && bytes.size() <= kMaxLayoutFileSize; }
 
-Check check_of(std::string_view bak) {
+const BackupRule* rule_of_backup(std::string_view bak) {
   for (const BackupRule& rule : kBackups)
-    if (bak == rule.bak) return rule.check;
+    if (bak == rule.bak) return &rule;
   for (const BackupRule& rule : kLoadTimeBackups)
-    if (bak == rule.bak) return rule.check;
-  return any_file;
+    if (bak == rule.bak) return &rule;
+  return nullptr;
 }
 
-// Keeps the file a backup is about to replace as "<main>.replaced" (the
-// latest one only): a backup that passes its check but holds the wrong data
-// (a copy cut exactly between two entries looks like a smaller list) then
-// still loses nothing. True when there was nothing to keep or it was kept.
+const BackupRule* rule_of_main(std::string_view main) {
+  for (const BackupRule& rule : kBackups)
+    if (main == rule.main) return &rule;
+  for (const BackupRule& rule : kLoadTimeBackups)
+    if (main == rule.main) return &rule;
+  return nullptr;
+}
+
+bool same_bytes(const std::string& a, const std::string& b) {
+  const long size = get_file_size(a);
+  if (size < 0 || size != get_file_size(b) || static_cast<unsigned long>(size) > kMaxLayoutFileSize) return false;
+  std::string x(static_cast<std::size_t>(size), '\0');
+  std::string y(x.size(), '\0');
+  LmFile fa = lmopen0(a, 1);
+  LmFile fb = lmopen0(b, 1);
+  return lmread(fa, x.data(), x.size()) == x.size() && lmread(fb, y.data(), y.size()) == y.size() && x == y;
+}
+
+// Keeps the file a backup is about to replace as "<main>.replaced" (then
+// ".replaced1", ...), never over an earlier kept copy: a backup that passes
+// its check but holds the wrong data then loses nothing, even when two such
+// backups come one after the other. A main file equal to a copy already
+// kept is not copied again. True when there was nothing to keep or it was
+// kept.
 bool keep_replaced(const std::string& main_path) {
   struct stat st {};
   if (::stat(main_path.c_str(), &st) != 0) return errno == ENOENT;
   if (!S_ISREG(st.st_mode)) return false;
-  return CopyFileA(main_path, main_path + kReplacedSuffix) == 1;
+  constexpr int kMaxKept = 100;
+  for (int i = 0; i < kMaxKept; ++i) {
+    const std::string copy = main_path + kReplacedSuffix + (i ? std::to_string(i) : std::string());
+    if (file_exist(copy)) {
+      if (same_bytes(main_path, copy)) return true;
+      continue;
+    }
+    return CopyFileA(main_path, copy) == 1;
+  }
+  return false;
+}
+
+bool modified_at(const std::string& path, timespec& when) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  when = st.st_mtim;
+  return true;
+}
+
+bool older(const timespec& a, const timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// A dictionary backup shorter than this share of the dictionary it would
+// replace is no edit a user makes in one go but a cut copy.
+constexpr std::size_t kShortShareNumerator = 3;
+constexpr std::size_t kShortShareDenominator = 4;
+
+// The dictionary a backup would replace: the user's own, else the shipped one.
+long replaced_dictionary_size(const std::string& main_path, std::string_view main) {
+  const long own = get_file_size(main_path);
+  return own >= 0 ? own : get_file_size(install_path(main));
+}
+
+// Moves a refused backup out of the way under `suffix` (numbered when taken).
+void set_aside(const std::string& path, std::string_view suffix, const std::string& why) {
+  for (int i = 0; i < 100; ++i) {
+    const std::string target = path + std::string(suffix) + (i ? std::to_string(i) : std::string());
+    if (file_exist(target)) continue;
+    if (std::rename(path.c_str(), target.c_str()) == 0) {
+      log_error(why + "; it is set aside as " + target);
+      return;
+    }
+    break;
+  }
+  log_error(why + "; it cannot be set aside and stays where it is");
 }
 
 // The whole file, or false when it cannot be read or is too large to be any
@@ -98,12 +171,32 @@ int readbakwj(std::string_view bak, std::string_view main) {
   const std::string main_path = data_path(main);
   if (bak_path.empty() || main_path.empty() || !file_exist(bak_path)) return kNoBackup;
 
+  const BackupRule* rule = rule_of_backup(bak);
   std::string bytes;
-  if (!read_whole(bak_path, bytes) || !check_of(bak)(bytes)) {
+  if (!read_whole(bak_path, bytes) || !(rule ? rule->check : any_file)(bytes)) {
     log_error("backup " + bak_path + " (" + std::to_string(bytes.size()) +
               " bytes) failed its check; " + std::string(main) + " is kept");
     rename_aside(bak_path);
     return kBackupDamaged;
+  }
+  timespec bak_time{};
+  timespec main_time{};
+  if (modified_at(bak_path, bak_time) && modified_at(main_path, main_time) &&
+      older(bak_time, main_time)) {
+    set_aside(bak_path, kStaleSuffix,
+              "backup " + bak_path + " is older than " + main_path + ", which is kept");
+    return kBackupSetAside;
+  }
+  if (rule && rule->dictionary) {
+    const long replaced = replaced_dictionary_size(main_path, main);
+    if (replaced > 0 && bytes.size() * kShortShareDenominator <
+                            static_cast<std::size_t>(replaced) * kShortShareNumerator) {
+      set_aside(bak_path, kShortSuffix,
+                "backup " + bak_path + " (" + std::to_string(bytes.size()) +
+                    " bytes) is much shorter than the dictionary it would replace (" +
+                    std::to_string(replaced) + " bytes)");
+      return kBackupSetAside;
+    }
   }
   if (!keep_replaced(main_path)) {
     log_error("cannot keep a copy of " + main_path + " before folding " + bak_path +
@@ -118,5 +211,127 @@ int readbakwj(std::string_view bak, std::string_view main) {
 }
 
 void bakwjcl() {
+  note_user_data_loading();
   for (const BackupRule& rule : kBackups) readbakwj(rule.bak, rule.main);
+}
+
+namespace {
+
+// The syllable table is saved at 2478 bytes; fewer than 2400 make the
+// loader rebuild it, and its area takes 2500.
+bool syllable_table(std::string_view bytes) { return bytes.size() >= 2400 && bytes.size() <= 2500; }
+bool statistics_record(std::string_view bytes) { return bytes.size() == 48; }
+
+struct UserFileRule {
+  const char* name;
+  Check check;
+};
+
+// Learning files that the loaders would rebuild, clear or read in part and
+// the next save would then overwrite: one that fails its check is set aside
+// first, so the user's bytes are never lost to that save.
+constexpr UserFileRule kCheckedUserFiles[] = {
+    {"cyoutdhz.zvd", syllable_table},
+    {"pycz23.txt", recent_pinyin_phrases_sound},
+    {"lmdhzcm.zvd", character_memory_sound},
+    {"lmwbcmxz.zvd", selection_memory_sound},
+    {"srftjsj0.dat", statistics_record},
+    {"fywbcz23.txt", recent_free_form_phrases_sound},
+    {"lmpyjm2.txt", letter_blocks_sound},
+    {"lmwbjm2.txt", letter_blocks_sound},
+};
+
+}  // namespace
+
+int set_aside_damaged_user_files() {
+  int moved = 0;
+  for (const UserFileRule& rule : kCheckedUserFiles) {
+    const std::string path = data_path(rule.name);
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    std::string bytes;
+    if (read_whole(path, bytes) && rule.check(bytes)) continue;
+    log_error(path + " (" + std::to_string(bytes.size()) + " bytes) fails its check");
+    if (!rename_aside(path).empty()) ++moved;
+  }
+  return moved;
+}
+
+// ---- Backups and the saves of this process ----------------------------------
+
+namespace {
+
+std::mutex g_own_mutex;
+// When this process began to load the user's files: a backup changed later
+// that this process did not write itself was written by another program
+// (the data manager) and waits for the next start.
+timespec g_loaded_at{};
+// The backups this process wrote itself, by name, as (inode, time).
+struct Identity {
+  ino_t ino;
+  timespec mtime;
+};
+std::map<std::string, Identity, std::less<>> g_own_backups;
+
+bool is_own(const std::string& path, std::string_view bak) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  const auto it = g_own_backups.find(bak);
+  return it != g_own_backups.end() && it->second.ino == st.st_ino &&
+         it->second.mtime.tv_sec == st.st_mtim.tv_sec && it->second.mtime.tv_nsec == st.st_mtim.tv_nsec;
+}
+
+bool foreign_and_pending(const std::string& path, std::string_view bak) {
+  timespec when{};
+  return modified_at(path, when) && !older(when, g_loaded_at) && !is_own(path, bak);
+}
+
+}  // namespace
+
+void note_user_data_loading() {
+  std::lock_guard<std::mutex> lock(g_own_mutex);
+  // The coarse clock is the one file times are taken from: a file written
+  // after this moment never looks older than it.
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &g_loaded_at);
+  g_own_backups.clear();
+}
+
+bool backup_allows_save(std::string_view main) {
+  const BackupRule* rule = rule_of_main(main);
+  if (!rule) return true;
+  std::lock_guard<std::mutex> lock(g_own_mutex);
+  const std::string path = data_path(rule->bak);
+  if (path.empty() || !foreign_and_pending(path, rule->bak)) return true;
+  log_error("save: " + path + " was written by another program after the data was loaded; " +
+            std::string(main) + " is left for it to replace at the next start");
+  return false;
+}
+
+void settle_backup_after_save(std::string_view main) {
+  const BackupRule* rule = rule_of_main(main);
+  if (!rule) return;
+  std::lock_guard<std::mutex> lock(g_own_mutex);
+  const std::string path = data_path(rule->bak);
+  if (path.empty() || !file_exist(path)) return;
+  if (is_own(path, rule->bak)) {
+    // Our own copy of what the save has just written, now older than it.
+    if (::unlink(path.c_str()) == 0) g_own_backups.erase(rule->bak);
+    return;
+  }
+  if (foreign_and_pending(path, rule->bak)) return;
+  set_aside(path, kStaleSuffix, "backup " + path + " is older than the file just saved");
+}
+
+bool write_own_backup(std::string_view bak, const void* data, std::size_t length) {
+  std::lock_guard<std::mutex> lock(g_own_mutex);
+  const std::string path = data_path(bak);
+  if (path.empty()) return false;
+  if (file_exist(path) && foreign_and_pending(path, bak)) {
+    log_error("backup " + path + " waits to be folded at the next start; it is not overwritten");
+    return false;
+  }
+  if (!wfile(path, data, length)) return false;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) g_own_backups[std::string(bak)] = {st.st_ino, st.st_mtim};
+  return true;
 }

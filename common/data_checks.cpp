@@ -64,7 +64,8 @@ bool wubi_dictionary_sound(std::string_view bytes) {
   // close the text there; no more.
   std::size_t end = bytes.size();
   for (int k = 0; k < 2 && end > 0 && bytes[end - 1] == '\0'; ++k) --end;
-  return end > static_cast<std::size_t>(kDamagedDictMax) && phrase_list_sound(bytes.substr(0, end));
+  return end > static_cast<std::size_t>(kDamagedDictMax) && bytes.size() <= kMaxDictionaryFile &&
+         phrase_list_sound(bytes.substr(0, end));
 }
 
 namespace {

@@ -22,6 +22,7 @@
 
 int czfistdq = 0;
 std::atomic<int> lmstrat3{0};
+std::atomic<int> tjstrat{0};
 int xzwberrbz0 = 0;
 int gfhzbcd = 0;
 int pygfhz0 = 0;
@@ -112,11 +113,9 @@ void load_selection_memories(char* base) {
   char* memo = base + lmmem0.memo_off;
   load_user_file("lmwbcmxz.bak", "lmwbcmxz.zvd", memo, lmmem0.memo_len);
   memo[kSelectionCleared] = 0;
-  // Pinyin mode starts without the Wubi-only parts of the memory.
-  if (szsj1.pinyin_mode == 1) {
-    std::memset(memo + 0x4000, 0, 0x3FF0);
-    std::memset(memo + 0xA000, 0, 8176);
-  }
+  // The run history and the automatic phrases stay as the file has them in
+  // every mode: Pinyin leaves them unused, and the save writes the whole
+  // memory back, so clearing them here would erase what Wubi typing taught.
   load_user_file("lmdhzcm.bak", "lmdhzcm.zvd", memo + kDoubleCharMemoOff, kDoubleCharMemoSize);
 }
 
@@ -304,6 +303,7 @@ long load_pictures(char* base) {
 
 int lmloadwj() {
   bakwjcl();
+  set_aside_damaged_user_files();
   memj = getmemlong() + kSpareEndSize;
   memzt = 2;
   DataBlockLock block(kCallerStartupLoad);

@@ -120,13 +120,22 @@ void save_free_form(SaveRun& run, char* base) {
   write_sentences(run, base);
 }
 
+// Privacy mode: the counts and the settings, nothing learned.
+int save_counts_only() {
+  const bool ok = Wlumotj() && writeszsj();
+  if (ok) tjstrat = 0;
+  return ok ? 1 : 0;
+}
+
 }  // namespace
 
 int wlmyjwj(char* base) {
-  if (lmstrat3 == 0 || lmmem0.kzck_off < 10 || !base) return 1;
+  if (lmstrat3 == 0) return tjstrat != 0 ? save_counts_only() : 1;
+  if (lmmem0.kzck_off < 10 || !base) return 1;
   SaveRun run;
   run.require(Wlumotj());
   run.require(writeszsj());
+  if (run.ok()) tjstrat = 0;
 
   const char* dict = base + lmmem0.dict_off;
   bool sentences_written = false;

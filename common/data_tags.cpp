@@ -1,7 +1,9 @@
 #include <cstring>
 
 #include "common/block_files.h"
+#include "common/datablock.h"
 #include "common/dataload.h"
+#include "common/settings.h"
 
 namespace {
 
@@ -41,4 +43,16 @@ void clear_guards(char* base, std::uint32_t offset, std::uint32_t far) {
 
 bool guards_hold(const char* base, std::uint32_t offset, std::uint32_t far) {
   return base[offset - 2] == kGuardByte && base[offset + far] == kGuardByte;
+}
+
+bool data_usable() {
+  if (memzt.load() != 2) return false;
+  DataBlockLock block(kCallerStartupLoad);
+  if (!block || lmmem0.valid_mark != kLmmemValidMark) return false;
+  // English mode types letters and needs no dictionary; every other mode
+  // needs the dictionary its tag names.
+  if (szsj1.english_mode == 1) return true;
+  for (const char* tag : {kTagPinyin, kTagWubi, kTagFreeForm})
+    if (dict_tags_are(block.get(), tag)) return true;
+  return false;
 }

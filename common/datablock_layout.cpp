@@ -152,18 +152,28 @@ std::uint32_t user_code_length() {
          measured_size("pygfhzb.txt", kInstallOnly) + kZdymExtra;
 }
 
-// A Wubi dictionary copy of kDamagedDictMax bytes or fewer is a damaged
-// leftover.
-bool wubi_copy_sound(const std::string& /*path*/, long size) { return size > kDamagedDictMax; }
+// The whole file when its size is within the bounds of a dictionary.
+bool read_dictionary_copy(const std::string& path, long size, long at_least, std::string& bytes) {
+  if (size <= at_least || static_cast<unsigned long>(size) > kMaxDictionaryFile) return false;
+  bytes.assign(static_cast<std::size_t>(size), '\0');
+  LmFile in = lmopen0(path, 1);
+  return lmread(in, bytes.data(), bytes.size()) == bytes.size();
+}
+
+// A Wubi dictionary copy must be whole phrase-list entries from its first
+// byte to its last, as its backups are checked: a cut, padded or foreign
+// file would be used and saved back.
+bool wubi_copy_sound(const std::string& path, long size) {
+  std::string bytes;
+  return read_dictionary_copy(path, size, kDamagedDictMax, bytes) && wubi_dictionary_sound(bytes);
+}
 
 // A Pinyin dictionary copy must hold the dictionary's whole structure: a
 // short or cut one would leave every Pinyin key without phrases.
 bool pinyin_copy_sound(const std::string& path, long size) {
-  if (size <= static_cast<long>(kSmallPinyinDict) || static_cast<unsigned long>(size) > kMaxLayoutFileSize)
-    return false;
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  LmFile in = lmopen0(path, 1);
-  return lmread(in, bytes.data(), bytes.size()) == bytes.size() && pinyin_image_sound(bytes);
+  std::string bytes;
+  return read_dictionary_copy(path, size, static_cast<long>(kSmallPinyinDict), bytes) &&
+         pinyin_image_sound(bytes);
 }
 
 struct CopyRule {

@@ -182,6 +182,9 @@ inline constexpr std::uint32_t kDictGrowRoom = 0x10000;
 
 // A dictionary copy this small is a damaged leftover, not a dictionary.
 inline constexpr long kDamagedDictMax = 5000;
+// No dictionary of ours comes near this size (the shipped ones hold about
+// 0.4 MiB); a larger file in a dictionary's place is not one.
+inline constexpr unsigned long kMaxDictionaryFile = 32ul << 20;
 
 // Largest data-file size the layout accepts for one file. Larger sizes (a
 // runaway file, or a directory that reports a huge size) are logged and cut

@@ -20,6 +20,9 @@
 extern int czfistdq;
 // 1 while learned data in the block is not saved yet (set by the key entry).
 extern std::atomic<int> lmstrat3;
+// 1 while only the typing counts changed (privacy mode learns nothing
+// else): the save then writes the statistics and the settings alone.
+extern std::atomic<int> tjstrat;
 // 2 after the Pinyin dictionary failed its check at saving.
 extern int xzwberrbz0;
 // Offsets in the zdym region: the end of the user codes, and where the
@@ -58,6 +61,10 @@ bool dict_tags_are(const char* base, const char* tag);
 // (caller id 1) and fills every region. Prints its failure line and loads
 // nothing when the block cannot be had. Returns 1 when the block was loaded.
 int lmloadwj();
+// True when the start-up load left data a key can be served with: the
+// block is attached and marked loaded, and the dictionary of the start mode
+// is there (English mode needs none). Takes the block's lock.
+bool data_usable();
 // Counts the loads and reloads that rewrote the block's tables; each also
 // counts as a block write (block_writes.h), which is what indexes derived
 // from the block compare.
@@ -99,17 +106,46 @@ enum BackupFold : int {
   kNoBackup = 0,       // there was none
   kBackupFolded = 1,   // checked and renamed over its main file
   kBackupDamaged = 2,  // failed its check: moved aside, the main file untouched
+  kBackupSetAside = 4, // sound but older than its main file, or a dictionary
+                       // markedly shorter than the one it would replace:
+                       // moved aside, the main file untouched
   kBackupKept = 3,     // sound but not folded (the main file could not be
                        // kept aside, or the rename failed): both files stay
 };
-// The copy of a main file that a folded backup replaced, beside it.
+// The copy of a main file that a folded backup replaced, beside it (then
+// ".replaced1", ... for later distinct copies).
 inline constexpr char kReplacedSuffix[] = ".replaced";
+// Where refused backups go: older than their main file, or cut short.
+inline constexpr char kStaleSuffix[] = ".stale";
+inline constexpr char kShortSuffix[] = ".short";
 // Folds every pending backup into its main file.
 void bakwjcl();
 // Folds the data dir's `bak` over `main` once it passes the check of its
 // kind (size and structure), keeping the replaced main file as
 // "<main>.replaced"; a damaged one is moved aside.
 int readbakwj(std::string_view bak, std::string_view main);
+
+// Sets aside (as "<name>.damaged") each learning file of the data dir that
+// fails the check of its kind, before a loader rebuilds or clears what it
+// holds and a save overwrites it. Returns how many were set aside.
+int set_aside_damaged_user_files();
+
+// The backups and the saves of this process. A backup that another program
+// wrote after this process loaded the data (a data-manager batch, a restore)
+// is a pending change: this process neither overwrites it nor saves over
+// the main file it will replace. A backup this process wrote itself is
+// removed once the main file is saved; any other older one is set aside.
+// Marks the start of a load of the user's files (bakwjcl calls it).
+void note_user_data_loading();
+// False when `main` must not be saved now (a pending backup of another
+// program waits to replace it).
+bool backup_allows_save(std::string_view main);
+// After a successful save of `main`: its now older backup goes.
+void settle_backup_after_save(std::string_view main);
+// Writes a backup of this process's own (a quick copy of the dictionary
+// after a phrase edit); false, without writing, over a pending one of
+// another program.
+bool write_own_backup(std::string_view bak, const void* data, std::size_t length);
 
 // ---- Checks ------------------------------------------------------------------
 

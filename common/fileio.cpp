@@ -130,6 +130,28 @@ bool write_all(int fd, const char* data, std::size_t length) {
 
 namespace {
 
+// Creates the save's temporary file and marks it as in use (an exclusive
+// flock) until it is renamed or this process dies; it is renamed while
+// still open, so the mark covers it to the end. Between the creation and
+// the lock a start-up sweep could take the file for a leftover and remove
+// it: a file found unlinked once locked is dropped and another one made.
+int create_held_temp(const std::string& path, std::string& tmp) {
+  constexpr int kTries = 5;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    tmp = path + kSaveTempSuffix + std::string(kSaveTempRandomChars, 'X');
+    const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+    if (fd < 0) {
+      log_error("save: cannot create a temporary file for " + path + ": " + std::strerror(errno));
+      return -1;
+    }
+    struct stat st {};
+    if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
+    ::close(fd);
+  }
+  log_error("save: the temporary file for " + path + " kept vanishing");
+  return -1;
+}
+
 bool replace_file(const std::string& path, const void* data, std::size_t length, bool sync) {
   if (path.empty() || path.size() + 16 > kMaxPath) {
     log_error("save: path refused: " + path);
@@ -140,15 +162,9 @@ bool replace_file(const std::string& path, const void* data, std::size_t length,
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
 
-  std::string tmp = path + kSaveTempSuffix + std::string(kSaveTempRandomChars, 'X');
-  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-  if (fd < 0) {
-    log_error("save: cannot create a temporary file for " + path + ": " + std::strerror(errno));
-    return false;
-  }
-  // Marks the file as in use until it is renamed (or this process dies);
-  // it is renamed while still open, so the mark covers it to the end.
-  ::flock(fd, LOCK_EX);
+  std::string tmp;
+  const int fd = create_held_temp(path, tmp);
+  if (fd < 0) return false;
   const bool written = ::fchmod(fd, mode) == 0 &&
                        write_all(fd, static_cast<const char*>(data), length) && (!sync || ::fsync(fd) == 0);
   const bool renamed = written && ::rename(tmp.c_str(), path.c_str()) == 0;

@@ -135,6 +135,9 @@ inline constexpr std::uint8_t kMarkerLoaded = 'X';
 inline constexpr std::uint8_t kMarkerChanged = 'Y';
 
 extern SZSJ szsj1;
+// Privacy mode (settings byte 71): nothing typed is remembered or learned;
+// only the typing counts and the settings themselves may change.
+inline bool learning_paused() { return szsj1.learning_off == 1; }
 extern CLERSJ lmclersj0;
 extern std::atomic<int> lmstrat2;       // 1 while a save of the settings is pending
 extern std::uint32_t lmckwzsj0[2];      // composition-window position

@@ -33,9 +33,23 @@ struct Copy {
   int to_age;
 };
 
+std::string path_of(int store, int age) {
+  return data_path(age == 0 ? store_name(store) : snapshot_name(store, age));
+}
+
 bool copy_in_data_dir(int store, Copy copy) {
-  const auto name = [store](int age) { return age == 0 ? store_name(store) : snapshot_name(store, age); };
-  return lmcopy(data_path(name(copy.from_age)), data_path(name(copy.to_age))) == 0;
+  return lmcopy(path_of(store, copy.from_age), path_of(store, copy.to_age)) == 0;
+}
+
+// A copy the user asked for. A snapshot that is missing means nothing was
+// remembered before its day (the first days of use), so everything the
+// target holds was remembered since then and goes: the target is emptied.
+bool restore_in_data_dir(int store, Copy copy) {
+  const std::string from = path_of(store, copy.from_age);
+  const std::string to = path_of(store, copy.to_age);
+  if (from.empty() || to.empty()) return false;
+  if (file_exist(from)) return CopyFileA(from, to) == 1;
+  return wfile(to, "", 0);
 }
 
 // Days since the epoch of a local calendar date.
@@ -155,7 +169,7 @@ void setfzgl_20(char* data) {
   for (int s : {1, 2}) {
     bool store_restored = false;
     for (Copy copy : restore_plan(choice)) {
-      const bool copied = copy_in_data_dir(s, copy);
+      const bool copied = restore_in_data_dir(s, copy);
       if (copy.to_age == 0) store_restored = copied;
     }
     if (s == 1 && store_restored && memory) load_restored_memory(memory);

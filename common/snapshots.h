@@ -28,7 +28,9 @@ int lmcopy(const std::string& source, const std::string& destination);
 // same day changes nothing.
 void initczwj();
 
-// Applies fzglcz to the stores. `data` is the data block the caller holds
+// Applies fzglcz to the stores. A restore from a snapshot that does not
+// exist yet (nothing was remembered before its day) empties the store and
+// the younger snapshots: a deletion the user asked for always deletes. `data` is the data block the caller holds
 // (or null): its sentence memory takes the restored store 1, or is
 // cleared for a deletion, so the next save keeps the user's choice.
 void setfzgl_20(char* data);

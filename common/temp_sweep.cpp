@@ -40,7 +40,30 @@ constexpr std::string_view kSavedFiles[] = {
     // Pending replacements.
     "lumocyzk.bak", "lumopyck.bak", "pycz23.bak", "lmdhzcm.bak", "lumodhz.bak", "lmgbkhz.bak",
     "lmwbcmxz.bak", "cwbzlcz1.bak", "lmpyjm2.bak", "lmwbjm2.bak", "fywbcz23.bak", "aotowbcz.bak",
+    "cwbzlcz2.bak", "lmszsj43.bak", "cfontset.bak",
+    // The data manager's work and index files, downloads and settings.
+    "setspjp.txt", "cfilecz0.zvd", "cfilesy0.zvd", "ftlmzdym.txt", "ftpyzdym.txt", "lmpykey0.txt",
+    "lmpykey2.txt", "lmpykey3.txt", "lmpykey4.txt", "lmspk1.txt", "lmspk2.txt", "lmspk3.txt",
+    "lmspk4.txt", "qvsjglsj.txt", "server.conf", "userck.txt", "cpuxx0.txt", "linuxos.txt",
+    "kylinsp1.txt", "xghjwjt.txt", "xghjwjw.txt", "readzavu.zvd", "fywbck.zvd", "fywbcscz.zvd",
+    "fywbdhz.zvd", "lmhzbs.zvd", "lmcydhz.zvd", "lmgbkbh.zvd", "lmpyzdfy.txt", "pmjpfh.txt",
 };
+
+// Families of names: the per-application caret corrections "srf_<app>.txt"
+// and the professional library's letter files "lumoq<letter>cz.zvd".
+bool in_name_family(std::string_view name) {
+  auto has = [&](std::string_view head, std::string_view tail, std::size_t middle_max) {
+    return name.size() > head.size() + tail.size() && name.substr(0, head.size()) == head &&
+           name.substr(name.size() - tail.size()) == tail &&
+           name.size() - head.size() - tail.size() <= middle_max &&
+           name.find('/') == std::string_view::npos;
+  };
+  return has("srf_", ".txt", 200) || has("lumoq", "cz.zvd", 1);
+}
+
+// Folders of the data dir that only our programs write (emoji pictures and
+// article texts): any save leftover in them is ours.
+constexpr std::string_view kOwnFolders[] = {"tp", "filer"};
 
 bool ends_with(std::string_view s, std::string_view end) {
   return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
@@ -55,21 +78,27 @@ bool remove_if_stale(const std::string& dir, const std::string& name) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
+  struct stat now {};
   bool removed = false;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+  // Only with the lock held, and only the very file that was locked: a save
+  // that creates its file just now locks it before writing, and a file it
+  // finds unlinked once locked it replaces by another (fileio.cpp).
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+      ::lstat(path.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino)
     removed = ::unlink(path.c_str()) == 0;
   ::close(fd);
   if (removed) log_error("removed the leftover of an interrupted save: " + path);
   return removed;
 }
 
-int sweep(const std::string& dir) {
+int sweep(const std::string& dir, bool any_name = false) {
   if (dir.empty()) return 0;
   DIR* d = ::opendir(dir.c_str());
   if (!d) return 0;
   std::vector<std::string> stale;
   while (const dirent* entry = ::readdir(d))
-    if (is_save_temp_name(entry->d_name)) stale.emplace_back(entry->d_name);
+    if (any_name ? is_any_save_temp_name(entry->d_name) : is_save_temp_name(entry->d_name))
+      stale.emplace_back(entry->d_name);
   ::closedir(d);
   int removed = 0;
   for (const std::string& name : stale) removed += remove_if_stale(dir, name) ? 1 : 0;
@@ -79,17 +108,40 @@ int sweep(const std::string& dir) {
 }  // namespace
 
 bool is_saved_file_name(std::string_view name) {
-  if (ends_with(name, kReplacedSuffix)) name.remove_suffix(std::string_view(kReplacedSuffix).size());
-  return std::find(std::begin(kSavedFiles), std::end(kSavedFiles), name) != std::end(kSavedFiles);
+  // A kept copy: ".replaced", then ".replaced1", ".replaced2", ...
+  std::string_view kept = name;
+  while (!kept.empty() && std::isdigit(static_cast<unsigned char>(kept.back()))) kept.remove_suffix(1);
+  if (ends_with(kept, kReplacedSuffix)) name = kept.substr(0, kept.size() - std::string_view(kReplacedSuffix).size());
+  return std::find(std::begin(kSavedFiles), std::end(kSavedFiles), name) != std::end(kSavedFiles) ||
+         in_name_family(name);
 }
 
-bool is_save_temp_name(std::string_view name) {
+namespace {
+
+// The saved name in front of the save suffix; empty when `name` is no
+// save temporary file.
+std::string_view saved_name_of(std::string_view name) {
   const std::size_t tail = std::string_view(kSaveTempSuffix).size() + kSaveTempRandomChars;
-  if (name.size() <= tail) return false;
+  if (name.size() <= tail) return {};
   const std::string_view random = name.substr(name.size() - kSaveTempRandomChars);
   const std::string_view saved = name.substr(0, name.size() - tail);
-  return name.substr(saved.size(), tail - kSaveTempRandomChars) == kSaveTempSuffix &&
-         std::all_of(random.begin(), random.end(), is_mkstemp_char) && is_saved_file_name(saved);
+  if (name.substr(saved.size(), tail - kSaveTempRandomChars) != kSaveTempSuffix ||
+      !std::all_of(random.begin(), random.end(), is_mkstemp_char))
+    return {};
+  return saved;
 }
 
-int remove_stale_temp_files() { return sweep(lmpath) + sweep(lmyhpath); }
+}  // namespace
+
+bool is_save_temp_name(std::string_view name) {
+  const std::string_view saved = saved_name_of(name);
+  return !saved.empty() && is_saved_file_name(saved);
+}
+
+bool is_any_save_temp_name(std::string_view name) { return !saved_name_of(name).empty(); }
+
+int remove_stale_temp_files() {
+  int removed = sweep(lmpath) + sweep(lmyhpath);
+  for (std::string_view folder : kOwnFolders) removed += sweep(data_path(folder), true);
+  return removed;
+}

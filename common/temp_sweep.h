@@ -14,7 +14,12 @@ bool is_saved_file_name(std::string_view name);
 // that mkstemp puts there: a save's temporary file and nothing else.
 bool is_save_temp_name(std::string_view name);
 
-// Removes the save temporary files of the data dir and the user dir: only
+// True for any name followed by the save suffix and six mkstemp
+// characters: the test for folders that only our programs write.
+bool is_any_save_temp_name(std::string_view name);
+
+// Removes the save temporary files of the data dir, the user dir and the
+// data dir's own folders "tp" and "filer": only
 // regular files, only names of is_save_temp_name, and never one that a save
 // still holds (another of our processes writing it right now). Returns how
 // many were removed.

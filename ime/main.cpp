@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include <unistd.h>
+
 #include "common/common.h"
 #include "ime/engine/candidate_list.h"  // bigkeybz
 #include "ime/engine/wubi/index_preparation.h"
@@ -33,6 +35,26 @@ void write_start_line() {
   wlmdbg(line);
 }
 
+// Exit status of a process that could not load any usable data: the add-on
+// sees it gone and starts another.
+constexpr int kExitNoData = 3;
+
+// The data a key is served with. A first load that leaves nothing usable is
+// tried once more (a mapping refused under memory pressure may be granted
+// now); when that fails too the process says so and ends rather than
+// answer "ready" with nothing to type with.
+void load_data_or_exit() {
+  if (rururCreate() == 1 && data_usable()) return;
+  log_error("start: the data could not be loaded; trying once more");
+  if (rururCreate() == 1 && data_usable()) return;
+  const char line[] = "qvsrfz: start=ERR002, no usable data: keys cannot be served";
+  std::printf("%s\r\n", line);
+  wlmdbg(line);
+  log_error("start: no usable data in the data dir or the install dir; the process ends");
+  std::fflush(stdout);
+  ::_exit(kExitNoData);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,7 +72,7 @@ int main(int argc, char** argv) {
   // the display is open.
   creatqvxckey();
   qvckbli = window_size_level(screen_w);
-  rururCreate();
+  load_data_or_exit();
   initczwj();
   getdockwz();
   std::setlocale(LC_ALL, kGbLocale);  // the X font sets are made for GB text

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -220,11 +222,49 @@ void qvrunsrf() {
   }
 }
 
+namespace {
+
+std::chrono::milliseconds starting_limit = kStartingLimit;
+// When a process was first found answering "starting" since it last
+// answered as ready; empty while none was.
+std::optional<Clock::time_point> starting_seen;
+
+// True once the process has answered "starting" for longer than the limit,
+// counted from its start when it is ours, else from when it was first seen
+// starting.
+bool starting_too_long() {
+  const Clock::time_point now = Clock::now();
+  if (!starting_seen) starting_seen = now;
+  const Started& s = started();
+  const Clock::time_point since = runs(s.pid, s.exe) ? std::min(s.at, *starting_seen) : *starting_seen;
+  return now - since >= starting_limit;
+}
+
+}  // namespace
+
+void set_starting_limit_for_tests(std::chrono::milliseconds limit) {
+  starting_limit = limit.count() > 0 ? limit : kStartingLimit;
+  starting_seen.reset();
+}
+
 void restart_after_failure() {
   const Liveness liveness = probe_service();
-  // A process that answers is alive, ready or not: a failed exchange is no
-  // reason to end it.
-  if (liveness == Liveness::Answers || liveness == Liveness::Starting) return;
+  // A process that answers is alive: a failed exchange is no reason to end
+  // it, unless it has been "starting" for longer than any start takes.
+  if (liveness == Liveness::Answers) {
+    starting_seen.reset();
+    return;
+  }
+  if (liveness == Liveness::Starting) {
+    if (!starting_too_long()) return;
+    log_error("the input-method process has been starting for more than " +
+              std::to_string(starting_limit.count()) + " ms; it is replaced");
+    starting_seen.reset();
+    sterrbz = 9;  // the stuck process is ended before the next one starts
+    qvrunsrf();
+    return;
+  }
+  starting_seen.reset();
   const Started& s = started();
   if (runs(s.pid, s.exe) && Clock::now() - s.at < kLoadingWindow) {
     // Still loading: give it the rest of its window instead of killing it.

@@ -22,6 +22,10 @@ inline constexpr int kBuildCount = 5;
 // How long a just-started process may take to answer its first ping; a
 // restart waits that long rather than killing a process that is loading.
 inline constexpr std::chrono::milliseconds kLoadingWindow{5000};
+// How long a process may keep answering "starting" (loading its data,
+// opening its windows) before it counts as dead and is replaced: a slow
+// machine's start-up with room to spare.
+inline constexpr std::chrono::milliseconds kStartingLimit{10000};
 // How long a start waits for the first ping before it lets fcitx go on.
 inline constexpr std::chrono::milliseconds kReadyWait{3000};
 // Grace after the stop command and after SIGTERM.
@@ -49,10 +53,14 @@ void killqvsrf();
 pid_t qvrun(const std::string& path);
 
 // Called by the key-service client when the failure count asks for a
-// restart: restarts unless the process answers a ping or is still loading
-// (started less than kLoadingWindow ago and alive), in which case it waits
-// for the loading to end instead.
+// restart: restarts unless the process answers a ping as ready, or is still
+// loading (started less than kLoadingWindow ago and alive, or answering
+// "starting" for less than kStartingLimit), in which case it waits for the
+// loading to end instead. A process still "starting" past the limit is
+// ended and replaced as a dead one would be.
 void restart_after_failure();
+// Seam for tests: another starting limit (zero restores kStartingLimit).
+void set_starting_limit_for_tests(std::chrono::milliseconds limit);
 
 // At shutdown: ends the process this add-on started (stop command, then
 // SIGTERM, then SIGKILL), without any restart.

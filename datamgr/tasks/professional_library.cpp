@@ -83,36 +83,6 @@ bool unit_to_gb(std::uint32_t unit, char out[2]) {
   return gb_character(static_cast<unsigned char>(out[0]), static_cast<unsigned char>(out[1]));
 }
 
-// The runs of two or more characters of the content.
-std::vector<std::string> candidate_runs(const std::string& content, bool utf16) {
-  std::vector<std::string> runs;
-  std::string run;
-  auto end_run = [&] {
-    if (run.size() >= 4) runs.push_back(run);
-    run.clear();
-  };
-  const auto* b = reinterpret_cast<const unsigned char*>(content.data());
-  const std::size_t n = content.size();
-  std::size_t i = 0;
-  while (i < n) {
-    if (utf16) {
-      if (i + 1 >= n) break;
-      char gb[2];
-      if (unit_to_gb(static_cast<std::uint32_t>(b[i] | b[i + 1] << 8), gb)) run.append(gb, 2);
-      else end_run();
-      i += 2;
-    } else if (i + 1 < n && gb_character(b[i], b[i + 1])) {
-      run.append(content, i, 2);
-      i += 2;
-    } else {
-      end_run();
-      ++i;
-    }
-  }
-  end_run();
-  return runs;
-}
-
 // The initials of both readings of a character: the first by czpym, the
 // second folded with an "o" kept.
 struct Initials {
@@ -266,6 +236,15 @@ bool wYWZFCwj(const PinyinWork& pinyin, const LoadedLibrary& loaded, const std::
   if (loaded.valid) header = loaded.content.substr(0, kLibraryHeaderSize);
   else iszykzpyt(header.data(), letter, 1);
   std::string file = header;
+  // The reader takes at most kLibraryRoom bytes and counts a longer file as
+  // damaged: the bytes the sections after this one need at the least (their
+  // loaded text and a blank, or their letter and a blank) stay free.
+  std::vector<std::size_t> least_after(kSections + 1, 0);
+  for (int k = kSections - 1; k >= 0; --k) {
+    std::size_t least = 2;
+    if (loaded.valid) least = std::max<std::size_t>(offset_at(loaded.content, k + 1) - offset_at(loaded.content, k) + 1, 2);
+    least_after[k] = least_after[k + 1] + least;
+  }
   for (int k = 0; k < kSections; ++k) {
     const char section_letter = static_cast<char>('a' + k);
     set_offset(file, k, static_cast<std::uint32_t>(file.size()));
@@ -284,6 +263,7 @@ bool wYWZFCwj(const PinyinWork& pinyin, const LoadedLibrary& loaded, const std::
       if (!seconds[p].is(section_letter)) continue;
       if (loaded.valid && !soYWZFC1(phrases[p], old_section)) continue;
       if (section.size() + phrases[p].size() + 1 > kLibrarySectionRoom) continue;
+      if (file.size() + section.size() + phrases[p].size() + 1 + least_after[k + 1] > kLibraryRoom) continue;
       section += phrases[p] + ' ';
     }
     lmfilejm0(section.data(), section.size());
@@ -300,65 +280,138 @@ bool wYWZFCwj(const PinyinWork& pinyin, const LoadedLibrary& loaded, const std::
   return wfile(data_path(name), file.data(), file.size());
 }
 
+namespace {
+
+// How an input file holds its text.
+enum class InputKind { kGb, kUtf16, kLibrary };
+
+// Bytes read at a time: an import works in this much memory besides the
+// letter file and its new phrases, whatever the size of the input.
+constexpr std::size_t kInputChunk = 1u << 20;
+
+// Calls `take` with each run of two or more characters of the input, read
+// from the start in chunks; stops early when `take` returns false, a stop
+// is requested or a read fails (false then). A library file's text starts
+// behind its first bytes; its units, like those of UTF-16 text, are turned
+// into GB characters.
+template <typename Take>
+bool each_run(const std::string& path, InputKind kind, TaskContext& context, Take&& take) {
+  LmFile in = lmopen0(path, 1);
+  if (!in.ok()) return false;
+  const bool units = kind != InputKind::kGb;
+  std::size_t skip = kind == InputKind::kLibrary ? kLibraryScanFrom : 0;
+  std::string buffer;
+  std::string run;
+  bool go_on = true;
+  auto end_run = [&] {
+    if (run.size() >= 4 && go_on) go_on = take(run);
+    run.clear();
+  };
+  std::vector<char> chunk(kInputChunk);
+  for (;;) {
+    const std::size_t got = lmread(in, chunk.data(), chunk.size());
+    const bool last = got < chunk.size();
+    buffer.append(chunk.data(), got);
+    const std::size_t drop = std::min(skip, buffer.size());
+    buffer.erase(0, drop);
+    skip -= drop;
+    const auto* b = reinterpret_cast<const unsigned char*>(buffer.data());
+    const std::size_t n = buffer.size();
+    std::size_t i = 0;
+    while (go_on && i < n) {
+      if (i + 1 >= n && !last) break;  // the rest comes with the next chunk
+      if (units) {
+        if (i + 1 >= n) break;
+        char gb[2];
+        if (unit_to_gb(static_cast<std::uint32_t>(b[i] | b[i + 1] << 8), gb)) run.append(gb, 2);
+        else end_run();
+        i += 2;
+      } else if (i + 1 < n && gb_character(b[i], b[i + 1])) {
+        run.append(buffer, i, 2);
+        i += 2;
+      } else {
+        end_run();
+        ++i;
+      }
+    }
+    buffer.erase(0, i);
+    if (!go_on || context.stop_requested()) return true;
+    if (last) break;
+  }
+  end_run();
+  return !std::ferror(in.get());
+}
+
+// GB or UTF-16LE text: more than five NUL bytes among the first eleven
+// found mean UTF-16LE.
+InputKind text_kind(const std::string& path) {
+  LmFile in = lmopen0(path, 1);
+  std::vector<char> chunk(kInputChunk);
+  int nuls = 0;
+  for (;;) {
+    const std::size_t got = lmread(in, chunk.data(), chunk.size());
+    for (std::size_t i = 0; i < got && nuls < kNulCountLimit; ++i)
+      if (chunk[i] == '\0') ++nuls;
+    if (nuls >= kNulCountLimit || got < chunk.size()) break;
+  }
+  return nuls > kUtf16Nuls ? InputKind::kUtf16 : InputKind::kGb;
+}
+
+}  // namespace
+
 Counters addYWZFC(const PinyinWork& pinyin, const std::string& path, TaskContext& context, std::string& error) {
   Counters counters;
   const long size = get_file_size(path);
-  if (size <= 0 || static_cast<std::size_t>(size) > kLibraryInputMax) {
+  if (size <= 0 || static_cast<std::size_t>(size) > kLibraryInputMax || !names_file(path)) {
     error = "the phrase file \"" + path + "\" is missing, empty or too large";
     log_error("professional library: " + error);
     return counters;
   }
-  const std::optional<std::string> whole = read_whole_file(path);
-  if (!whole) {
-    error = "the phrase file \"" + path + "\" cannot be read";
-    log_error("professional library: " + error);
-    return counters;
-  }
   context.show_bar();
-  std::string content = *whole;
   const auto ends_with = [&](const char* suffix) {
     const std::size_t n = std::strlen(suffix);
     return path.size() >= n && path.compare(path.size() - n, n, suffix) == 0;
   };
+  InputKind kind = InputKind::kGb;
   if (ends_with(".bcd") || ends_with(".qcel") || ends_with(".scel")) {
-    if (content.size() <= kLibraryScanFrom) {
+    if (static_cast<std::size_t>(size) <= kLibraryScanFrom) {
       error = "the phrase library \"" + path + "\" is truncated";
       log_error("professional library: " + error);
       return counters;
     }
-    content = bdqqckwj(content, context);
+    kind = InputKind::kLibrary;
+  } else {
+    kind = text_kind(path);
   }
-  int nuls = 0;
-  for (char c : content) {
-    if (c == '\0' && ++nuls >= kNulCountLimit) break;
-  }
-  const bool utf16 = nuls > kUtf16Nuls;
-  const std::vector<std::string> runs = candidate_runs(content, utf16);
-  counters.addcz0 = static_cast<int>(runs.size());
-  if (runs.empty()) {
-    error = "the phrase file \"" + path + "\" holds no phrases";
-    log_error("professional library: " + error);
-    return counters;
-  }
-  std::vector<Initials> firsts;
-  for (const std::string& r : runs) firsts.push_back(initials_of(pinyin, r.data()));
 
   int letters_begun = 0;
   for (const char* l = kLetters; *l && !context.stop_requested(); ++l) {
     const char letter = *l;
+    const bool counting = l == kLetters;  // the phrases found are counted in the first pass
     context.progress(++letters_begun);
     const LoadedLibrary loaded = LoadYWZFCFile(letter);
     std::string added;
-    for (std::size_t r = 0; r < runs.size() && !context.stop_requested(); ++r) {
-      if (loaded.content.size() + added.size() >= kLibraryRoom) break;
-      if (!firsts[r].is(letter)) continue;
-      const std::string& phrase = runs[r];
+    const bool read = each_run(path, kind, context, [&](const std::string& phrase) {
+      if (counting) ++counters.addcz0;
+      if (loaded.content.size() + added.size() >= kLibraryRoom) return counting;
+      if (!initials_of(pinyin, phrase.data()).is(letter)) return true;
       const Initials second = initials_of(pinyin, phrase.data() + 2);
-      if (!soYWZFC(phrase, loaded, second.first, second.second)) continue;
-      if (!soYWZFC1(phrase, added)) continue;
-      if (socz(pinyin, phrase) * 2 >= static_cast<int>(phrase.size())) continue;
+      if (!soYWZFC(phrase, loaded, second.first, second.second)) return true;
+      if (!soYWZFC1(phrase, added)) return true;
+      if (socz(pinyin, phrase) * 2 >= static_cast<int>(phrase.size())) return true;
       added += phrase + ' ';
       ++counters.addczs;
+      return true;
+    });
+    if (!read) {
+      error = "the phrase file \"" + path + "\" cannot be read";
+      log_error("professional library: " + error);
+      return counters;
+    }
+    if (counting && counters.addcz0 == 0) {
+      error = "the phrase file \"" + path + "\" holds no phrases";
+      log_error("professional library: " + error);
+      return counters;
     }
     if (context.stop_requested()) break;
     if (!added.empty() && !wYWZFCwj(pinyin, loaded, added, letter))

@@ -467,6 +467,15 @@ std::uint16_t last_gb_character(const char* text) {
                                     static_cast<unsigned char>(text[n - 1]) << 8);
 }
 
+// Something was committed: the learning is due for saving, or in privacy
+// mode, where nothing was learned, only the typing counts.
+void note_typed() {
+  if (learning_paused())
+    tjstrat = 1;
+  else
+    lmstrat3 = 1;
+}
+
 void learn_commit(const Key& k) {
   const std::size_t n = out_length();
   char* recent = k.block + lmmem0.memo_off + kRecentPhrasesAt;
@@ -499,7 +508,7 @@ void learn_from_commit(const Key& k) {
   yjtj(lumo.out_text, lumo.pred_tail, szsj1.sentence_prompt, k.block);
   if (!k.free_form) {
     lmcxtz1(k.block);
-    addpydhz(k.block, &lmmem0, lumo.out_text);
+    if (!learning_paused()) addpydhz(k.block, &lmmem0, lumo.out_text);
   }
   bounded_copy(endbuf, sizeof endbuf, lumo.out_text);
   yjdhbz = 0;
@@ -525,7 +534,7 @@ void hint_and_auto_phrases(const Key& k) {
 Next commit_processing(const Key& k) {
   if (escbz == 1 || skna > 1) return Next::kEnd;
   if (!empty(lumo.out_text)) {
-    lmstrat3 = 1;
+    note_typed();
     addtjsj(static_cast<int>(out_length() / 2), 2, k.block);
     if (k.english) {
       gather_english_word(k);
@@ -560,7 +569,7 @@ void end_step(const Key& k) {
   if (k.pinyin && fhbz == 2) pygbwz = static_cast<std::int32_t>(kc());
   if (k.code != 0 && k.code != enginekey::kDeleteSentence) lmdel = 0;
   kkey2 = 0;
-  if (!empty(lumo.out_text)) lmstrat3 = 1;
+  if (!empty(lumo.out_text)) note_typed();
 }
 
 // Steps 12 to 22: which engine takes the key.

@@ -156,6 +156,7 @@ int learn_prefix(const char* text, std::size_t bytes, char* dictionary, std::uin
 }  // namespace
 
 void dhzcxtz(std::uint16_t character, std::uint16_t* list, std::uint32_t count) {
+  if (learning_paused()) return;  // privacy: nothing typed is learned
   if (!list || (character & 0xFF) < 0x80) return;
   for (std::uint32_t i = 0; i < count; ++i) {
     if (list[i] != character) continue;
@@ -166,6 +167,7 @@ void dhzcxtz(std::uint16_t character, std::uint16_t* list, std::uint32_t count) 
 }
 
 void lmcxtz1(char* block) {
+  if (learning_paused()) return;  // privacy: nothing typed is learned
   if (!block) return;
   const auto* t = reinterpret_cast<const unsigned char*>(lumo.out_text);
   if (strnlen(lumo.out_text, 3) != 2 || !is_gb_pair(t)) return;
@@ -175,6 +177,7 @@ void lmcxtz1(char* block) {
 }
 
 void lmcxtz(const char* text, std::uint16_t letters, char* block) {
+  if (learning_paused()) return;  // privacy: nothing typed is learned
   if (!text || !block) return;
   const std::size_t bytes = strnlen(text, kMaxPhraseBytes);
   char* dictionary = block + lmmem0.dict_off;
@@ -207,6 +210,7 @@ void lmcxtz(const char* text, std::uint16_t letters, char* block) {
 }
 
 int lmcxtz4(const char* text, char* dictionary, std::uint16_t letters) {
+  if (learning_paused()) return 0;  // privacy: nothing typed is learned
   if (!text || !dictionary) return 0;
   const std::size_t bytes = strnlen(text, kMaxPhraseBytes) & ~std::size_t{1};
   if (bytes < 4) return 0;
@@ -217,6 +221,7 @@ int lmcxtz4(const char* text, char* dictionary, std::uint16_t letters) {
 }
 
 void lmcxtz3(const char* text, char* dictionary, std::uint32_t /*length*/, char* gb2312_list, std::uint32_t count) {
+  if (learning_paused()) return;  // privacy: nothing typed is learned
   if (!text || !dictionary || std::memcmp(dictionary, "PY", 2) != 0) return;
   const auto* t = reinterpret_cast<const unsigned char*>(text);
   if (t[0] < 0x80) return;

@@ -67,6 +67,7 @@ std::string character_before_end(std::size_t back) {
 }  // namespace
 
 void lmsdxc1(char* block) {
+  if (learning_paused()) return;  // privacy: nothing typed is learned
   if (!block) return;
   const std::string record(sdxc, record_length());
   if (record.empty()) return;
@@ -89,6 +90,7 @@ void lmsdxc1(char* block) {
 }
 
 void lmdhzcm(const char* text, char* block) {
+  if (learning_paused()) return;  // privacy: nothing typed is learned
   if (!text || !block) return;
   char* memory = memo(block) + kSingleCharMemoryAt;
   const std::string_view wanted(text, strnlen(text, kSdxcSize));
@@ -111,6 +113,7 @@ void lmdhzcm(const char* text, char* block) {
 }
 
 void lmsdxc(char* block) {
+  if (learning_paused()) return;  // privacy: nothing typed is learned
   if (!block) return;
   const std::string text(lumo.out_text, strnlen(lumo.out_text, sizeof lumo.out_text));
   if (sdxcbz == kChosen) {

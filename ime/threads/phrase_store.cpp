@@ -6,6 +6,7 @@
 #include <string_view>
 #include <thread>
 
+#include "common/block_files.h"
 #include "common/block_writes.h"
 #include "common/data_freeform.h"
 #include "common/data_places.h"
@@ -76,7 +77,9 @@ int delete_from_wubi_dictionary(char* block, const LMMEM& layout, std::string_vi
   delfilecz(characters, kUserPhrasesFile, huhz, 0);
   delfilecz(characters, kDeletedPhrasesFile, huhz, 1);
   const char* text = block + layout.dict_off;
-  if (!lmwsjwj(kDictionaryBackupFile, text, layout.dict_len) || !lmwsjwj(kDictionaryFile, text, layout.dict_len))
+  // Saved as the user's dictionary at once; an own backup of an earlier
+  // phrase edit is now older and goes, a data manager's pending one stays.
+  if (!save_block_bytes(kDictionaryFile, text, layout.dict_len))
     log_error("phrase deleted, but the dictionary could not be written; it is saved with the user data");
   return 1;
 }

@@ -130,6 +130,22 @@ struct DictCase {
   std::vector<const char*> moved_aside;  // data-dir files expected renamed, not deleted
 };
 
+// A sound Wubi dictionary of exactly `size` bytes (more than 5000): phrases
+// of two to four GB characters, each followed by ";" and a blank, and for
+// an odd size the closing NUL of a copy saved from the block.
+std::string sound_wubi(std::size_t size) {
+  std::string out;
+  const std::size_t text = size - size % 2;
+  while (out.size() < text) {
+    const std::size_t left = text - out.size();
+    const std::size_t phrase = left >= 12 ? 4 : left - 2;  // 8 + ... keeps the rest even and >= 4
+    for (std::size_t i = 0; i < phrase; i += 2) out += "\xB0\xA1";
+    out += "; ";
+  }
+  if (size % 2) out += '\0';
+  return out;
+}
+
 TEST_F(DataBlockLayoutTest, WubiDictionaryLengthFollowsBackupThenWholeCopies) {
   const DictCase cases[] = {
       {"backup wins over a larger copy",
@@ -138,8 +154,13 @@ TEST_F(DataBlockLayoutTest, WubiDictionaryLengthFollowsBackupThenWholeCopies) {
        {{true, "lumocyzk.zvd", 4000}, {false, "lumocyzk.dat", 900000}}, 900000, {"lumocyzk.zvd"}},
       {"damaged user copy, shipped copy of the same name is what loads next",
        {{true, "lumocyzk.zvd", 4000}, {false, "lumocyzk.zvd", 700000}}, 700000, {"lumocyzk.zvd"}},
+      {"a foreign file in the user's place: the content is checked, not only the size",
+       {{true, "lumocyzk.zvd", 900000, "\xFF\xFF\xFF\xFF"}, {false, "lumocyzk.zvd", 700000}}, 700000,
+       {"lumocyzk.zvd"}},
+      {"a user copy cut inside a phrase",
+       {{true, "lumocyzk.zvd", 900000, "cut"}, {false, "lumocyzk.zvd", 700000}}, 700000, {"lumocyzk.zvd"}},
       {"exactly 5000 bytes counts as damaged",
-       {{true, "lumocyzk.zvd", 5000}, {true, "lumocyzk.dat", 5001}}, 5001, {"lumocyzk.zvd"}},
+       {{true, "lumocyzk.zvd", 5000}, {true, "lumocyzk.dat", 5003}}, 5003, {"lumocyzk.zvd"}},
       {"damaged .dat falls through to the text",
        {{true, "lumocyzk.dat", 3000}, {false, "lumocyzk.txt", 1234}}, 1234, {"lumocyzk.dat"}},
       {"a damaged shipped copy is skipped, not touched",
@@ -151,7 +172,19 @@ TEST_F(DataBlockLayoutTest, WubiDictionaryLengthFollowsBackupThenWholeCopies) {
     fs::remove_all(fs::path(data_file("x")).parent_path());
     fs::remove_all(install());
     fs::create_directories(install());
-    for (const auto& f : c.files) make_file(f.in_data_dir ? data_file(f.name) : install_file(f.name), f.size, f.bytes);
+    for (const auto& f : c.files) {
+      const std::string path = f.in_data_dir ? data_file(f.name) : install_file(f.name);
+      const bool dictionary = std::string(f.name) != "lumocyzk.txt" && std::string(f.name) != "lumocyzk.bak";
+      if (!dictionary || f.size <= 5000) {
+        make_file(path, f.size, f.bytes);
+      } else if (f.bytes == "cut") {
+        write(path, sound_wubi(f.size).substr(0, f.size - 3));
+      } else {
+        std::string bytes = sound_wubi(f.size);
+        bytes.replace(0, f.bytes.size(), f.bytes);
+        write(path, bytes);
+      }
+    }
 
     layout();
     EXPECT_EQ(lmmem0.dict_len, c.dict_len);

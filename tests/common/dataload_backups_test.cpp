@@ -2,7 +2,10 @@
 // by a rename, and never at the cost of the main file.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <ctime>
 
 #include <filesystem>
 #include <random>
@@ -214,15 +217,22 @@ TEST_F(BackupTest, ADictionaryWhoseNewestPhraseStartsWithAsciiIsSound) {
   }
 }
 
-// Only the latest replaced copy is kept, beside the main file.
+// Every distinct file a fold replaced is kept, so two wrong backups in a
+// row still leave the first dictionary; a copy already kept is not kept
+// twice.
 TEST_F(BackupTest, EachFoldKeepsTheCopyItReplaced) {
-  write(data_file("lumocyzk.zvd"), wubi_dictionary(6000, 1));
+  const std::string first = wubi_dictionary(6000, 1);
+  write(data_file("lumocyzk.zvd"), first);
   for (char variant : {2, 3}) {
-    const std::string before = read(data_file("lumocyzk.zvd"));
     write(data_file("lumocyzk.bak"), wubi_dictionary(6000, variant));
     ASSERT_EQ(readbakwj("lumocyzk.bak", "lumocyzk.zvd"), kBackupFolded);
-    EXPECT_EQ(read(data_file("lumocyzk.zvd.replaced")), before);
   }
+  EXPECT_EQ(read(data_file("lumocyzk.zvd.replaced")), first);
+  EXPECT_EQ(read(data_file("lumocyzk.zvd.replaced1")), wubi_dictionary(6000, 2));
+  write(data_file("lumocyzk.zvd"), first);
+  write(data_file("lumocyzk.bak"), wubi_dictionary(6000, 4));
+  ASSERT_EQ(readbakwj("lumocyzk.bak", "lumocyzk.zvd"), kBackupFolded);
+  EXPECT_FALSE(exists(data_file("lumocyzk.zvd.replaced2"))) << "the first copy was kept already";
   // Without a main file there is nothing to keep.
   fs::remove(data_file("lmdhzcm.zvd"));
   write(data_file("lmdhzcm.bak"), filled(0x3F00, '\0'));
@@ -248,17 +258,23 @@ TEST_F(BackupTest, CutAndPaddedCopiesOfTheRealDictionaryLoseNothing) {
       {"one byte short", own.substr(0, own.size() - 1), false},
       {"4 KiB of garbage appended", own + garbage(4096), false},
       {"4 KiB of zeros appended", own + filled(4096, '\0'), false},
-      {"cut to half, between two entries", own.substr(0, own.size() / 2), true},
+      {"cut to half, between two entries", own.substr(0, own.size() / 2), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     expect_startup_loads(own, c.backup, c.folded ? c.backup : own);
-    if (c.folded) {
-      EXPECT_TRUE(read(data_file("lumocyzk.zvd.replaced")) == own) << "the user's dictionary is kept";
-    } else {
-      EXPECT_TRUE(read(data_file("lumocyzk.bak.damaged")) == c.backup) << "set aside, not deleted";
-    }
+    const std::string aside = data_file(c.backup.size() < own.size() / 2 + 1 ? "lumocyzk.bak.short"
+                                                                             : "lumocyzk.bak.damaged");
+    EXPECT_TRUE(read(aside) == c.backup) << "set aside, not deleted";
   }
+  // Without a dictionary of the user's own the half copy is measured
+  // against the shipped one: it never becomes the user's dictionary.
+  fresh_data_folder();
+  write(data_file("lumocyzk.bak"), own.substr(0, own.size() / 2));
+  load();
+  EXPECT_FALSE(exists(data_file("lumocyzk.zvd")));
+  EXPECT_TRUE(exists(data_file("lumocyzk.bak.short")));
+  EXPECT_EQ(lmmem0.dict_len, own.size());
 }
 
 struct BadBackup {
@@ -438,6 +454,174 @@ TEST_F(BackupTest, PinyinDictionaryCheck) {
   lmmem0.pydict_len = z_offset;
   EXPECT_EQ(getpyczlong0(base() + lmmem0.dict_off + 2, 26), 0u) << "beyond pydict_len reads as 0";
   EXPECT_EQ(ifpyczwjjg(base() + lmmem0.dict_off), 1);
+}
+
+
+// Dates a file `seconds` before now.
+void age(const std::string& path, int seconds) {
+  timespec times[2] = {{0, UTIME_OMIT}, {0, 0}};
+  ::clock_gettime(CLOCK_REALTIME, &times[1]);
+  times[1].tv_sec -= seconds;
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// The rule for every dictionary backup, at the start-up, with and without a
+// dictionary of the user's own (the shipped one is the measure then): only
+// a sound, not older, not markedly shorter copy is folded; every other one
+// is set aside under a name that says why, and the dictionary that loads is
+// the one the user had.
+TEST_F(BackupTest, DictionaryBackupsAreFoldedOnlyWhenSoundNewerAndWhole) {
+  const std::string shipped = wubi_dictionary(12000, 1);
+  const std::string own = wubi_dictionary(12000, 2);
+  const std::string newer = "\xB0\xA1\xC4\xE3; " + own;
+  const std::size_t half = own.size() / 2 / 6 * 6;  // entries of 6 bytes
+  struct Case {
+    const char* label;
+    std::string backup;
+    int age_seconds;       // the backup's age; the main file is written now
+    const char* aside;     // suffix the backup is set aside under; null: folded
+  } cases[] = {
+      {"sound and newer", newer, 0, nullptr},
+      {"cut between two entries", own.substr(0, half), 0, ".short"},
+      {"cut inside an entry", own.substr(0, half + 3), 0, ".damaged"},
+      {"stale: older than the dictionary", newer, 3600, ".stale"},
+      {"padded with zeros", own + filled(4096, '\0'), 0, ".damaged"},
+      {"padded with garbage", own + garbage(4096), 0, ".damaged"},
+  };
+  write(install_file("lumocyzk.zvd"), shipped);
+  for (bool user_has_own : {true, false}) {
+    for (const Case& c : cases) {
+      if (!user_has_own && c.age_seconds) continue;  // nothing to be older than
+      SCOPED_TRACE(std::string(c.label) + (user_has_own ? ", own dictionary" : ", shipped only"));
+      fresh_data_folder();
+      if (user_has_own) write(data_file("lumocyzk.zvd"), own);
+      write(data_file("lumocyzk.bak"), c.backup);
+      if (c.age_seconds) age(data_file("lumocyzk.bak"), c.age_seconds);
+      load();
+      const std::string before = user_has_own ? own : shipped;
+      const std::string expected = c.aside ? before : c.backup;
+      EXPECT_FALSE(exists(data_file("lumocyzk.bak")));
+      EXPECT_EQ(lmmem0.dict_len, expected.size());
+      EXPECT_TRUE(bytes_at(lmmem0.dict_off, expected.size()) == expected);
+      if (c.aside) {
+        EXPECT_TRUE(read(data_file(std::string("lumocyzk.bak") + c.aside)) == c.backup);
+        EXPECT_EQ(exists(data_file("lumocyzk.zvd")), user_has_own);
+      } else {
+        EXPECT_TRUE(read(data_file("lumocyzk.zvd")) == c.backup);
+      }
+    }
+  }
+}
+
+// A backup of any kind that is older than its main file would undo what
+// was learned since: it is set aside and the main file stays.
+TEST_F(BackupTest, AStaleBackupOfAnyKindIsSetAside) {
+  for (const BackupKind& kind : backup_kinds()) {
+    SCOPED_TRACE(kind.bak);
+    fresh_data_folder();
+    write(data_file(kind.bak), kind.sound());
+    age(data_file(kind.bak), 60);
+    write(data_file(kind.main), "learned since");
+    EXPECT_EQ(readbakwj(kind.bak, kind.main), kBackupSetAside);
+    EXPECT_EQ(read(data_file(kind.main)), "learned since");
+    EXPECT_TRUE(read(data_file(std::string(kind.bak) + ".stale")) == kind.sound());
+  }
+}
+
+// A phrase edit writes the dictionary as the process's own backup; the save
+// after it removes that backup, so the next start loads what was learned
+// last instead of folding the older copy over it.
+TEST_F(BackupTest, ASaveRemovesTheProcesssOwnOlderBackup) {
+  write(install_file("lumocyzk.zvd"), wubi_dictionary(8000, 1));
+  load();
+  const std::string edited = "\xB0\xA1\xC4\xE3; " + wubi_dictionary(8000, 1);
+  ASSERT_TRUE(write_own_backup("lumocyzk.bak", edited.data(), edited.size()));
+  // Later learning reorders the dictionary in the block.
+  ASSERT_TRUE(dict_insert_front(base(), "\xCE\xD2\xC3\xC7; "));
+  const std::string learned = bytes_at(lmmem0.dict_off, lmmem0.dict_len);
+  lmstrat3 = 1;
+  ASSERT_EQ(wlmyjwj(base()), 1);
+  EXPECT_FALSE(exists(data_file("lumocyzk.bak")));
+  EXPECT_FALSE(exists(data_file("lumocyzk.bak.stale")));
+  load();
+  EXPECT_TRUE(bytes_at(lmmem0.dict_off, lmmem0.dict_len) == learned);
+}
+
+// A data-manager batch or restore writes a backup while the process runs:
+// the process neither overwrites it with its own backup nor saves over the
+// file it replaces, and the next start folds it.
+TEST_F(BackupTest, AnotherProgramsPendingBackupIsNeitherOverwrittenNorSavedOver) {
+  write(install_file("lumocyzk.zvd"), wubi_dictionary(8000, 1));
+  write(data_file("lmwbcmxz.zvd"), filled(0x10000, '\0'));
+  load();
+  const std::string batch = wubi_dictionary(9000, 5);
+  const std::string restored = put(filled(0x10000, '\0'), 0, gb_lines());
+  write(data_file("lumocyzk.bak"), batch);
+  write(data_file("lmwbcmxz.bak"), restored);
+
+  const std::string own = "\xB0\xA1\xC4\xE3; " + wubi_dictionary(8000, 1);
+  EXPECT_FALSE(write_own_backup("lumocyzk.bak", own.data(), own.size()));
+  lmstrat3 = 1;
+  ASSERT_EQ(wlmyjwj(base()), 1);
+  EXPECT_EQ(read(data_file("lumocyzk.bak")), batch);
+  EXPECT_FALSE(exists(data_file("lumocyzk.zvd"))) << "not saved over the pending batch";
+  EXPECT_EQ(read(data_file("lmwbcmxz.zvd")), filled(0x10000, '\0'));
+
+  load();
+  EXPECT_TRUE(bytes_at(lmmem0.dict_off, lmmem0.dict_len) == batch);
+  EXPECT_TRUE(bytes_at(lmmem0.memo_off, gb_lines().size()) == gb_lines());
+}
+
+// Learning files that fail their check are set aside before the loader
+// rebuilds or clears them and the save overwrites them; sound ones stay.
+TEST_F(BackupTest, DamagedLearningFilesAreSetAsideBeforeTheyAreSavedOver) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool damaged;
+  } cases[] = {
+      {"cyoutdhz.zvd", filled(1239, '\x31').substr(0, 422), true},
+      {"cyoutdhz.zvd", filled(2478, '\x31'), false},
+      {"pycz23.txt", garbage(8192), true},
+      {"lmdhzcm.zvd", garbage(0x3F00), true},
+      {"lmwbcmxz.zvd", garbage(0x10000), true},
+      {"lmwbcmxz.zvd", put(filled(0x10000, '\0'), 0, gb_lines()), false},
+      {"srftjsj0.dat", garbage(30), true},
+      {"srftjsj0.dat", filled(48, '\x07'), false},
+      {"fywbcz23.txt", garbage(0x4000), true},
+      {"lmpyjm2.txt", put(letter_blocks(), 200 * 3, "xx"), true},
+      {"lmpyjm2.txt", letter_blocks(), false},
+      {"lmwbjm2.txt", garbage(5200), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.damaged ? " damaged" : " sound"));
+    fresh_data_folder();
+    write(data_file(c.name), c.bytes);
+    load();
+    if (c.damaged) {
+      ASSERT_TRUE(exists(data_file(std::string(c.name) + ".damaged")));
+      EXPECT_TRUE(read(data_file(std::string(c.name) + ".damaged")) == c.bytes);
+    } else {
+      EXPECT_FALSE(exists(data_file(std::string(c.name) + ".damaged")));
+      EXPECT_TRUE(read(data_file(c.name)) == c.bytes);
+    }
+  }
+}
+
+// The user's main Wubi dictionary is checked by its content, as its backup
+// is: a cut, padded or foreign file in its place is set aside and the
+// shipped dictionary loads.
+TEST_F(BackupTest, ADamagedMainWubiDictionaryGivesWayToTheShippedOne) {
+  const std::string shipped = wubi_dictionary(12000, 1);
+  write(install_file("lumocyzk.zvd"), shipped);
+  const std::string own = wubi_dictionary(12000, 2);
+  for (const std::string& bad : {own.substr(0, own.size() - 3), own + garbage(4096), garbage(1 << 20)}) {
+    fresh_data_folder();
+    write(data_file("lumocyzk.zvd"), bad);
+    load();
+    EXPECT_EQ(lmmem0.dict_len, shipped.size());
+    EXPECT_TRUE(read(data_file("lumocyzk.zvd.damaged")) == bad);
+  }
 }
 
 }  // namespace

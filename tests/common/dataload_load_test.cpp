@@ -58,7 +58,11 @@ TEST_F(DataLoadTest, EveryTableComesFromItsLookupRuleToItsPlace) {
     getlmwbdir();
     const std::string data_copy = std::string("D-") + p.name;
     const std::string install_copy = std::string("I-") + p.name;
-    if (p.in_data_dir) write(data_file(p.name), data_copy);
+    // The memories are whole files of a fixed size, or they are set aside.
+    std::size_t size = data_copy.size();
+    if (std::string(p.name) == "lmwbcmxz.zvd") size = 0x10000;
+    if (std::string(p.name) == "lmdhzcm.zvd") size = 0x3F00;
+    if (p.in_data_dir) write(data_file(p.name), data_copy + std::string(size - data_copy.size(), '\0'));
     if (p.in_install_dir) write(install_file(p.name), install_copy);
     load();
     const std::string& expected = p.expect_data_copy ? data_copy : install_copy;
@@ -175,16 +179,28 @@ TEST_F(DataLoadTest, NothingOfAnEarlierLoadStaysBehindAShorterMemory) {
   EXPECT_EQ(bytes_at(lmmem0.sentmem_off + 1000, 8), std::string(8, '\0')) << "the old memory's rest";
 }
 
-TEST_F(DataLoadTest, PinyinModeClearsTheWubiPartsOfTheSelectionMemory) {
-  write(data_file("lmwbcmxz.zvd"), filled(0x10000, 'm'));
+// What Wubi typing taught (the run history at +0x4000, the automatic
+// phrases at +0xA000) survives a start in Pinyin mode and the save after it.
+TEST_F(DataLoadTest, PinyinStartKeepsTheWubiPartsOfTheSelectionMemory) {
+  std::string memory = filled(0x10000, '\0');
+  auto put = [&memory](std::size_t at, const std::string& text) { memory.replace(at, text.size(), text); };
+  put(0, "\xB0\xA1\xB0\xA2\r\n\xC4\xE3");
+  put(0x4000, "RUNS \xB0\xA1\xB0\xA2 run");
+  put(0xA000, "\xB0\xA1\xB0\xA2; ");
+  write(data_file("lmwbcmxz.zvd"), memory);
+  write(install_file("lumopyck.zvd"), scrambled0(pinyin_dictionary()));
   szsj1.pinyin_mode = 1;
   load();
   const std::uint32_t memo = lmmem0.memo_off;
-  EXPECT_EQ(bytes_at(memo + 0x3FFF, 1), "m");
-  EXPECT_EQ(bytes_at(memo + 0x4000, 0x3FF0), std::string(0x3FF0, '\0'));
-  EXPECT_EQ(bytes_at(memo + 0x7FF0, 1), "m");
-  EXPECT_EQ(bytes_at(memo + 0xA000, 8176), std::string(8176, '\0'));
-  EXPECT_EQ(bytes_at(memo + 0xBFF0, 1), "m");
+  EXPECT_EQ(bytes_at(memo + 0x4000, 0x3FF0), memory.substr(0x4000, 0x3FF0));
+  EXPECT_EQ(bytes_at(memo + 0xA000, 8176), memory.substr(0xA000, 8176));
+
+  lmstrat3 = 1;
+  ASSERT_EQ(wlmyjwj(base()), 1);
+  const std::string saved = read(data_file("lmwbcmxz.zvd"));
+  ASSERT_EQ(saved.size(), memory.size());
+  EXPECT_EQ(saved.substr(0x4000, 0x3FF0), memory.substr(0x4000, 0x3FF0));
+  EXPECT_EQ(saved.substr(0xA000, 8176), memory.substr(0xA000, 8176));
 }
 
 TEST_F(DataLoadTest, SymbolNamesFollowTheUserCodesOfTheMode) {

@@ -71,8 +71,9 @@ class SaveTest : public LoadedBlock {
 
   static void set_letter_blocks(const char* first_character) {
     char* blocks = base() + lmmem0.memo_off + 84080;
+    // 26 blocks of 200 bytes, each beginning with its letter twice.
     std::memset(blocks, ' ', 5200);
-    blocks[0] = blocks[1] = 'a';
+    for (int k = 0; k < 26; ++k) blocks[200 * k] = blocks[200 * k + 1] = static_cast<char>('a' + k);
     std::memcpy(blocks + 2, first_character, 2);
   }
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -147,15 +148,48 @@ TEST_F(SnapshotsTest, RestoreAndDeleteByChoice) {
   }
 }
 
-TEST_F(SnapshotsTest, RestoreFromAMissingSnapshotKeepsTheStore) {
-  Files files = distinct_files();
-  files.erase("12");
-  files.erase("22");
-  write_all(files);
+// The first days of use: where the day's snapshot does not exist yet,
+// nothing was remembered before that day, so deleting "since" it empties
+// the store (and the younger snapshots, which hold only later sentences).
+TEST_F(SnapshotsTest, DeletionSinceADayWithoutSnapshotEmptiesTheStore) {
+  struct Case {
+    const char* when;
+    Files before;
+    int choice;
+    Files expected;
+  };
+  const Case cases[] = {
+      {"first day, since today", {{"S1", "S"}, {"S2", "T"}}, 1,
+       {{"S1", ""}, {"11", "-"}, {"12", "-"}, {"13", "-"}, {"S2", ""}, {"21", "-"}, {"22", "-"}, {"23", "-"}}},
+      {"first day, since the day before", {{"S1", "S"}}, 3,
+       {{"S1", ""}, {"11", ""}, {"12", ""}, {"13", "-"}, {"S2", ""}, {"21", ""}, {"22", ""}, {"23", "-"}}},
+      // The second day: one rotation made today's snapshot only.
+      {"second day, since today", {{"S1", "S"}, {"11", "A"}, {"S2", "T"}, {"21", "D"}}, 1,
+       {{"S1", "A"}, {"11", "A"}, {"12", "-"}, {"13", "-"}, {"S2", "D"}, {"21", "D"}, {"22", "-"}, {"23", "-"}}},
+      {"second day, since yesterday", {{"S1", "S"}, {"11", "A"}, {"S2", "T"}, {"21", "D"}}, 2,
+       {{"S1", ""}, {"11", ""}, {"12", "-"}, {"13", "-"}, {"S2", ""}, {"21", ""}, {"22", "-"}, {"23", "-"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    for (const char* key : kAllFiles) std::remove(data_file(file_name(key)).c_str());
+    write_all(c.before);
+    fzglcz = c.choice;
+    setfzgl_20(nullptr);
+    EXPECT_EQ(read_all(), c.expected);
+  }
+}
+
+// The start-up rotation of the second day, then the deletion, end to end.
+TEST_F(SnapshotsTest, SecondDayRotationThenDeletionSinceYesterday) {
+  write(data_file(kSentenceStore1), "learned on day one");
+  date_store(-1);
+  initczwj();
+  EXPECT_EQ(read(data_file("cwbyj11.zvd")), "learned on day one");
+  EXPECT_FALSE(exists(data_file("cwbyj12.zvd")));
   fzglcz = 2;
   setfzgl_20(nullptr);
-  files["12"] = files["22"] = "-";
-  EXPECT_EQ(read_all(), files);
+  EXPECT_EQ(read(data_file(kSentenceStore1)), "");
+  EXPECT_EQ(read(data_file("cwbyj11.zvd")), "");
 }
 
 TEST_F(SnapshotsTest, ChoiceThreeThenOneGivesTheDayBeforeYesterdayTwice) {
@@ -204,14 +238,14 @@ TEST_F(SnapshotsInBlockTest, RestoreReachesTheSentenceMemorySoASaveKeepsIt) {
   }
 }
 
-TEST_F(SnapshotsInBlockTest, FailedRestoreLeavesTheSentenceMemory) {
-  Files files = distinct_files();
-  files.erase("11");
-  write_all(files);
+TEST_F(SnapshotsInBlockTest, DeletionWithoutSnapshotEmptiesTheSentenceMemory) {
+  write(data_file(kSentenceStore1), "S");
   fzglcz = 1;
   setfzgl_20(base());
-  EXPECT_EQ(memory_text(), std::string(kSentenceMemorySize, 'O'));
-  EXPECT_EQ(read(data_file(kSentenceStore1)), "S");
+  std::string expected(kSentenceMemorySize, '\0');
+  expected.back() = 'Y';
+  EXPECT_EQ(memory_text(), expected);
+  EXPECT_EQ(read(data_file(kSentenceStore1)), "");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -42,6 +43,14 @@ TEST(SaveTempNames, OnlyOurSavedFilesWithTheSaveSuffix) {
       {"xlumocyzk.zvd.tmpAb3x9Q", false},     // a name that only ends like ours
       {"lumocyzk.zvd.damaged.tmpAb3x9Q", false},
       {".tmpAb3x9Q", false},
+      // The caret corrections per application and the data manager's files.
+      {"srf_firefox.txt.tmpAb3x9Q", true},
+      {"srf_.txt.tmpAb3x9Q", false},
+      {"setspjp.txt.tmpAb3x9Q", true},
+      {"cfilecz0.zvd.tmpAb3x9Q", true},
+      {"cfilesy0.zvd.tmpAb3x9Q", true},
+      {"lumoqzcz.zvd.tmpAb3x9Q", true},
+      {"lumoqzzcz.zvd.tmpAb3x9Q", false},
   };
   for (auto [name, expected] : cases) EXPECT_EQ(is_save_temp_name(name), expected) << name;
 }
@@ -67,7 +76,15 @@ TEST_F(TempSweepTest, RemovesOnlyOurUnheldRegularLeftovers) {
       {data_file("lumocyzk.zvd"), Entry::kFile, false},
       {data_file("aotowbcz.zvd.tmpFOLDER"), Entry::kFolder, false},
       {data_file("lmszsj43.zvd.tmpLINKED"), Entry::kLink, false},
+      {data_file("srf_gedit.txt.tmp0a0a0a"), Entry::kFile, true},
+      {data_file("setspjp.txt.tmp0a0a0a"), Entry::kFile, true},
+      // The data dir's own folders: every save leftover in them is ours.
+      {data_file("tp/u1f600.zvd.tmpQ1w2E3"), Entry::kFile, true},
+      {data_file("filer/article7.txt.tmpQ1w2E3"), Entry::kFile, true},
+      {data_file("filer/article7.txt"), Entry::kFile, false},
   };
+  fs::create_directories(data_file("tp"));
+  fs::create_directories(data_file("filer"));
   for (const Entry& e : entries) {
     if (e.kind == Entry::kFile && !exists(e.path)) write(e.path, "left over");
     if (e.kind == Entry::kFolder) fs::create_directories(e.path);
@@ -80,7 +97,7 @@ TEST_F(TempSweepTest, RemovesOnlyOurUnheldRegularLeftovers) {
   ASSERT_GE(holder, 0);
   ASSERT_EQ(::flock(holder, LOCK_EX), 0);
 
-  EXPECT_EQ(remove_stale_temp_files(), 4);
+  EXPECT_EQ(remove_stale_temp_files(), 8);
   for (const Entry& e : entries) EXPECT_EQ(fs::exists(fs::symlink_status(e.path)), !e.removed) << e.path;
   EXPECT_TRUE(exists(held)) << "a save in progress is left alone";
   EXPECT_EQ(read(target), "not ours");
@@ -89,6 +106,30 @@ TEST_F(TempSweepTest, RemovesOnlyOurUnheldRegularLeftovers) {
   ::close(holder);
   EXPECT_EQ(remove_stale_temp_files(), 1) << "once its save is gone it is a leftover too";
   EXPECT_FALSE(exists(held));
+}
+
+// Saves and a start-up sweep at the same time: the sweep may find a save's
+// file between its creation and its lock, and no save is lost to that.
+TEST_F(TempSweepTest, ASweepNeverTakesASaveInProgress) {
+  const std::string saved = data_file("lmwbcmxz.zvd");
+  std::atomic<bool> saving{true};
+  std::atomic<int> failed{0};
+  std::thread saver([&] {
+    for (int i = 0; i < 2000; ++i) {
+      const std::string text = "save " + std::to_string(i);
+      if (!wfile_unsynced(saved, text.data(), text.size())) ++failed;
+    }
+    saving = false;
+  });
+  int sweeps = 0;
+  while (saving) {
+    remove_stale_temp_files();
+    ++sweeps;
+  }
+  saver.join();
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(read(saved), "save 1999");
+  EXPECT_GT(sweeps, 0);
 }
 
 // The leftovers a kill -9 really leaves: a child saves a large file over and

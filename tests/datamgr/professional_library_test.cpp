@@ -232,6 +232,43 @@ class StopAfterLetters : public QuietContext {
   int begun_ = 0;
 };
 
+// A letter file near the reader's limit takes only as many new phrases as
+// keep it within that limit: read back it is whole, earlier phrases and all.
+TEST_F(ProfessionalLibrary, ALetterFileNeverGrowsPastWhatTheReaderTakes) {
+  const std::string old_phrase = gb("长鲸鲸鲸");
+  std::string header(kLibraryHeaderSize, '\0');
+  iszykzpyt(header.data(), 'c', 1);
+  std::string file = header;
+  const std::size_t per_section = (kLibraryRoom - kLibraryHeaderSize - 600) / 26;
+  for (int k = 0; k < 26; ++k) {
+    for (int i = 0; i < 4; ++i) file[4 + 4 * k + i] = static_cast<char>(file.size() >> (8 * i));
+    std::string section = std::string(1, static_cast<char>('a' + k)) + ' ';
+    while (section.size() + old_phrase.size() + 1 <= per_section) section += old_phrase + ' ';
+    file += section;
+  }
+  for (int k : {26, 27})
+    for (int i = 0; i < 4; ++i) file[4 + 4 * k + i] = static_cast<char>(file.size() >> (8 * i));
+  write(data_file(library_file_name('c')), file);
+  LoadedLibrary loaded = LoadYWZFCFile('c');
+  ASSERT_TRUE(loaded.valid);
+
+  // Phrases 长安xx, all filed under the section of 安 (a).
+  std::string added;
+  for (int i = 0; i < 4000; ++i) {
+    added += gb("长安");
+    added += static_cast<char>(0xB0 + i / 94);
+    added += static_cast<char>(0xA1 + i % 94);
+    added += ' ';
+  }
+  ASSERT_TRUE(wYWZFCwj(pinyin_, loaded, added, 'c'));
+  EXPECT_LE(read(data_file(library_file_name('c'))).size(), kLibraryRoom);
+  const LoadedLibrary again = LoadYWZFCFile('c');
+  ASSERT_TRUE(again.valid) << "read back whole, not as damaged";
+  EXPECT_FALSE(exists(data_file(library_file_name('c') + ".damaged")));
+  EXPECT_TRUE(holds('c', "长鲸鲸鲸")) << "the earlier phrases are all there";
+  EXPECT_GT(again.content.size(), loaded.content.size()) << "as many new phrases as fit";
+}
+
 TEST_F(ProfessionalLibrary, AStopLeavesTheLetterBeingWorkedOnUntouched) {
   // Letters begun: a, b, c; the stop comes while c is worked on.
   StopAfterLetters stop(3);

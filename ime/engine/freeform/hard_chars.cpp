@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/datablock_layout.h"
+#include "common/settings.h"
 #include "common/debuglog.h"
 #include "common/fileio.h"
 #include "ime/engine/freeform/freeform.h"
@@ -19,6 +20,7 @@ constexpr char kHardListFile[] = "lumoynhz.txt";
 }  // namespace
 
 void addynhz(char* block, LMMEM* layout, const char* character) {
+  if (learning_paused()) return;  // privacy: nothing typed is learned
   using freeform::is_gb_char;
   if (!block || !layout || !character || !is_gb_char(character)) return;
   char* list = block + layout->wbcode_off + kWbHardCharsAt;

@@ -136,6 +136,7 @@ int fywbcz23so(char* block, Keys keys, int mode, bool first_bonus) {
 }  // namespace freeform
 
 void addwbcz23(const char* phrase, char* list, int mode) {
+  if (mode == 0 && learning_paused()) return;  // privacy: no use is recorded
   using namespace freeform;
   if (!phrase || !list) return;
   const std::string text(phrase, strnlen(phrase, 2 * kMaxEntryCharacters + 1));

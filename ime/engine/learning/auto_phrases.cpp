@@ -100,6 +100,7 @@ void end_run(char* block) {
 }  // namespace
 
 void autozc(char* block) {
+  if (learning_paused()) return;  // privacy: nothing typed is learned
   if (!block || szsj1.auto_phrase != 0) return;
   const std::size_t n = strnlen(lumo.out_text, sizeof lumo.out_text);
   if (n == 0) return;
@@ -129,6 +130,7 @@ void autozc(char* block) {
 }
 
 int autozc1(char* block, LMMEM* layout, char* list, const char* phrase, std::uint32_t list_length, int /*mode*/) {
+  if (learning_paused()) return 0;  // privacy: nothing typed is learned
   if (!block || !list || !phrase) return 0;
   if (szsj1.pinyin_mode == 0 && szsj1.auto_phrase != 0) return 0;
   const std::string_view text(phrase, strnlen(phrase, 300));

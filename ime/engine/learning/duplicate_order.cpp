@@ -116,6 +116,7 @@ int lmzlxc4(const char* memory, std::size_t length, std::string_view text) {
 }
 
 void zlxcfx1(char* block) {
+  if (learning_paused()) return;  // privacy: nothing typed is learned
   if (!block || !hzcbuf) return;
   const std::int64_t kc = lumo.key_count;
   if (hzcs < kMinCandidates || hzcs > kMaxCandidates || kc < 2) return;

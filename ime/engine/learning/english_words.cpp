@@ -1,4 +1,5 @@
 #include "ime/engine/learning/english_words.h"
+#include "common/settings.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include "ime/engine/learning/sentence_memory.h"
 
 int ywzfcktz(char* memory, const char* word, int /*mode*/) {
+  if (learning_paused()) return 0;  // privacy: nothing typed is learned
   if (!memory || !word) return 0;
   const std::string text(word, strnlen(word, kSentenceMemorySize / 2));
   const std::size_t length = text.size();

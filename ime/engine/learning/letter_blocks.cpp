@@ -154,6 +154,7 @@ void learn_letter_block(char* b, std::uint16_t c) {
 }
 
 void addpyjm1(char* block, LMMEM* layout, std::uint16_t c) {
+  if (learning_paused()) return;  // privacy: nothing typed is learned
   if (!block || !layout || c == 0) return;
   const bool free_form = fywbbz.load() == 1;
   if (!free_form && szsj1.pinyin_mode != 1) return;

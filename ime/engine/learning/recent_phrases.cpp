@@ -1,4 +1,5 @@
 #include "ime/engine/learning/recent_phrases.h"
+#include "common/settings.h"
 
 #include <cstring>
 #include <string>
@@ -44,6 +45,7 @@ void trim(char* list) {
 }  // namespace
 
 int addpycz23(const char* phrase, char* list, int remove) {
+  if (remove == 0 && learning_paused()) return -1;  // privacy: no use is recorded
   if (!phrase || !list) return -1;
   const std::string text(phrase, strnlen(phrase, 300));
   if (!plain_gb_phrase(text)) return -1;

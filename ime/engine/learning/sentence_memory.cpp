@@ -119,7 +119,7 @@ void yjtj(const char* text, char* out, std::uint8_t predict, char* block) {
 }
 
 void yjtj1(const char* sentence, char* block) {
-  if (!sentence || !block) return;
+  if (!sentence || !block || learning_paused()) return;
   char* memory = memory_of(block);
   const std::string_view text(sentence, strnlen(sentence, kYjtjqSize));
   const std::size_t length = text.size();

@@ -134,7 +134,7 @@ int addzcbuf(LMMEM* layout, char* block) {
   const int characters = static_cast<int>(phrase.size() / 2);
   delfilecz(characters, kUserPhrasesFile, huhz, 1);
   delfilecz(characters, kDeletedPhrasesFile, huhz, 0);
-  if (!lmwsjwj(kDictionaryBackupFile, dict, layout->dict_len))
+  if (!write_own_backup(kDictionaryBackupFile, dict, layout->dict_len))
     log_error("user phrase added, but the dictionary copy could not be written; it is saved with the user data");
   return 1;
 }

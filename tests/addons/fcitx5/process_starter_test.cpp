@@ -87,6 +87,34 @@ TEST_F(StartedProcessTest, StartWaitsUntilTheProcessIsReadyNotJustAnswering) {
   ::kill(addon::started_process(), SIGKILL);
 }
 
+// A process that keeps answering "starting" (its data never became usable)
+// is waited for up to the starting limit, then ended and replaced.
+TEST_F(StartedProcessTest, ProcessStartingPastTheLimitIsReplaced) {
+  FakeKeyService service(addon::SERVICE_XZWB);
+  ASSERT_TRUE(service.listening());
+  service.ready(false);
+  addon::set_starting_limit_for_tests(std::chrono::milliseconds(400));
+  const pid_t stuck = addon::qvrun(install_file("qvsrfz0"));
+  ASSERT_GT(stuck, 0);
+
+  addon::restart_after_failure();
+  EXPECT_EQ(started_.size(), 1u) << "within the limit the start is waited for";
+  EXPECT_EQ(addon::started_process(), stuck);
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  std::thread ready_later([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    service.ready(true);
+  });
+  addon::restart_after_failure();
+  ready_later.join();
+  EXPECT_EQ(started_.size(), 2u) << "past the limit it is replaced";
+  EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(stuck) + "/exe"))
+      << "the stuck process was ended";
+  addon::set_starting_limit_for_tests(std::chrono::milliseconds(0));
+  ::kill(addon::started_process(), SIGKILL);
+}
+
 // Before a start, processes that still serve this user's socket (same
 // user, same HOME, a program of the install dir) are ended; another
 // session's process of the same program is left alone.

@@ -84,7 +84,7 @@ TEST_F(PhraseStore, DeleteFromTheWubiDictionary) {
       const std::size_t removed = before - dictionary().size();
       EXPECT_EQ(tail(removed + 2), std::string(removed + 2, '\0')) << "the freed bytes are cleared";
       EXPECT_EQ(read(data_file("lumocyzk.zvd")), dictionary()) << "the dictionary is written at once";
-      EXPECT_EQ(read(data_file("lumocyzk.bak")), dictionary());
+      EXPECT_FALSE(exists(data_file("lumocyzk.bak"))) << "no older copy is left to fold over it";
     } else {
       EXPECT_FALSE(exists(data_file("lumocyzk.zvd"))) << "nothing deleted, nothing written";
     }

@@ -1,33 +1,20 @@
 // Learning through the key service of the real input-method process: what
 // one process learned is there after the stop command and a new start, and
 // a process killed between saves leaves every data file whole.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
-#include <optional>
+#include <set>
 #include <string>
 #include <thread>
-#include <vector>
 
-#include "common/dirs.h"
-#include "ime/service/key_service_record.h"
-#include "support/temp_home.h"
-
-extern char** environ;
+#include "support/qvsrfz_process.h"
 
 namespace {
-
-const std::string kProcess = std::string(TEST_BINARY_DIR) + "/../ime/qvsrfz";
-const std::string kGeneratedData = std::string(TEST_BINARY_DIR) + "/../install-dir";
 
 // The user files a save writes, with the size each must have when whole
 // (0: any size, but the same as in the last complete save).
@@ -37,121 +24,8 @@ const std::map<std::string, std::size_t> kSavedFiles = {
     {"lumodhz.zvd", 0},        {"aotowbcz.zvd", 0},
 };
 
-class LearningProcessTest : public TempHome {
+class LearningProcessTest : public QvsrfzProcessTest {
  protected:
-  void SetUp() override {
-    TempHome::SetUp();
-    if (::access(kProcess.c_str(), X_OK) != 0) FAIL() << "no built process at " << kProcess;
-    socket_ = data_file(kServiceSocketName);
-  }
-  void TearDown() override {
-    if (pid_ > 0) kill_process();
-    TempHome::TearDown();
-  }
-
-  // Starts the process on this home and the generated data; waits until it
-  // answers a ping. In Wubi mode unless asked otherwise.
-  void start(bool wubi = true) {
-    std::vector<std::string> env = {"HOME=" + home(), std::string(kInstallDirEnv) + "=" + kGeneratedData,
-                                    "PATH=/usr/bin:/bin"};
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string name = "qvsrfz";
-    char* argv[] = {name.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    ASSERT_EQ(posix_spawn(&pid_, kProcess.c_str(), &actions, nullptr, argv, envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    for (int i = 0; i < 1000; ++i) {
-      const auto pong = exchange(kCmdPing);
-      if (pong && srfxx_reply_text(*pong) == kPingReply) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    const auto state = exchange(kCmdState, "1");
-    ASSERT_TRUE(state.has_value()) << "the process does not answer";
-    if (wubi) ASSERT_EQ(state->state[kStPinyinMode], 0) << "the process starts in Wubi mode";
-  }
-
-  // The shipped settings switched to Wubi, as the user's own settings file.
-  void prepare_wubi_settings() {
-    std::string settings = read(kGeneratedData + "/lmszsj43.zvd");
-    ASSERT_EQ(settings.size(), 200u);
-    settings[94] = 1;  // start_in_wubi
-    write(data_file("lmszsj43.zvd"), settings);
-  }
-
-  std::optional<SRFXX> exchange(std::uint32_t command, std::string_view text = {}, std::uint32_t key = 0) {
-    SRFXX r{};
-    r.magic = kRequestMagic;
-    r.command = command;
-    std::memcpy(r.text, text.data(), std::min(text.size(), kRequestTextSize - 1));
-    if (command == kCmdKey) set_srfxx_key(r, key);
-    r.display_kind = 2;
-    r.scale = 100;
-    sockaddr_un address{};
-    socklen_t length = 0;
-    if (!make_service_address(socket_, address, length)) return std::nullopt;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return std::nullopt;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
-      ::close(fd);
-      return std::nullopt;
-    }
-    timeval timeout{5, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    if (::send(fd, r.bytes(), kSrfxxSize, MSG_NOSIGNAL) != static_cast<ssize_t>(kSrfxxSize)) {
-      ::close(fd);
-      return std::nullopt;
-    }
-    SRFXX reply{};
-    std::size_t got = 0;
-    while (got < kSrfxxSize) {
-      const ssize_t n = ::recv(fd, reply.bytes() + got, kSrfxxSize - got, 0);
-      if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    if (got != kSrfxxSize) return std::nullopt;
-    return reply;
-  }
-
-  // Types keys (each character its keysym) and returns what was committed.
-  std::string type(const std::string& keys) {
-    std::string committed;
-    for (char c : keys) {
-      const auto reply = exchange(kCmdKey, {}, static_cast<unsigned char>(c));
-      EXPECT_TRUE(reply.has_value()) << "key " << c;
-      if (reply) committed += srfxx_reply_text(*reply);
-    }
-    return committed;
-  }
-
-  int wait_exit() {
-    for (int i = 0; i < 1000; ++i) {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return status;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    kill_process();
-    return -1;
-  }
-  void stop() {
-    exchange(kCmdStop, kStopText);
-    const int status = wait_exit();
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-  }
-  void kill_process() {
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
   std::map<std::string, std::string> saved_files() {
     std::map<std::string, std::string> files;
     for (const auto& [name, size] : kSavedFiles)
@@ -167,8 +41,6 @@ class LearningProcessTest : public TempHome {
     return count;
   }
 
-  pid_t pid_ = -1;
-  std::string socket_;
 };
 
 // 你 is "wqiy", 好 "vbg"; the comma ends the sentence 你好你好.
@@ -232,6 +104,62 @@ TEST_F(LearningProcessTest, KillBetweenSavesLeavesEveryFileWhole) {
   start();
   EXPECT_EQ(type("wqiy ;."), "你好你好");
   stop();
+}
+
+// The data dir's regular files, name and bytes.
+std::map<std::string, std::string> data_dir_files(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    if (!e.is_regular_file()) continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    files[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return files;
+}
+
+std::set<std::string> differing(const std::map<std::string, std::string>& a,
+                                const std::map<std::string, std::string>& b) {
+  std::set<std::string> names;
+  for (const auto& [name, bytes] : a)
+    if (!b.count(name) || b.at(name) != bytes) names.insert(name);
+  for (const auto& [name, bytes] : b)
+    if (!a.count(name)) names.insert(name);
+  return names;
+}
+
+// Privacy mode (settings byte 71): Wubi, Pinyin and an English word typed
+// in one session leave the data dir as a session without typing leaves it,
+// but for the typing counts and the settings (the mode switches). The same
+// session without privacy mode shows what the comparison would catch.
+TEST_F(LearningProcessTest, PrivacyModeRecordsNothingOfWhatIsTyped) {
+  constexpr std::uint32_t kCtrlR = 0xFFE4;   // Wubi <-> Pinyin
+  constexpr std::uint32_t kShiftR = 0xFFE2;  // English on
+  const std::string dir = std::filesystem::path(data_file("x")).parent_path().string();
+  auto session = [&](bool privacy, bool typing) {
+    std::filesystem::remove_all(dir);
+    getlmwbdir();
+    prepare_settings({{94, 1}, {71, privacy ? 1 : 0}});
+    start();
+    if (typing) {
+      type(kSentence);
+      type("wqiy vbg ;");
+      exchange(kCmdKey, {}, kCtrlR);
+      type("nihao zhongguo nihao ,");
+      exchange(kCmdKey, {}, kShiftR);
+      type("hello world ");
+    }
+    stop();
+    return data_dir_files(dir);
+  };
+  const auto quiet = session(true, false);
+  const auto typed = session(true, true);
+  const std::set<std::string> allowed = {"srftjsj0.dat", "lmszsj43.zvd"};
+  for (const std::string& name : differing(quiet, typed))
+    EXPECT_TRUE(allowed.count(name)) << name << " learned from what was typed in privacy mode";
+  EXPECT_TRUE(typed.count("srftjsj0.dat")) << "the typing counts are still kept";
+
+  const auto learning = session(false, true);
+  EXPECT_TRUE(differing(quiet, learning).count("cwbzlcz1.zvd")) << "outside privacy mode sentences are learned";
 }
 
 }  // namespace
