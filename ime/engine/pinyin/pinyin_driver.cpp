@@ -105,6 +105,11 @@ bool prediction_key(std::uint16_t key, int& result, Stored& stored) {
 // when the key is answered without a search.
 Stored consider_key(char* data, LMMEM* lmmem, std::uint16_t& key, int& result) {
   const int count = held();
+  // A deletion may have taken the '/' or the lengthened prediction away:
+  // the filter ends at once (the search below runs for the keys held, not
+  // the filtered list of the longer string), and letters count again.
+  if (xghbh != 0 && (xghbh >= count || lumo.keys[xghbh] != kFilter)) xghbh = 0;
+  if (back1 != 0) kdh3 = 0;
   if (count > kMaxHeldKeys || inkey1 > kMaxCodeString || back1 != 0) return Stored::kDropped;
   if (key == ';' && count > 0) {
     if (!in_double_pinyin()) {

@@ -1,0 +1,285 @@
+#include "ime/engine/pinyin/sentence_lattice.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <unordered_set>
+#include <vector>
+
+#include "common/common.h"
+#include "common/datablock.h"
+#include "common/settings.h"
+#include "ime/engine/composition.h"
+#include "ime/engine/pinyin/bytes_digest.h"
+#include "ime/engine/pinyin/full_pinyin_parser.h"
+#include "ime/engine/pinyin/pinyin_state.h"
+#include "ime/engine/pinyin/sentence_model.h"
+#include "ime/engine/pinyin/sentence_model_format.h"
+#include "ime/engine/pinyin/syllable_codes.h"
+
+namespace {
+
+constexpr std::size_t kCodeBytes = 2;
+constexpr std::size_t kLongestSpelling = 6;
+// The composed text stays within what a candidate and a commit can hold.
+constexpr std::size_t kSentenceBytes = 52;
+constexpr std::size_t kMaxKeys = 40;
+// Costs are in centinats (100 × -ln p). A key read as an initial alone
+// stands for a syllable the user has not finished; it is taken only where
+// no whole syllable fits.
+constexpr int kInitialOnlyCost = 900;
+// A syllable without initial straight after another (xian as xi-an) is the
+// rarer reading; people type the separator when they mean it.
+constexpr int kInnerZeroInitialCost = 250;
+// A word the user wrote before (sentence memory) is much likelier than its
+// count in the essay says.
+constexpr int kMemoryBonus = 700;
+constexpr int kInfinity = std::numeric_limits<int>::max() / 4;
+
+struct Syllable {
+  std::size_t to;     // key position after it
+  char code[2];       // initial code ('o' for none), final id or '?'
+  int cost;           // extra cost of reading the keys so
+};
+
+char normalized_initial(char c) { return c == 'a' || c == 'e' ? 'o' : c; }
+bool is_letter(char c) { return c >= 'a' && c <= 'z'; }
+
+// The code of a one-letter syllable (a, e, o) from the spelling table,
+// which the parser's own lookup leaves to initials.
+std::uint16_t single_vowel(const char* table, char letter) {
+  const char* p = table;
+  // The table is short text lines; a lone vowel stands among the first.
+  for (std::size_t i = 0; i < 8192 && p[i] != '\0'; ++i) {
+    const bool line_start = i == 0 || static_cast<unsigned char>(p[i - 1]) < 0x20;
+    if (line_start && p[i] == letter && p[i + 1] == ' ') {
+      std::size_t c = i + 1;
+      while (p[c] == ' ') ++c;
+      if (is_letter(p[c]) && p[c + 1] > ' ')
+        return static_cast<std::uint16_t>(static_cast<unsigned char>(p[c]) | static_cast<unsigned char>(p[c + 1]) << 8);
+      return 0;
+    }
+  }
+  return 0;
+}
+
+// The syllables that start at each key position.
+std::vector<std::vector<Syllable>> syllables_of(const LatticeInput& in) {
+  const std::string_view keys = in.keys;
+  std::vector<std::vector<Syllable>> out(keys.size() + 1);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (!is_letter(keys[i]) && !(in.double_pinyin && keys[i] == ';')) continue;
+    if (in.double_pinyin) {
+      if (i + 1 < keys.size()) {
+        const char f = getspym_sp(keys[i], keys[i + 1], in.scheme);
+        if (f != 0) out[i].push_back({i + 2, {normalized_initial(keys[i]), f}, 0});
+        // A zero-initial key of the layout stands for its vowel: the
+        // syllable is that vowel with the final of the second key.
+        const char vowel = in.zero_initial_keys && in.block ? getspysm(in.block, keys[i], 1) : 0;
+        const char zf = vowel ? getspym_sp(vowel, keys[i + 1], in.scheme) : 0;
+        if (zf != 0) out[i].push_back({i + 2, {'o', zf}, 0});
+      }
+      if (is_letter(keys[i])) out[i].push_back({i + 1, {normalized_initial(keys[i]), kWildcard}, kInitialOnlyCost});
+      continue;
+    }
+    const bool after_syllable = i > 0 && is_letter(keys[i - 1]);
+    for (std::size_t m = 1; m <= kLongestSpelling && i + m <= keys.size(); ++m) {
+      if (!is_letter(keys[i + m - 1])) break;
+      std::uint16_t code = qpymbzh(in.syllable_table, keys.data() + i, static_cast<int>(m));
+      if (m == 1 && (keys[i] == 'a' || keys[i] == 'e' || keys[i] == 'o')) {
+        if (const std::uint16_t vowel = single_vowel(in.syllable_table, keys[i])) code = vowel;
+      }
+      if (code == 0) continue;
+      const char initial = normalized_initial(static_cast<char>(code & 0xFF));
+      const char final_id = static_cast<char>(code >> 8);
+      int cost = final_id == kWildcard ? kInitialOnlyCost : 0;
+      if (initial == 'o' && after_syllable) cost += kInnerZeroInitialCost;
+      out[i].push_back({i + m, {initial, final_id}, cost});
+    }
+  }
+  return out;
+}
+
+// Two to four GB characters packed into one number, for the set of what the
+// sentence memory holds.
+std::uint64_t pack(std::string_view gb) {
+  std::uint64_t v = 0;
+  for (unsigned char b : gb) v = v << 8 | b;
+  return v << 3 | (gb.size() / 2);
+}
+
+bool is_gb_char(const char* p) { return static_cast<unsigned char>(p[0]) > 0x80 && static_cast<unsigned char>(p[1]) > 0x3F; }
+
+// Every run of two to four characters of the memory text, rebuilt only
+// when the text changed.
+class MemoryWords {
+ public:
+  const std::unordered_set<std::uint64_t>& of(std::string_view text) {
+    const std::uint64_t digest = bytes_digest(text.data(), text.size());
+    if (digest == digest_ && built_) return words_;
+    words_.clear();
+    for (std::size_t i = 0; i + 1 < text.size();) {
+      if (!is_gb_char(text.data() + i)) {
+        ++i;
+        continue;
+      }
+      for (std::size_t chars = 2; chars <= 4; ++chars) {
+        const std::size_t end = i + 2 * chars;
+        if (end > text.size()) break;
+        bool whole = true;
+        for (std::size_t k = i; k < end; k += 2) whole = whole && is_gb_char(text.data() + k);
+        if (!whole) break;
+        words_.insert(pack(text.substr(i, 2 * chars)));
+      }
+      i += 2;
+    }
+    digest_ = digest;
+    built_ = true;
+    return words_;
+  }
+
+ private:
+  std::unordered_set<std::uint64_t> words_;
+  std::uint64_t digest_ = 0;
+  bool built_ = false;
+};
+
+thread_local MemoryWords memory_words;
+
+// The last composed sentence and the keys it was composed for.
+thread_local std::string composed_keys;
+thread_local std::string composed_text;
+
+std::string_view keys_held_now() {
+  const std::size_t held = static_cast<std::size_t>(std::clamp<std::int64_t>(lumo.key_count, 0, kMaxKeys));
+  return std::string_view(lumo.keys, strnlen(lumo.keys, held));
+}
+
+struct Step {
+  int cost = kInfinity;
+  std::size_t from = 0;
+  std::string_view gb;
+  int whole = 0;  // whole syllables on the path so far
+};
+
+}  // namespace
+
+ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& in) {
+  const std::size_t n = in.keys.size();
+  if (n == 0 || n > kMaxKeys) return {};
+  const auto syllables = syllables_of(in);
+  const std::unordered_set<std::uint64_t>* memory = in.memory.empty() ? nullptr : &memory_words.of(in.memory);
+  std::vector<Step> best(n + 1);
+  best[0].cost = 0;
+
+  // Walks the syllables from `at` on, reading `codes` so far; every word of
+  // the model for the codes is an edge from `start` to the current key.
+  std::string codes;
+  struct Frame {
+    std::size_t at;
+    int cost;
+  };
+  auto relax = [&](std::size_t start, std::size_t end, int extra, const SentenceModel::Range& r, bool initials) {
+    const int whole = best[start].whole + (initials ? 0 : static_cast<int>(codes.size() / kCodeBytes));
+    if (r.first == r.last && !initials) return;
+    int word_cost = kInfinity;
+    std::string_view gb;
+    for (std::size_t k = r.first; k < r.last; ++k) {
+      const SentenceModel::Word w = model.word(k);
+      int c = w.cost;
+      if (memory && w.gb.size() >= 4 && memory->count(pack(w.gb.substr(0, std::min<std::size_t>(w.gb.size(), 8)))))
+        c = std::max(0, c - kMemoryBonus);
+      if (c < word_cost) {
+        word_cost = c;
+        gb = w.gb;
+      }
+    }
+    if (initials) {
+      const SentenceModel::Word* w = model.best_for_initial(codes[0]);
+      if (!w) return;
+      word_cost = w->cost;
+      gb = w->gb;
+    }
+    const int total = best[start].cost + extra + word_cost;
+    if (total < best[end].cost) best[end] = {total, start, gb, whole};
+  };
+
+  for (std::size_t start = 0; start < n; ++start) {
+    if (best[start].cost >= kInfinity) continue;
+    if (in.keys[start] == '\'') {
+      if (best[start].cost < best[start + 1].cost) best[start + 1] = {best[start].cost, start, {}, best[start].whole};
+      continue;
+    }
+    // Depth-first over syllable runs, as long as some word starts so.
+    struct Item {
+      std::size_t at;
+      std::size_t depth;
+      int extra;
+      std::size_t next;  // index into syllables[at]
+    };
+    std::vector<Item> stack{{start, 0, 0, 0}};
+    codes.clear();
+    while (!stack.empty()) {
+      Item& top = stack.back();
+      if (top.next >= syllables[top.at].size() || top.depth >= sentence_model_format::kMaxSyllables) {
+        stack.pop_back();
+        if (!codes.empty()) codes.resize(codes.size() - kCodeBytes);
+        continue;
+      }
+      const Syllable s = syllables[top.at][top.next++];
+      const std::size_t depth = top.depth + 1;
+      const int extra = top.extra + s.cost;
+      if (s.code[1] == kWildcard) {
+        // An unfinished syllable is read as one character on its own.
+        if (depth == 1) {
+          codes.assign(s.code, 2);
+          relax(start, s.to, extra, {}, true);
+          codes.clear();
+        }
+        continue;
+      }
+      codes.append(s.code, 2);
+      const SentenceModel::Range r = model.find(codes);
+      relax(start, s.to, extra, r, false);
+      if (r.extends && s.to < n) {
+        stack.push_back({s.to, depth, extra, 0});
+      } else {
+        codes.resize(codes.size() - kCodeBytes);
+      }
+    }
+  }
+  if (best[n].cost >= kInfinity) return {};
+  std::vector<std::string_view> pieces;
+  for (std::size_t at = n; at > 0; at = best[at].from) pieces.push_back(best[at].gb);
+  ComposedSentence out;
+  for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) out.gb.append(it->data(), it->size());
+  if (out.gb.size() > kSentenceBytes) return {};
+  out.whole_syllables = best[n].whole;
+  return out;
+}
+
+ComposedSentence compose_best_sentence(char* data) {
+  const SentenceModel* model = SentenceModel::shared();
+  const char* region = pinyin_region(data);
+  if (!model || !region) return {};
+  LatticeInput in;
+  in.keys = keys_held_now();
+  in.double_pinyin = szsj1.double_pinyin == 1;
+  in.syllable_table = syllable_text_table(region);
+  in.scheme = scheme_table(region);
+  in.block = data;
+  in.zero_initial_keys = szsj1.zero_initial_off != 1;
+  if (lmmem0.sentmem_len > 0) {
+    const char* text = data + lmmem0.sentmem_off;
+    in.memory = std::string_view(text, strnlen(text, std::min<std::uint32_t>(lmmem0.sentmem_len, 0xfff8)));
+  }
+  ComposedSentence out = best_sentence(*model, in);
+  composed_keys.assign(in.keys.data(), in.keys.size());
+  composed_text = out.gb;
+  return out;
+}
+
+bool is_composed_sentence(std::string_view gb_text) {
+  return !composed_text.empty() && gb_text == composed_text && keys_held_now() == composed_keys;
+}
