@@ -130,7 +130,7 @@ std::string keys_for(char* block, const std::map<std::string, std::string>& code
   for (std::size_t i = 0; i < p.syllables.size(); ++i) {
     std::string s = p.syllables[i];
     if (!dp) {
-      if (i > 0 && (s[0] == 'a' || s[0] == 'e' || s[0] == 'o')) keys += '\'';
+      if (i > 0 && (s[0] == 'a' || s[0] == 'e' || s[0] == 'o')) keys += ';';  // the separator key
       keys += s;
       continue;
     }

@@ -35,7 +35,6 @@ constexpr int kInnerZeroInitialCost = 250;
 // A word the user wrote before (sentence memory) is much likelier than its
 // count in the essay says.
 constexpr int kMemoryBonus = 700;
-constexpr int kInfinity = std::numeric_limits<int>::max() / 4;
 
 struct Syllable {
   std::size_t to;     // key position after it
@@ -98,6 +97,11 @@ std::vector<std::vector<Syllable>> syllables_of(const LatticeInput& in) {
       out[i].push_back({i + m, {initial, final_id}, cost});
     }
   }
+  // A separator belongs to the syllable before it, so that a word may span
+  // it (xi'an is one word, 西安).
+  for (auto& from : out)
+    for (Syllable& s : from)
+      while (s.to < keys.size() && keys[s.to] == '\'') ++s.to;
   return out;
 }
 
@@ -156,12 +160,47 @@ std::string_view keys_held_now() {
   return std::string_view(lumo.keys, strnlen(lumo.keys, held));
 }
 
-struct Step {
-  int cost = kInfinity;
-  std::size_t from = 0;
+// A word over some keys: the model entry (or none for an initial read
+// alone), its cost with what the user wrote counted in, and the cost of
+// reading the keys as its syllables.
+struct Edge {
+  std::size_t end;
+  std::size_t entry;
   std::string_view gb;
-  int whole = 0;  // whole syllables on the path so far
+  int cost;
+  int whole;  // syllables with their final typed
 };
+constexpr std::size_t kNoEntry = static_cast<std::size_t>(-1);
+
+// Words of one reading that go into the lattice: the cheapest, and a few
+// behind it that a word pair or the user's memory may prefer.
+constexpr std::size_t kWordsPerReading = 4;
+// Partial sentences kept at each key position, one per last word.
+constexpr std::size_t kBeam = 8;
+
+struct Hypothesis {
+  int cost;
+  std::size_t last;    // model entry of the last word
+  std::size_t from;    // key position before the last word
+  std::size_t parent;  // index among the hypotheses there
+  std::string_view gb;
+  int whole;
+};
+
+// Keeps the kBeam cheapest hypotheses, one per last word.
+void keep(std::vector<Hypothesis>& at, const Hypothesis& h) {
+  for (Hypothesis& old : at) {
+    if (old.last != h.last || h.last == kNoEntry) continue;
+    if (h.cost < old.cost) old = h;
+    return;
+  }
+  if (at.size() < kBeam) {
+    at.push_back(h);
+    return;
+  }
+  auto worst = std::max_element(at.begin(), at.end(), [](const Hypothesis& a, const Hypothesis& b) { return a.cost < b.cost; });
+  if (h.cost < worst->cost) *worst = h;
+}
 
 }  // namespace
 
@@ -170,48 +209,13 @@ ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& i
   if (n == 0 || n > kMaxKeys) return {};
   const auto syllables = syllables_of(in);
   const std::unordered_set<std::uint64_t>* memory = in.memory.empty() ? nullptr : &memory_words.of(in.memory);
-  std::vector<Step> best(n + 1);
-  best[0].cost = 0;
 
-  // Walks the syllables from `at` on, reading `codes` so far; every word of
-  // the model for the codes is an edge from `start` to the current key.
+  // The words that start at a key position, found by walking the syllables
+  // from there as long as some word of the model reads so.
   std::string codes;
-  struct Frame {
-    std::size_t at;
-    int cost;
-  };
-  auto relax = [&](std::size_t start, std::size_t end, int extra, const SentenceModel::Range& r, bool initials) {
-    const int whole = best[start].whole + (initials ? 0 : static_cast<int>(codes.size() / kCodeBytes));
-    if (r.first == r.last && !initials) return;
-    int word_cost = kInfinity;
-    std::string_view gb;
-    for (std::size_t k = r.first; k < r.last; ++k) {
-      const SentenceModel::Word w = model.word(k);
-      int c = w.cost;
-      if (memory && w.gb.size() >= 4 && memory->count(pack(w.gb.substr(0, std::min<std::size_t>(w.gb.size(), 8)))))
-        c = std::max(0, c - kMemoryBonus);
-      if (c < word_cost) {
-        word_cost = c;
-        gb = w.gb;
-      }
-    }
-    if (initials) {
-      const SentenceModel::Word* w = model.best_for_initial(codes[0]);
-      if (!w) return;
-      word_cost = w->cost;
-      gb = w->gb;
-    }
-    const int total = best[start].cost + extra + word_cost;
-    if (total < best[end].cost) best[end] = {total, start, gb, whole};
-  };
-
-  for (std::size_t start = 0; start < n; ++start) {
-    if (best[start].cost >= kInfinity) continue;
-    if (in.keys[start] == '\'') {
-      if (best[start].cost < best[start + 1].cost) best[start + 1] = {best[start].cost, start, {}, best[start].whole};
-      continue;
-    }
-    // Depth-first over syllable runs, as long as some word starts so.
+  std::vector<Edge> edges;
+  auto words_from = [&](std::size_t start) {
+    edges.clear();
     struct Item {
       std::size_t at;
       std::size_t depth;
@@ -232,30 +236,63 @@ ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& i
       const int extra = top.extra + s.cost;
       if (s.code[1] == kWildcard) {
         // An unfinished syllable is read as one character on its own.
-        if (depth == 1) {
-          codes.assign(s.code, 2);
-          relax(start, s.to, extra, {}, true);
-          codes.clear();
-        }
+        const SentenceModel::Word* w = depth == 1 ? model.best_for_initial(s.code[0]) : nullptr;
+        if (w) edges.push_back({s.to, kNoEntry, w->gb, w->cost + extra, 0});
         continue;
       }
       codes.append(s.code, 2);
       const SentenceModel::Range r = model.find(codes);
-      relax(start, s.to, extra, r, false);
+      for (std::size_t k = r.first; k < r.last && k < r.first + kWordsPerReading; ++k) {
+        const SentenceModel::Word w = model.word(k);
+        int c = w.cost;
+        if (memory && w.gb.size() >= 4 && memory->count(pack(w.gb.substr(0, std::min<std::size_t>(w.gb.size(), 8)))))
+          c = std::max(0, c - kMemoryBonus);
+        edges.push_back({s.to, k, w.gb, c + extra, static_cast<int>(depth)});
+      }
       if (r.extends && s.to < n) {
         stack.push_back({s.to, depth, extra, 0});
       } else {
         codes.resize(codes.size() - kCodeBytes);
       }
     }
+  };
+
+  std::vector<std::vector<Hypothesis>> at(n + 1);
+  at[0].push_back({0, kNoEntry, 0, 0, {}, 0});
+  for (std::size_t start = 0; start < n; ++start) {
+    if (at[start].empty()) continue;
+    if (in.keys[start] == '\'') {
+      for (std::size_t i = 0; i < at[start].size(); ++i) {
+        const Hypothesis& h = at[start][i];
+        keep(at[start + 1], {h.cost, h.last, start, i, {}, h.whole});
+      }
+      continue;
+    }
+    words_from(start);
+    for (const Edge& e : edges) {
+      for (std::size_t i = 0; i < at[start].size(); ++i) {
+        const Hypothesis& h = at[start][i];
+        int cost = h.cost + e.cost;
+        if (h.last != kNoEntry && e.entry != kNoEntry) cost += model.pair_change(h.last, e.entry);
+        keep(at[e.end], {cost, e.entry, start, i, e.gb, h.whole + e.whole});
+      }
+    }
   }
-  if (best[n].cost >= kInfinity) return {};
+  if (at[n].empty()) return {};
+  std::size_t best = 0;
+  for (std::size_t i = 1; i < at[n].size(); ++i)
+    if (at[n][i].cost < at[n][best].cost) best = i;
   std::vector<std::string_view> pieces;
-  for (std::size_t at = n; at > 0; at = best[at].from) pieces.push_back(best[at].gb);
   ComposedSentence out;
+  out.whole_syllables = at[n][best].whole;
+  for (std::size_t pos = n, i = best; pos > 0;) {
+    const Hypothesis& h = at[pos][i];
+    pieces.push_back(h.gb);
+    pos = h.from;
+    i = h.parent;
+  }
   for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) out.gb.append(it->data(), it->size());
   if (out.gb.size() > kSentenceBytes) return {};
-  out.whole_syllables = best[n].whole;
   return out;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include "common/dirs.h"
 #include "ime/engine/pinyin/sentence_model_format.h"
@@ -81,8 +82,12 @@ bool SentenceModel::check(std::string& why) {
   const std::size_t entries_off = u32_at(base + 12);
   const std::size_t text_off = u32_at(base + 16);
   const std::size_t text_size = u32_at(base + 20);
+  const std::size_t pairs_off = u32_at(base + 28);
+  const std::size_t pair_count = u32_at(base + 32);
   if (entries_off != fmt::kHeaderSize || count > (map_size_ - entries_off) / fmt::kEntrySize ||
-      text_off != entries_off + count * fmt::kEntrySize || text_off + text_size != map_size_)
+      text_off != entries_off + count * fmt::kEntrySize || text_size > map_size_ - text_off ||
+      pairs_off != text_off + text_size || pair_count != (map_size_ - pairs_off) / fmt::kPairSize ||
+      pairs_off + pair_count * fmt::kPairSize != map_size_)
     return why = "areas do not fit the file", false;
   std::uint32_t sum = 0;
   for (std::size_t i = fmt::kHeaderSize; i < map_size_; ++i) sum += base[i];
@@ -98,6 +103,17 @@ bool SentenceModel::check(std::string& why) {
         4 * syllables > text_size - u32_at(e))
       return why = "entry outside the text area", false;
     if (i > 0 && codes_of(i - 1) > codes_of(i)) return why = "entries out of order", false;
+  }
+  pairs_ = base + pairs_off;
+  pair_count_ = pair_count;
+  for (std::size_t i = 0; i < pair_count; ++i) {
+    const unsigned char* p = pairs_ + i * fmt::kPairSize;
+    if (u32_at(p) >= count || u32_at(p + 4) >= count) return why = "word pair outside the entries", false;
+    if (i > 0) {
+      const unsigned char* q = p - fmt::kPairSize;
+      if (std::make_pair(u32_at(q), u32_at(q + 4)) >= std::make_pair(u32_at(p), u32_at(p + 4)))
+        return why = "word pairs out of order", false;
+    }
   }
   for (std::size_t i = 0; i < count; ++i) {
     const std::string_view codes = codes_of(i);
@@ -142,4 +158,18 @@ SentenceModel::Range SentenceModel::find(std::string_view codes) const {
 const SentenceModel::Word* SentenceModel::best_for_initial(char initial) const {
   if (initial < 'a' || initial > 'z' || !has_initial_[initial - 'a']) return nullptr;
   return &initials_[initial - 'a'];
+}
+
+int SentenceModel::pair_change(std::size_t first, std::size_t second) const {
+  std::size_t lo = 0, hi = pair_count_;
+  const auto key = std::make_pair(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(second));
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    const unsigned char* p = pairs_ + mid * fmt::kPairSize;
+    const auto here = std::make_pair(u32_at(p), u32_at(p + 4));
+    if (here == key) return static_cast<std::int16_t>(u16_at(p + 8));
+    if (here < key) lo = mid + 1;
+    else hi = mid;
+  }
+  return first < count_ ? 4 * entries_[first * fmt::kEntrySize + 5] : 0;
 }

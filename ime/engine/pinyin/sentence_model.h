@@ -44,6 +44,11 @@ class SentenceModel {
   Word word(std::size_t index) const;
   // The likeliest single character whose reading has this initial code.
   const Word* best_for_initial(char initial) const;
+  // How much likelier (negative) or rarer the word of entry `second` is
+  // right after that of entry `first`; the first word's back-off when the
+  // pair is not listed.
+  int pair_change(std::size_t first, std::size_t second) const;
+  std::size_t pairs() const { return pair_count_; }
 
  private:
   SentenceModel() = default;
@@ -56,6 +61,8 @@ class SentenceModel {
   const char* text_ = nullptr;
   std::size_t text_size_ = 0;
   std::size_t count_ = 0;
+  const unsigned char* pairs_ = nullptr;
+  std::size_t pair_count_ = 0;
   Word initials_[26] = {};
   bool has_initial_[26] = {};
 };

@@ -6,6 +6,7 @@
 
 #include "common/datablock.h"
 #include "common/dataload.h"
+#include "ime/engine/pinyin/full_pinyin_parser.h"
 #include "ime/engine/pinyin/pinyin_driver_fixture.h"
 #include "ime/engine/pinyin/sentence_lattice.h"
 #include "ime/engine/pinyin/sentence_model.h"
@@ -15,7 +16,7 @@
 namespace {
 
 struct SentenceCase {
-  const char* syllables;  // blank-separated; '\'' marks a typed separator
+  const char* syllables;  // blank-separated; ';' (the separator key) typed as such
   const char* sentence;   // the first candidate
 };
 
@@ -23,9 +24,10 @@ struct SentenceCase {
 // xi'an and fang'an with their separator) and on the whole path (one strong
 // word must not push the rest of the clause into rare words).
 const SentenceCase kCases[] = {
-    {"ta men ke neng hui lai", "他们可能会来"},
-    {"wo men ming tian qu xi 'an", "我们明天去西安"},
-    {"zhe ge fang 'an hen hao", "这个方案很好"},
+    {"ta men ke neng hui lai", "他们可能回来"},
+    {"ta men ke neng zai jia", "他们可能在家"},
+    {"wo men ming tian qu xi ;an", "我们明天去西安"},
+    {"zhe ge fang ;an hen hao", "这个方案很好"},
     {"wo men yi qi qu gong yuan", "我们一起去公园"},
     {"jin tian tian qi hen hao", "今天天气很好"},
     {"wo zai bei jing gong zuo", "我在北京工作"},
@@ -48,7 +50,7 @@ class ComposedSentence : public PinyinTyping {
         keys += s;
         continue;
       }
-      if (s[0] == '\'') s.erase(0, 1);
+      if (s[0] == ';') s.erase(0, 1);
       keys += double_keys(s);
     }
     return keys;
@@ -108,18 +110,18 @@ TEST_F(ComposedSentence, WhatTheUserWroteBeatsTheModel) {
   const std::string keys = "tamenkenenghuilai";
   start_typing();
   type(keys);
-  ASSERT_EQ(first(), "他们可能会来");
+  ASSERT_EQ(first(), "他们可能回来");
   type("{Esc}");
-  // The user wrote 回来 in this sense before: the sentence memory holds it.
+  // The user wrote 会来 before: the sentence memory holds it.
   {
     DataBlockLock block(kCallerKeyEntry);
-    const std::string memory = utf8_to_gb("他们说可能回来。");
+    const std::string memory = utf8_to_gb("他说明天会来。");
     std::memcpy(block.get() + lmmem0.sentmem_off, memory.c_str(), memory.size() + 1);
     note_block_written();
   }
   start_typing();
   type(keys);
-  EXPECT_EQ(first(), "他们可能回来");
+  EXPECT_EQ(first(), "他们可能会来");
 }
 
 }  // namespace
