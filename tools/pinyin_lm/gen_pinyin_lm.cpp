@@ -67,7 +67,7 @@ constexpr double kUnknownToModel = 300;
 // Pairs that change the second word's cost by less are left out.
 constexpr double kPairMinGain = 40;
 // The words whose pairs are all scored: first words, second words.
-constexpr std::size_t kPairFirstWords = 3000;
+constexpr std::size_t kPairFirstWords = 2000;
 constexpr std::size_t kPairSecondWords = 30000;
 
 // The language model, when the build has it.
@@ -96,12 +96,14 @@ class Model {
     return -1;
 #endif
   }
-  // Cost of `second` right after `first` (both known to the model).
-  double after(const std::string& first, const std::string& second) const {
+  // Cost of `second` right after `first` (both known to the model);
+  // `first_cost` is the cost of `first` alone.
+  double after(const std::string& first, double first_cost, const std::string& second) const {
 #ifdef DIVOVAZEDU_HAVE_LIBIME
-    return -100.0 * kLn10 * (lm_->wordsScore(lm_->nullState(), {first, second}) - lm_->singleWordScore(first));
+    return -100.0 * kLn10 * lm_->wordsScore(lm_->nullState(), {first, second}) - first_cost;
 #else
     (void)first;
+    (void)first_cost;
     (void)second;
     return 0;
 #endif
@@ -110,8 +112,9 @@ class Model {
   // back-off, read off words that follow nothing in particular.
   double backoff(const std::string& first) const {
     double sum = 0;
+    const double first_cost = cost(first);
     for (const char* rare : {"\xE7\x8A\x9F", "\xE5\xBD\x98", "\xE8\x80\x84"})  // 犟 彘 耄
-      sum += after(first, rare) - cost(rare);
+      sum += after(first, first_cost, rare) - cost(rare);
     return sum / 3;
   }
   // Calls f(first, second, cost of second after first) for every pair the
@@ -328,7 +331,7 @@ std::string build(const WordTable& table, const Model& model, std::size_t& entri
         for (std::size_t a = t; a < firsts; a += kThreads) {
           const double base = backoff.count(by_cost[a].second) ? backoff[by_cost[a].second] : 0;
           for (std::size_t b = 0; b < seconds; ++b) {
-            const double cost = model.after(utf8[a], utf8[b]);
+            const double cost = model.after(utf8[a], by_cost[a].first, utf8[b]);
             if (cost - by_cost[b].first < base - kPairMinGain) found[t].emplace_back(a, b, cost);
           }
         }

@@ -157,9 +157,17 @@ int passes(char* data, PYINBUF* pyinbuf) {
   }
   if (lumo.key_count > kMaxSearchedKeys) {
     // Candidates of fewer keys must not stay behind: '.' would commit the
-    // prediction made from them.
+    // prediction made from them. A clause of whole syllables still gets its
+    // sentence: seven syllables of full Pinyin often take more keys than the
+    // searches take.
     clear_candidates();
-    return 0;
+    const std::string sentence = composed_sentence(data);
+    if (sentence.empty() || pyczaddout(hzcbuf, sentence.c_str(), kSyllableSentencePriority, 1) <= 0) return 0;
+    yjsoms = 1;
+    syyjbz = 0;
+    pydzczout = 0;
+    pyczzs0 = 1;
+    return 1;
   }
   pydzczout = 0;
   if (held <= 2) {

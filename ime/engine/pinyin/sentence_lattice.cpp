@@ -35,6 +35,9 @@ constexpr int kInnerZeroInitialCost = 250;
 // A word the user wrote before (sentence memory) is much likelier than its
 // count in the essay says.
 constexpr int kMemoryBonus = 700;
+// Every word costs this on top: people type in words, and of two readings
+// that the counts rate alike the one in fewer, longer words is meant.
+constexpr int kWordCost = 150;
 
 struct Syllable {
   std::size_t to;     // key position after it
@@ -237,7 +240,7 @@ ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& i
       if (s.code[1] == kWildcard) {
         // An unfinished syllable is read as one character on its own.
         const SentenceModel::Word* w = depth == 1 ? model.best_for_initial(s.code[0]) : nullptr;
-        if (w) edges.push_back({s.to, kNoEntry, w->gb, w->cost + extra, 0});
+        if (w) edges.push_back({s.to, kNoEntry, w->gb, w->cost + extra + kWordCost, 0});
         continue;
       }
       codes.append(s.code, 2);
@@ -247,7 +250,7 @@ ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& i
         int c = w.cost;
         if (memory && w.gb.size() >= 4 && memory->count(pack(w.gb.substr(0, std::min<std::size_t>(w.gb.size(), 8)))))
           c = std::max(0, c - kMemoryBonus);
-        edges.push_back({s.to, k, w.gb, c + extra, static_cast<int>(depth)});
+        edges.push_back({s.to, k, w.gb, c + extra + kWordCost, static_cast<int>(depth)});
       }
       if (r.extends && s.to < n) {
         stack.push_back({s.to, depth, extra, 0});
