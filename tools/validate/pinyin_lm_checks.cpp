@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "ime/engine/pinyin/sentence_model_format.h"
 #include "tools/pinyin_dict/syllable_tables.h"
@@ -30,14 +31,25 @@ DIVOVAZEDU_CHECK(pinyin_sentence_model) {
     return;
   ctx.expect(u32(file, 4) == fmt::kVersion, "unknown version");
   const std::size_t count = u32(file, 8), entries = u32(file, 12), text = u32(file, 16), text_size = u32(file, 20);
+  const std::size_t pairs = u32(file, 28), pair_count = u32(file, 32);
   if (!ctx.expect(entries == fmt::kHeaderSize && text == entries + count * fmt::kEntrySize &&
-                      text + text_size == file.size(),
+                      pairs == text + text_size && pairs + pair_count * fmt::kPairSize == file.size(),
                   "areas do not fit the file"))
     return;
+  std::size_t pair_faults = 0;
+  for (std::size_t i = 0; i < pair_count; ++i) {
+    const std::size_t p = pairs + i * fmt::kPairSize;
+    const bool inside = u32(file, p) < count && u32(file, p + 4) < count;
+    const bool ordered = i == 0 || std::make_pair(u32(file, p - fmt::kPairSize), u32(file, p - fmt::kPairSize + 4)) <
+                                       std::make_pair(u32(file, p), u32(file, p + 4));
+    if (!inside || !ordered) ++pair_faults;
+  }
+  ctx.expect(pair_faults == 0, std::to_string(pair_faults) + " word pairs outside the entries or out of order");
   std::uint32_t sum = 0;
   for (std::size_t i = fmt::kHeaderSize; i < file.size(); ++i) sum += static_cast<unsigned char>(file[i]);
   ctx.expect(sum == u32(file, 24), "byte sum differs");
   const std::string_view area(file.data() + text, text_size);
+  ctx.note(std::to_string(pair_count) + " word pairs");
   std::string_view previous;
   std::size_t bad = 0, disorder = 0;
   std::string found;
