@@ -204,6 +204,7 @@ void run(const std::vector<Sentence>& sentences, int layout, bool verbose) {
         keys = keys_for(block.get(), codes, p, dp);
       }
       if (keys.empty()) typable = false;
+      if (verbose) std::printf("  keys %s\n", keys.c_str());
       want += p.text;
       const auto t0 = std::chrono::steady_clock::now();
       got += keys.empty() ? std::string() : type_piece(keys);

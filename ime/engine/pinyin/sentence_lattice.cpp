@@ -32,6 +32,11 @@ constexpr int kInitialOnlyCost = 900;
 // A syllable without initial straight after another (xian as xi-an) is the
 // rarer reading; people type the separator when they mean it.
 constexpr int kInnerZeroInitialCost = 250;
+// The last letters read as the start of a longer syllable: the user is
+// still typing it.
+constexpr int kUnfinishedCost = 300;
+// The spelling table is a few kilobytes of short lines.
+constexpr std::size_t kSpellingTableScan = 8192;
 // A word the user wrote before (sentence memory) is much likelier than its
 // count in the essay says.
 constexpr int kMemoryBonus = 700;
@@ -66,6 +71,24 @@ std::uint16_t single_vowel(const char* table, char letter) {
   return 0;
 }
 
+// Calls f(initial code, final id) for each syllable of the spelling table
+// whose spelling begins with `typed` and is longer.
+template <typename F>
+void for_each_spelling_after(const char* table, std::string_view typed, F f) {
+  const char* p = table;
+  for (std::size_t i = 0; i < kSpellingTableScan && p[i] != '\0';) {
+    std::size_t end = i;
+    while (end < kSpellingTableScan && static_cast<unsigned char>(p[end]) >= 0x20) ++end;
+    const std::string_view line(p + i, end - i);
+    i = end + 1;
+    const std::size_t blank = line.find(' ');
+    if (blank == std::string_view::npos || blank <= typed.size() || line.compare(0, typed.size(), typed) != 0) continue;
+    std::size_t c = blank;
+    while (c < line.size() && line[c] == ' ') ++c;
+    if (c + 2 <= line.size()) f(line[c], line[c + 1]);
+  }
+}
+
 // The syllables that start at each key position.
 std::vector<std::vector<Syllable>> syllables_of(const LatticeInput& in) {
   const std::string_view keys = in.keys;
@@ -98,6 +121,19 @@ std::vector<std::vector<Syllable>> syllables_of(const LatticeInput& in) {
       int cost = final_id == kWildcard ? kInitialOnlyCost : 0;
       if (initial == 'o' && after_syllable) cost += kInnerZeroInitialCost;
       out[i].push_back({i + m, {initial, final_id}, cost});
+    }
+  }
+  // The last letters may be the start of a syllable still being typed
+  // (jish on the way to jishu): every syllable they begin stands for them.
+  if (!in.double_pinyin) {
+    const std::size_t n = keys.size();
+    for (std::size_t i = n > kLongestSpelling ? n - kLongestSpelling : 0; i < n; ++i) {
+      bool letters = true;
+      for (std::size_t k = i; k < n; ++k) letters = letters && is_letter(keys[k]);
+      if (!letters) continue;
+      for_each_spelling_after(in.syllable_table, keys.substr(i), [&](char initial, char final_id) {
+        out[i].push_back({n, {normalized_initial(initial), final_id}, kUnfinishedCost});
+      });
     }
   }
   // A separator belongs to the syllable before it, so that a word may span
@@ -180,6 +216,9 @@ constexpr std::size_t kNoEntry = static_cast<std::size_t>(-1);
 constexpr std::size_t kWordsPerReading = 4;
 // Partial sentences kept at each key position, one per last word.
 constexpr std::size_t kBeam = 8;
+// Words read past an unfinished last syllable: how many entries are looked
+// at for them (they stand in code order, so the first are a fair sample).
+constexpr std::size_t kPrefixScan = 256;
 
 struct Hypothesis {
   int cost;
@@ -238,9 +277,24 @@ ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& i
       const std::size_t depth = top.depth + 1;
       const int extra = top.extra + s.cost;
       if (s.code[1] == kWildcard) {
-        // An unfinished syllable is read as one character on its own.
+        // An unfinished syllable is read as one character on its own, or,
+        // when the user is still typing it (the last keys), as the last
+        // syllable of a word that begins with the syllables before it.
         const SentenceModel::Word* w = depth == 1 ? model.best_for_initial(s.code[0]) : nullptr;
         if (w) edges.push_back({s.to, kNoEntry, w->gb, w->cost + extra + kWordCost, 0});
+        if (depth > 1 && s.to == n) {
+          const std::string prefix = codes + s.code[0];
+          const SentenceModel::Range r = model.find(prefix);
+          std::size_t taken = 0;
+          for (std::size_t k = r.first; k < model.size() && k < r.first + kPrefixScan && taken < kWordsPerReading; ++k) {
+            const std::string_view c = model.codes(k);
+            if (c.compare(0, prefix.size(), prefix) != 0) break;
+            if (c.size() != prefix.size() + 1) continue;
+            const SentenceModel::Word pw = model.word(k);
+            edges.push_back({s.to, k, pw.gb, pw.cost + extra + kWordCost, static_cast<int>(depth - 1)});
+            ++taken;
+          }
+        }
         continue;
       }
       codes.append(s.code, 2);

@@ -42,6 +42,8 @@ class SentenceModel {
   };
   Range find(std::string_view codes) const;
   Word word(std::size_t index) const;
+  // The syllable codes of entry `index`.
+  std::string_view codes(std::size_t index) const { return codes_of(index); }
   // The likeliest single character whose reading has this initial code.
   const Word* best_for_initial(char initial) const;
   // How much likelier (negative) or rarer the word of entry `second` is
