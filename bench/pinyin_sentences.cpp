@@ -204,7 +204,6 @@ void run(const std::vector<Sentence>& sentences, int layout, bool verbose) {
         keys = keys_for(block.get(), codes, p, dp);
       }
       if (keys.empty()) typable = false;
-      if (verbose) std::printf("  keys %s\n", keys.c_str());
       want += p.text;
       const auto t0 = std::chrono::steady_clock::now();
       got += keys.empty() ? std::string() : type_piece(keys);
@@ -243,5 +242,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (int layout : layouts) run(sentences, layout, verbose);
+  // The whole engine with its data block and the mapped sentence model.
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0 || line.rfind("VmRSS:", 0) == 0) std::printf("%s\n", line.c_str());
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "common/common.h"
 #include "ime/engine/candidate_list.h"
 #include "ime/engine/composition.h"
+#include "ime/engine/work_after_reply.h"
 #include "ime/engine/digits/digit_input.h"
 #include "ime/engine/freeform/freeform.h"
 #include "ime/engine/shared_state.h"
@@ -25,6 +26,7 @@
 #include "ime/engine/pinyin/pinyin_state.h"
 #include "ime/engine/pinyin/pyjm.h"
 #include "ime/engine/pinyin/search_passes.h"
+#include "ime/engine/pinyin/sentence_model.h"
 #include "ime/engine/pinyin/single_characters.h"
 #include "ime/engine/pinyin/syllable_codes.h"
 
@@ -260,6 +262,9 @@ int take_key(char* data, LMMEM* lmmem, std::uint16_t key, PinyinSearch& left, ch
     pyouthz[0] = '\0';
     zlxc.clear();
     longest_pinyin_phrase = 0;
+    // The sentence model is mapped and checked once, after this first key's
+    // reply is out rather than inside a later key.
+    leave_after_reply([](char*) { SentenceModel::shared(); });
   }
 
   int result = 0;
