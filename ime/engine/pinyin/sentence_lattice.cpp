@@ -48,6 +48,7 @@ struct Syllable {
   std::size_t to;     // key position after it
   char code[2];       // initial code ('o' for none), final id or '?'
   int cost;           // extra cost of reading the keys so
+  bool whole = true;  // typed to its end (not an initial or a start alone)
 };
 
 char normalized_initial(char c) { return c == 'a' || c == 'e' ? 'o' : c; }
@@ -132,7 +133,7 @@ std::vector<std::vector<Syllable>> syllables_of(const LatticeInput& in) {
       for (std::size_t k = i; k < n; ++k) letters = letters && is_letter(keys[k]);
       if (!letters) continue;
       for_each_spelling_after(in.syllable_table, keys.substr(i), [&](char initial, char final_id) {
-        out[i].push_back({n, {normalized_initial(initial), final_id}, kUnfinishedCost});
+        out[i].push_back({n, {normalized_initial(initial), final_id}, kUnfinishedCost, false});
       });
     }
   }
@@ -262,9 +263,10 @@ ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& i
       std::size_t at;
       std::size_t depth;
       int extra;
+      int whole;         // syllables typed to their end so far
       std::size_t next;  // index into syllables[at]
     };
-    std::vector<Item> stack{{start, 0, 0, 0}};
+    std::vector<Item> stack{{start, 0, 0, 0, 0}};
     codes.clear();
     while (!stack.empty()) {
       Item& top = stack.back();
@@ -276,6 +278,7 @@ ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& i
       const Syllable s = syllables[top.at][top.next++];
       const std::size_t depth = top.depth + 1;
       const int extra = top.extra + s.cost;
+      const int whole = top.whole + (s.whole ? 1 : 0);
       if (s.code[1] == kWildcard) {
         // An unfinished syllable is read as one character on its own, or,
         // when the user is still typing it (the last keys), as the last
@@ -291,7 +294,7 @@ ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& i
             if (c.compare(0, prefix.size(), prefix) != 0) break;
             if (c.size() != prefix.size() + 1) continue;
             const SentenceModel::Word pw = model.word(k);
-            edges.push_back({s.to, k, pw.gb, pw.cost + extra + kWordCost, static_cast<int>(depth - 1)});
+            edges.push_back({s.to, k, pw.gb, pw.cost + extra + kWordCost, top.whole});
             ++taken;
           }
         }
@@ -304,10 +307,10 @@ ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& i
         int c = w.cost;
         if (memory && w.gb.size() >= 4 && memory->count(pack(w.gb.substr(0, std::min<std::size_t>(w.gb.size(), 8)))))
           c = std::max(0, c - kMemoryBonus);
-        edges.push_back({s.to, k, w.gb, c + extra + kWordCost, static_cast<int>(depth)});
+        edges.push_back({s.to, k, w.gb, c + extra + kWordCost, whole});
       }
       if (r.extends && s.to < n) {
-        stack.push_back({s.to, depth, extra, 0});
+        stack.push_back({s.to, depth, extra, whole, 0});
       } else {
         codes.resize(codes.size() - kCodeBytes);
       }

@@ -117,10 +117,10 @@ const char kFreeFormKeys[] =
     "lnwfw{Esc}";
 
 const WalkCase kCases[] = {
-    {"Pinyin, region as loaded", false, Fill::kAsLoaded, kPinyinKeys, 924252045817018619ull},
-    {"Pinyin, full memory", false, Fill::kFullMemory, kPinyinKeys, 13470150431788658907ull},
-    {"Pinyin, sparse region", false, Fill::kSparse, kPinyinKeys, 12769671283818366806ull},
-    {"Pinyin, characters at the edges", false, Fill::kEdges, kPinyinKeys, 17900570510403996379ull},
+    {"Pinyin, region as loaded", false, Fill::kAsLoaded, kPinyinKeys, 4820588224146776958ull},
+    {"Pinyin, full memory", false, Fill::kFullMemory, kPinyinKeys, 1527546271144058078ull},
+    {"Pinyin, sparse region", false, Fill::kSparse, kPinyinKeys, 16028397366433435351ull},
+    {"Pinyin, characters at the edges", false, Fill::kEdges, kPinyinKeys, 10645061097703621232ull},
     {"free form, region as loaded", true, Fill::kAsLoaded, kFreeFormKeys, 15517645554018931701ull},
     {"free form, full memory", true, Fill::kFullMemory, kFreeFormKeys, 15757802811761427313ull},
     {"free form, sparse region", true, Fill::kSparse, kFreeFormKeys, 5792844419004777396ull},
