@@ -40,6 +40,8 @@ const DriverCase kDriver[] = {
     {"'.' with one key held is dropped", "n.", "", "n"},
     {"',' without more prediction still stops the keys", "zhongguo,x", "", "zhongguo", "中国"},
     {"',' then '.' commits the sentence", "zhongguo,x.", "中国", ""},
+    {"',' then BackSpace: letters count again", "zhongguo,{BS}ren", "", "zhongguren"},
+    {"'/' after a composed sentence keeps it", "woaizhongguo/", "", "woaizhongguo/", "我爱中国"},
     {"BackSpace takes the last key", "nihaoo{BS}", "", "nihao", "你好"},
     {"BackSpace to nothing ends the composition", "ni{BS}{BS}", "", ""},
     {"Esc drops the keys", "nihao{Esc}", "", ""},
@@ -137,6 +139,17 @@ TEST_F(PinyinTyping, MoreThanTwentySixKeysOfInitialsReadEachInitialAsACharacter)
   ASSERT_EQ(list.size(), 1u) << "only the sentence of all the keys";
   EXPECT_EQ(list[0].rfind("中国", 0), 0u) << list[0];
   EXPECT_EQ(list[0].size(), 3u * (2 + 21)) << "one character for each initial: " << list[0];
+}
+
+TEST_F(PinyinTyping, BackSpacePastTheFilterShowsTheListOfTheKeysHeld) {
+  type("nihao");
+  const auto normal = candidates();
+  type("{Esc}");
+  type("nihao/u");
+  ASSERT_NE(candidates(), normal);
+  type("{BS}{BS}");
+  EXPECT_EQ(keys(), "nihao");
+  EXPECT_EQ(candidates(), normal) << "at once, not from the next key on";
 }
 
 TEST_F(PinyinTyping, BackSpaceAtTheCaretRemovesTheKeyBeforeIt) {
