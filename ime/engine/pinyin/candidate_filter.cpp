@@ -182,7 +182,11 @@ void pyhzczqpp(char* data) {
   std::size_t end = 0;
   int n = 0;
   CandidateItem item;
-  while (n < pydzczout && next_candidate_item(all, offset, item)) {
+  // After a composed sentence the dictionary pass counted nothing; the
+  // phrase candidates shown first (the sentence and the phrases of its first
+  // syllables) are what the filter then works on, not an empty list.
+  const int kept = pydzczout > 0 || yjsoms != 1 ? pydzczout : pyczzs0;
+  while (n < kept && next_candidate_item(all, offset, item)) {
     end = item.end;
     ++n;
   }

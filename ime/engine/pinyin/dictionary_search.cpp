@@ -6,11 +6,13 @@
 #include "common/datablock.h"
 #include "common/encoding.h"
 #include "common/gbindex.h"
+#include "common/settings.h"
 #include "ime/engine/candidate_list.h"
 #include "ime/engine/composition.h"
 #include "ime/engine/shared_state.h"
 #include "ime/engine/pinyin/candidate_insert.h"
 #include "ime/engine/pinyin/dictionary_index.h"
+#include "ime/engine/pinyin/double_pinyin_parser.h"
 #include "ime/engine/pinyin/fuzzy_match.h"
 #include "ime/engine/pinyin/phrase_grade.h"
 #include "ime/engine/pinyin/pinyin_state.h"
@@ -372,7 +374,7 @@ int lmpyqpy2(PYINBUF& alternative, int mode, char* block) {
   if (code_len % 2 == 1) ++code_len;
   inkey1 = std::min<int>(code_len, static_cast<int>(length));
   spczcd = alternative.syllable_count;
-  if (spczcd >= 5 && spczcd < lumo.key_count) return 0;
+  if (spczcd >= 5 && spczcd < lumo.key_count && !(szsj1.double_pinyin == 1 && in_whole_syllables(alternative))) return 0;
   if (spczcd <= 1) {
     if (spczcd == 0) return 0;
     const int listed = pydzk(block, &lmmem0, 0, nullptr);

@@ -91,13 +91,15 @@ void next_key(PYINBUF* records, char k, int n, char final_id, int limit) {
   }
 }
 
-// Readings of more than four syllables that are not all initials go; so do
-// readings that use ';' as an initial.
+// Readings of more than four syllables that mix initials and whole
+// syllables go (they multiply with every key and mean little); the reading
+// in whole syllables stays, so a long word can still be typed. Readings
+// that use ';' as an initial go too.
 void prune(PYINBUF* records, int n) {
   int kept = 0;
   for (int i = 0; i < sppys; ++i) {
     PYINBUF& a = records[i];
-    if (a.syllable_count > 4 && a.syllable_count < n) mark_removed(a);
+    if (a.syllable_count > 4 && a.syllable_count < n && !in_whole_syllables(a)) mark_removed(a);
     if (marked_removed(a)) continue;
     if (kept != i) records[kept] = a;
     ++kept;
@@ -106,6 +108,16 @@ void prune(PYINBUF* records, int n) {
 }
 
 }  // namespace
+
+bool in_whole_syllables(const PYINBUF& a) {
+  const std::size_t length = code_length(a);
+  if (length < 2) return false;
+  // Every syllable but the last has its final; the last may be pending.
+  const std::size_t last = (length - 1) / 2 * 2;
+  for (std::size_t i = 0; i < last; i += 2)
+    if (a.codes[i + 1] == kWildcard || a.codes[i + 1] == '\0') return false;
+  return true;
+}
 
 void addspkey_sp(PYINBUF* records, const char* keys, int n, int mode, char* block, PYINBUF* main_records) {
   if (!records || !keys || n < 2) return;

@@ -10,3 +10,8 @@
 void addspkey_sp(PYINBUF* records, const char* keys, int n, int mode, char* block, PYINBUF* main_records);
 // Undoes the keys beyond n (n = the key count after a deletion).
 void spykey1_sp(const char* keys, int n, PYINBUF* records);
+
+// Whether the alternative reads every key pair as a whole syllable (the last
+// syllable may still wait for its second key): the reading a double-Pinyin
+// user means when typing on, which stays searchable however long it gets.
+bool in_whole_syllables(const PYINBUF& alternative);

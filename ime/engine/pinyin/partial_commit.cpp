@@ -16,6 +16,7 @@
 #include "ime/engine/pinyin/pinyin_state.h"
 #include "ime/engine/pinyin/pyjm.h"
 #include "ime/engine/pinyin/search_passes.h"
+#include "ime/engine/pinyin/sentence_lattice.h"
 #include "ime/engine/pinyin/syllable_codes.h"
 
 namespace {
@@ -146,6 +147,8 @@ int getouthzbmkey(const char* text, char* data, PYINBUF* pyinbuf, char* pyinback
   int p = held;
   if (xghbh != 0 || (held > 0 && lumo.keys[held - 1] == '?')) {
     xghbh = 0;
+  } else if (is_composed_sentence(std::string_view(text, strnlen(text, kWorkPhraseSize)))) {
+    p = held;
   } else if (!in_double_pinyin()) {
     if (has_gb_character(text)) p = getpyxzoutpy(text, data, key);
   } else {

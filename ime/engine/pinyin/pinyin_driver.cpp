@@ -8,6 +8,7 @@
 #include "common/common.h"
 #include "ime/engine/candidate_list.h"
 #include "ime/engine/composition.h"
+#include "ime/engine/work_after_reply.h"
 #include "ime/engine/digits/digit_input.h"
 #include "ime/engine/freeform/freeform.h"
 #include "ime/engine/shared_state.h"
@@ -25,6 +26,7 @@
 #include "ime/engine/pinyin/pinyin_state.h"
 #include "ime/engine/pinyin/pyjm.h"
 #include "ime/engine/pinyin/search_passes.h"
+#include "ime/engine/pinyin/sentence_model.h"
 #include "ime/engine/pinyin/single_characters.h"
 #include "ime/engine/pinyin/syllable_codes.h"
 
@@ -105,6 +107,11 @@ bool prediction_key(std::uint16_t key, int& result, Stored& stored) {
 // when the key is answered without a search.
 Stored consider_key(char* data, LMMEM* lmmem, std::uint16_t& key, int& result) {
   const int count = held();
+  // A deletion may have taken the '/' or the lengthened prediction away:
+  // the filter ends at once (the search below runs for the keys held, not
+  // the filtered list of the longer string), and letters count again.
+  if (xghbh != 0 && (xghbh >= count || lumo.keys[xghbh] != kFilter)) xghbh = 0;
+  if (back1 != 0) kdh3 = 0;
   if (count > kMaxHeldKeys || inkey1 > kMaxCodeString || back1 != 0) return Stored::kDropped;
   if (key == ';' && count > 0) {
     if (!in_double_pinyin()) {
@@ -255,6 +262,9 @@ int take_key(char* data, LMMEM* lmmem, std::uint16_t key, PinyinSearch& left, ch
     pyouthz[0] = '\0';
     zlxc.clear();
     longest_pinyin_phrase = 0;
+    // The sentence model is mapped and checked once, after this first key's
+    // reply is out rather than inside a later key.
+    leave_after_reply([](char*) { SentenceModel::shared(); });
   }
 
   int result = 0;

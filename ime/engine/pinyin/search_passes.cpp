@@ -21,7 +21,7 @@
 #include "ime/engine/pinyin/pinyin_state.h"
 #include "ime/engine/pinyin/pyjm.h"
 #include "ime/engine/pinyin/single_characters.h"
-#include "ime/engine/pinyin/syllable_sentence.h"
+#include "ime/engine/pinyin/sentence_lattice.h"
 
 std::int32_t pycz23bz = 0;
 std::uint8_t zdyoutbz = 0;
@@ -132,6 +132,14 @@ int symbol_names(char* data, int& e) {
   return m;
 }
 
+// The sentence for keys that no phrase covers whole, unless no syllable of
+// it has its final typed: initials alone ("zggcd") are composed key by key.
+std::string composed_sentence(char* data) {
+  if (fywbbz == 1) return {};
+  ComposedSentence s = compose_best_sentence(data);
+  return s.whole_syllables > 0 ? std::move(s.gb) : std::string();
+}
+
 int search_best_phrase(char* data) {
   lumo.out_text[0] = '\0';
   qpyczdj0 = 0;
@@ -149,9 +157,17 @@ int passes(char* data, PYINBUF* pyinbuf) {
   }
   if (lumo.key_count > kMaxSearchedKeys) {
     // Candidates of fewer keys must not stay behind: '.' would commit the
-    // prediction made from them.
+    // prediction made from them. A clause of whole syllables still gets its
+    // sentence: seven syllables of full Pinyin often take more keys than the
+    // searches take.
     clear_candidates();
-    return 0;
+    const std::string sentence = composed_sentence(data);
+    if (sentence.empty() || pyczaddout(hzcbuf, sentence.c_str(), kSyllableSentencePriority, 1) <= 0) return 0;
+    yjsoms = 1;
+    syyjbz = 0;
+    pydzczout = 0;
+    pyczzs0 = 1;
+    return 1;
   }
   pydzczout = 0;
   if (held <= 2) {
@@ -196,14 +212,14 @@ int passes(char* data, PYINBUF* pyinbuf) {
   pydzczout = b;
   pyczzs0 += b;
   if (b == 0 && pyczzs0 > 0) b = pyczzs0;
-  const std::string syllable_sentence = b == 0 && sppys > 0 ? compose_from_syllables(data, pyinbuf[0]) : std::string();
-  if (!syllable_sentence.empty()) {
-    // Full syllables typed: the sentence follows the greedy parse and goes
+  const std::string sentence = b == 0 ? composed_sentence(data) : std::string();
+  if (!sentence.empty()) {
+    // Whole syllables typed: the likeliest reading of all the keys goes
     // first; the phrases of the first syllables stay behind it. Choosing
     // one commits the syllables it covers, as for any phrase.
     yjsoms = 1;
     syyjbz = 0;
-    if (pyczaddout(hzcbuf, syllable_sentence.c_str(), kSyllableSentencePriority, 1) > 0) ++d;
+    if (pyczaddout(hzcbuf, sentence.c_str(), kSyllableSentencePriority, 1) > 0) ++d;
     pyczzs0 = 1;
   } else if (b == 0) {
     // Nothing complete in the dictionaries: sentence composition. When it

@@ -117,10 +117,10 @@ const char kFreeFormKeys[] =
     "lnwfw{Esc}";
 
 const WalkCase kCases[] = {
-    {"Pinyin, region as loaded", false, Fill::kAsLoaded, kPinyinKeys, 924252045817018619ull},
-    {"Pinyin, full memory", false, Fill::kFullMemory, kPinyinKeys, 14666502070868974480ull},
-    {"Pinyin, sparse region", false, Fill::kSparse, kPinyinKeys, 7736485408963890654ull},
-    {"Pinyin, characters at the edges", false, Fill::kEdges, kPinyinKeys, 4901374774036407284ull},
+    {"Pinyin, region as loaded", false, Fill::kAsLoaded, kPinyinKeys, 4820588224146776958ull},
+    {"Pinyin, full memory", false, Fill::kFullMemory, kPinyinKeys, 1527546271144058078ull},
+    {"Pinyin, sparse region", false, Fill::kSparse, kPinyinKeys, 16028397366433435351ull},
+    {"Pinyin, characters at the edges", false, Fill::kEdges, kPinyinKeys, 10645061097703621232ull},
     {"free form, region as loaded", true, Fill::kAsLoaded, kFreeFormKeys, 15517645554018931701ull},
     {"free form, full memory", true, Fill::kFullMemory, kFreeFormKeys, 13628121762114149167ull},
     {"free form, sparse region", true, Fill::kSparse, kFreeFormKeys, 11589284634185366986ull},

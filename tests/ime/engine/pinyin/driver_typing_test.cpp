@@ -40,6 +40,8 @@ const DriverCase kDriver[] = {
     {"'.' with one key held is dropped", "n.", "", "n"},
     {"',' without more prediction still stops the keys", "zhongguo,x", "", "zhongguo", "中国"},
     {"',' then '.' commits the sentence", "zhongguo,x.", "中国", ""},
+    {"',' then BackSpace: letters count again", "zhongguo,{BS}ren", "", "zhongguren"},
+    {"'/' after a composed sentence keeps it", "woaizhongguo/", "", "woaizhongguo/", "我爱中国"},
     {"BackSpace takes the last key", "nihaoo{BS}", "", "nihao", "你好"},
     {"BackSpace to nothing ends the composition", "ni{BS}{BS}", "", ""},
     {"Esc drops the keys", "nihao{Esc}", "", ""},
@@ -64,7 +66,7 @@ const DriverCase kDriver[] = {
     {"nineteen keys and '.'", "jintiantianqihenhao.", "今天天气很好", ""},
     {"twenty keys", "xianzaikaishishangke{Space}", "现在开始上课", ""},
     {"a sentence still being typed ends in what its last keys read",
-     "womenshiz", "", "womenshiz", "我们实在"},
+     "womenshiz", "", "womenshiz", "我们始终"},
     {"the phrase of the first syllables commits them; the rest composes", "woaizhongguo2", "我爱", "zhongguo",
      "中国"},
     {"after it the rest commits in turn", "woaizhongguo2{Space}", "我爱中国", ""},
@@ -114,16 +116,40 @@ TEST_F(PinyinTyping, TheFortySecondKeyIsDropped) {
   EXPECT_EQ(keys(), many.substr(0, 41));
 }
 
-TEST_F(PinyinTyping, MoreThanTwentySixKeysLeaveNoCandidateForTheStopKey) {
+TEST_F(PinyinTyping, MoreThanTwentySixKeysGiveOnlyTheSentenceOfAllKeys) {
   type("zhongguo");
   ASSERT_EQ(first(), "中国");
-  // Typed on to 27 keys the candidates of the shorter keys must not stay
-  // behind, or '.' would commit a prediction made from them.
+  // Typed on to 29 keys the candidates of the shorter keys must not stay
+  // behind, or '.' would commit a prediction made from them; the searches
+  // stop at 26 keys, and the sentence of all the keys is the one candidate.
   type("renmingongheguozhongg");
   ASSERT_EQ(lumo.key_count, 29);
-  EXPECT_TRUE(candidates().empty());
-  EXPECT_EQ(type("."), "");
-  EXPECT_EQ(lumo.key_count, 29);
+  const auto list = candidates();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].rfind("中国人民共和国", 0), 0u) << list[0];
+  EXPECT_EQ(type("{Space}"), list[0]);
+  EXPECT_EQ(lumo.key_count, 0);
+}
+
+TEST_F(PinyinTyping, MoreThanTwentySixKeysOfInitialsReadEachInitialAsACharacter) {
+  type("zhongguo");
+  type("zzzzzzzzzzzzzzzzzzzzz");
+  ASSERT_EQ(lumo.key_count, 29);
+  const auto list = candidates();
+  ASSERT_EQ(list.size(), 1u) << "only the sentence of all the keys";
+  EXPECT_EQ(list[0].rfind("中国", 0), 0u) << list[0];
+  EXPECT_EQ(list[0].size(), 3u * (2 + 21)) << "one character for each initial: " << list[0];
+}
+
+TEST_F(PinyinTyping, BackSpacePastTheFilterShowsTheListOfTheKeysHeld) {
+  type("nihao");
+  const auto normal = candidates();
+  type("{Esc}");
+  type("nihao/u");
+  ASSERT_NE(candidates(), normal);
+  type("{BS}{BS}");
+  EXPECT_EQ(keys(), "nihao");
+  EXPECT_EQ(candidates(), normal) << "at once, not from the next key on";
 }
 
 TEST_F(PinyinTyping, BackSpaceAtTheCaretRemovesTheKeyBeforeIt) {

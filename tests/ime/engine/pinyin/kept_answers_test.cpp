@@ -1,6 +1,6 @@
 // The Pinyin search keeps answers between keys (which characters read as a
-// typed code, the dictionary's entries by first character, the first
-// character of a lone syllable in a composed sentence): a change of the
+// typed code, the dictionary's entries by first character, the words of the
+// sentence memory that the composed sentence favours): a change of the
 // settings or of the learned characters between two keys must show in the
 // very next search, and changing it back must give the first list again.
 #include "ime/engine/pinyin/pinyin_driver_fixture.h"
@@ -20,8 +20,8 @@ struct SettingCase {
 
 class KeptAnswers : public PinyinTyping {
  protected:
-  // Composed along its syllables, the last one standing alone.
-  static constexpr const char* kSentence = "woaizhongguoxian";
+  // A clause that no phrase covers: a composed sentence.
+  static constexpr const char* kSentence = "tamenkenenghuilai";
   static std::vector<std::string> typed(const char* keys) {
     lumokey(0xFF1B);
     type(keys);
@@ -67,36 +67,28 @@ TEST_F(KeptAnswers, SwitchingToDoublePinyinAndBackGivesEachModesList) {
   EXPECT_EQ(typed("nihao"), full);
 }
 
-// Learning writes a syllable's recent character in place, without a write
-// of the tables: the next sentence must begin that syllable with it.
-TEST_F(KeptAnswers, ARecentCharacterWrittenInPlaceShowsInTheNextSentence) {
-  const std::vector<std::string> alone = typed("xian");
-  ASSERT_GE(alone.size(), 2u);
-  const std::string usual = alone[0];
-  const std::string recent = alone[1];
+// The sentence memory is written in place as the user commits: the words
+// kept from it must change with it for the very next sentence.
+TEST_F(KeptAnswers, SentenceMemoryWrittenInPlaceShowsInTheNextSentence) {
   const std::vector<std::string> before = typed(kSentence);
   ASSERT_FALSE(before.empty());
-  ASSERT_EQ(before[0].substr(before[0].size() - usual.size()), usual) << before[0];
+  ASSERT_EQ(before[0], "他们可能回来");
   std::vector<char> saved;
   {
     DataBlockLock block(kCallerKeyEntry);
     ASSERT_TRUE(block);
-    const std::string gb = utf8_to_gb(recent);
-    pycode1(gb_code(static_cast<unsigned char>(gb[0]), static_cast<unsigned char>(gb[1])), reading_table(block.get()));
-    char* record = block.get() + lmmem0.hzbs_off + kSyllableMruAt;
-    saved.assign(record, record + kSyllableMruRecordSize);
-    record[0] = pybm1[0];
-    record[1] = pybm1[1];
-    std::memcpy(record + 2, gb.data(), 2);
-    record[4] = record[5] = 0;
+    char* memory = block.get() + lmmem0.sentmem_off;
+    const std::string gb = utf8_to_gb("他说明天会来。");
+    saved.assign(memory, memory + gb.size() + 1);
+    std::memcpy(memory, gb.c_str(), gb.size() + 1);
   }
   const std::vector<std::string> after = typed(kSentence);
   ASSERT_FALSE(after.empty());
-  EXPECT_EQ(after[0], before[0].substr(0, before[0].size() - usual.size()) + recent);
+  EXPECT_EQ(after[0], "他们可能会来");
   {
     DataBlockLock block(kCallerKeyEntry);
     ASSERT_TRUE(block);
-    std::memcpy(block.get() + lmmem0.hzbs_off + kSyllableMruAt, saved.data(), saved.size());
+    std::memcpy(block.get() + lmmem0.sentmem_off, saved.data(), saved.size());
   }
   EXPECT_EQ(typed(kSentence), before) << "not the first list once written back";
 }

@@ -63,13 +63,21 @@ TEST_F(PinyinParser, DoublePinyinKeepsEveryOpenReading) {
   EXPECT_TRUE(alternatives().empty()) << "';' as second key makes no two-initials reading";
 }
 
-TEST_F(PinyinParser, DoublePinyinPrunesLongReadingsWithSyllables) {
+TEST_F(PinyinParser, DoublePinyinPrunesLongReadingsThatMixInitialsAndSyllables) {
   double_pinyin(1);
   parse("nihdnihdni");  // five syllables typed as pairs
+  bool whole = false;
   for (int i = 0; i < sppys; ++i) {
     const PYINBUF& r = records()[i];
-    EXPECT_TRUE(r.syllable_count <= 4 || r.syllable_count == 10) << r.codes;
+    const std::string codes = r.codes;
+    // Long readings stay only in whole syllables (the last may wait for its
+    // final) or in initials alone.
+    bool pending_inside = false;
+    for (std::size_t k = 1; k + 2 < codes.size(); k += 2) pending_inside = pending_inside || codes[k] == '?';
+    EXPECT_TRUE(r.syllable_count <= 4 || r.syllable_count == 10 || !pending_inside) << codes;
+    whole = whole || (r.syllable_count == 5 && !pending_inside && codes.back() != '?');
   }
+  EXPECT_TRUE(whole) << "the reading in five whole syllables stays, so a long word can be typed";
   EXPECT_EQ(std::string(records()[sppys - 1].codes), "n?i?h?d?n?i?h?d?n?i?") << "all initials stay";
 }
 

@@ -1,0 +1,382 @@
+#include "ime/engine/pinyin/sentence_lattice.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <unordered_set>
+#include <vector>
+
+#include "common/common.h"
+#include "common/datablock.h"
+#include "common/settings.h"
+#include "ime/engine/composition.h"
+#include "ime/engine/pinyin/bytes_digest.h"
+#include "ime/engine/pinyin/full_pinyin_parser.h"
+#include "ime/engine/pinyin/pinyin_state.h"
+#include "ime/engine/pinyin/sentence_model.h"
+#include "ime/engine/pinyin/sentence_model_format.h"
+#include "ime/engine/pinyin/syllable_codes.h"
+
+namespace {
+
+constexpr std::size_t kCodeBytes = 2;
+constexpr std::size_t kLongestSpelling = 6;
+// The composed text stays within what a candidate and a commit can hold.
+constexpr std::size_t kSentenceBytes = 52;
+constexpr std::size_t kMaxKeys = 40;
+// Costs are in centinats (100 × -ln p). A key read as an initial alone
+// stands for a syllable the user has not finished; it is taken only where
+// no whole syllable fits.
+constexpr int kInitialOnlyCost = 900;
+// A syllable without initial straight after another (xian as xi-an) is the
+// rarer reading; people type the separator when they mean it.
+constexpr int kInnerZeroInitialCost = 250;
+// The last letters read as the start of a longer syllable: the user is
+// still typing it.
+constexpr int kUnfinishedCost = 300;
+// The spelling table is a few kilobytes of short lines.
+constexpr std::size_t kSpellingTableScan = 8192;
+// A word the user wrote before (sentence memory) is much likelier than its
+// count in the essay says.
+constexpr int kMemoryBonus = 700;
+// Every word costs this on top: people type in words, and of two readings
+// that the counts rate alike the one in fewer, longer words is meant.
+constexpr int kWordCost = 150;
+
+struct Syllable {
+  std::size_t to;     // key position after it
+  char code[2];       // initial code ('o' for none), final id or '?'
+  int cost;           // extra cost of reading the keys so
+  bool whole = true;  // typed to its end (not an initial or a start alone)
+};
+
+char normalized_initial(char c) { return c == 'a' || c == 'e' ? 'o' : c; }
+bool is_letter(char c) { return c >= 'a' && c <= 'z'; }
+
+// The code of a one-letter syllable (a, e, o) from the spelling table,
+// which the parser's own lookup leaves to initials.
+std::uint16_t single_vowel(const char* table, char letter) {
+  const char* p = table;
+  // The table is short text lines; a lone vowel stands among the first.
+  for (std::size_t i = 0; i < 8192 && p[i] != '\0'; ++i) {
+    const bool line_start = i == 0 || static_cast<unsigned char>(p[i - 1]) < 0x20;
+    if (line_start && p[i] == letter && p[i + 1] == ' ') {
+      std::size_t c = i + 1;
+      while (p[c] == ' ') ++c;
+      if (is_letter(p[c]) && p[c + 1] > ' ')
+        return static_cast<std::uint16_t>(static_cast<unsigned char>(p[c]) | static_cast<unsigned char>(p[c + 1]) << 8);
+      return 0;
+    }
+  }
+  return 0;
+}
+
+// Calls f(initial code, final id) for each syllable of the spelling table
+// whose spelling begins with `typed` and is longer.
+template <typename F>
+void for_each_spelling_after(const char* table, std::string_view typed, F f) {
+  const char* p = table;
+  for (std::size_t i = 0; i < kSpellingTableScan && p[i] != '\0';) {
+    std::size_t end = i;
+    while (end < kSpellingTableScan && static_cast<unsigned char>(p[end]) >= 0x20) ++end;
+    const std::string_view line(p + i, end - i);
+    i = end + 1;
+    const std::size_t blank = line.find(' ');
+    if (blank == std::string_view::npos || blank <= typed.size() || line.compare(0, typed.size(), typed) != 0) continue;
+    std::size_t c = blank;
+    while (c < line.size() && line[c] == ' ') ++c;
+    if (c + 2 <= line.size()) f(line[c], line[c + 1]);
+  }
+}
+
+// The syllables that start at each key position.
+std::vector<std::vector<Syllable>> syllables_of(const LatticeInput& in) {
+  const std::string_view keys = in.keys;
+  std::vector<std::vector<Syllable>> out(keys.size() + 1);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (!is_letter(keys[i]) && !(in.double_pinyin && keys[i] == ';')) continue;
+    if (in.double_pinyin) {
+      if (i + 1 < keys.size()) {
+        const char f = getspym_sp(keys[i], keys[i + 1], in.scheme);
+        if (f != 0) out[i].push_back({i + 2, {normalized_initial(keys[i]), f}, 0});
+        // A zero-initial key of the layout stands for its vowel: the
+        // syllable is that vowel with the final of the second key.
+        const char vowel = in.zero_initial_keys && in.block ? getspysm(in.block, keys[i], 1) : 0;
+        const char zf = vowel ? getspym_sp(vowel, keys[i + 1], in.scheme) : 0;
+        if (zf != 0) out[i].push_back({i + 2, {'o', zf}, 0});
+      }
+      if (is_letter(keys[i])) out[i].push_back({i + 1, {normalized_initial(keys[i]), kWildcard}, kInitialOnlyCost});
+      continue;
+    }
+    const bool after_syllable = i > 0 && is_letter(keys[i - 1]);
+    for (std::size_t m = 1; m <= kLongestSpelling && i + m <= keys.size(); ++m) {
+      if (!is_letter(keys[i + m - 1])) break;
+      std::uint16_t code = qpymbzh(in.syllable_table, keys.data() + i, static_cast<int>(m));
+      if (m == 1 && (keys[i] == 'a' || keys[i] == 'e' || keys[i] == 'o')) {
+        if (const std::uint16_t vowel = single_vowel(in.syllable_table, keys[i])) code = vowel;
+      }
+      if (code == 0) continue;
+      const char initial = normalized_initial(static_cast<char>(code & 0xFF));
+      const char final_id = static_cast<char>(code >> 8);
+      int cost = final_id == kWildcard ? kInitialOnlyCost : 0;
+      if (initial == 'o' && after_syllable) cost += kInnerZeroInitialCost;
+      out[i].push_back({i + m, {initial, final_id}, cost});
+    }
+  }
+  // The last letters may be the start of a syllable still being typed
+  // (jish on the way to jishu): every syllable they begin stands for them.
+  if (!in.double_pinyin) {
+    const std::size_t n = keys.size();
+    for (std::size_t i = n > kLongestSpelling ? n - kLongestSpelling : 0; i < n; ++i) {
+      bool letters = true;
+      for (std::size_t k = i; k < n; ++k) letters = letters && is_letter(keys[k]);
+      if (!letters) continue;
+      for_each_spelling_after(in.syllable_table, keys.substr(i), [&](char initial, char final_id) {
+        out[i].push_back({n, {normalized_initial(initial), final_id}, kUnfinishedCost, false});
+      });
+    }
+  }
+  // A separator belongs to the syllable before it, so that a word may span
+  // it (xi'an is one word, 西安).
+  for (auto& from : out)
+    for (Syllable& s : from)
+      while (s.to < keys.size() && keys[s.to] == '\'') ++s.to;
+  return out;
+}
+
+// Two to four GB characters packed into one number, for the set of what the
+// sentence memory holds.
+std::uint64_t pack(std::string_view gb) {
+  std::uint64_t v = 0;
+  for (unsigned char b : gb) v = v << 8 | b;
+  return v << 3 | (gb.size() / 2);
+}
+
+bool is_gb_char(const char* p) { return static_cast<unsigned char>(p[0]) > 0x80 && static_cast<unsigned char>(p[1]) > 0x3F; }
+
+// Every run of two to four characters of the memory text, rebuilt only
+// when the text changed.
+class MemoryWords {
+ public:
+  const std::unordered_set<std::uint64_t>& of(std::string_view text) {
+    const std::uint64_t digest = bytes_digest(text.data(), text.size());
+    if (digest == digest_ && built_) return words_;
+    words_.clear();
+    for (std::size_t i = 0; i + 1 < text.size();) {
+      if (!is_gb_char(text.data() + i)) {
+        ++i;
+        continue;
+      }
+      for (std::size_t chars = 2; chars <= 4; ++chars) {
+        const std::size_t end = i + 2 * chars;
+        if (end > text.size()) break;
+        bool whole = true;
+        for (std::size_t k = i; k < end; k += 2) whole = whole && is_gb_char(text.data() + k);
+        if (!whole) break;
+        words_.insert(pack(text.substr(i, 2 * chars)));
+      }
+      i += 2;
+    }
+    digest_ = digest;
+    built_ = true;
+    return words_;
+  }
+
+ private:
+  std::unordered_set<std::uint64_t> words_;
+  std::uint64_t digest_ = 0;
+  bool built_ = false;
+};
+
+thread_local MemoryWords memory_words;
+
+// The last composed sentence and the keys it was composed for.
+thread_local std::string composed_keys;
+thread_local std::string composed_text;
+
+std::string_view keys_held_now() {
+  const std::size_t held = static_cast<std::size_t>(std::clamp<std::int64_t>(lumo.key_count, 0, kMaxKeys));
+  return std::string_view(lumo.keys, strnlen(lumo.keys, held));
+}
+
+// A word over some keys: the model entry (or none for an initial read
+// alone), its cost with what the user wrote counted in, and the cost of
+// reading the keys as its syllables.
+struct Edge {
+  std::size_t end;
+  std::size_t entry;
+  std::string_view gb;
+  int cost;
+  int whole;  // syllables with their final typed
+};
+constexpr std::size_t kNoEntry = static_cast<std::size_t>(-1);
+
+// Words of one reading that go into the lattice: the cheapest, and a few
+// behind it that a word pair or the user's memory may prefer.
+constexpr std::size_t kWordsPerReading = 4;
+// Partial sentences kept at each key position, one per last word.
+constexpr std::size_t kBeam = 8;
+// Words read past an unfinished last syllable: how many entries are looked
+// at for them (they stand in code order, so the first are a fair sample).
+constexpr std::size_t kPrefixScan = 256;
+
+struct Hypothesis {
+  int cost;
+  std::size_t last;    // model entry of the last word
+  std::size_t from;    // key position before the last word
+  std::size_t parent;  // index among the hypotheses there
+  std::string_view gb;
+  int whole;
+};
+
+// Keeps the kBeam cheapest hypotheses, one per last word.
+void keep(std::vector<Hypothesis>& at, const Hypothesis& h) {
+  for (Hypothesis& old : at) {
+    if (old.last != h.last || h.last == kNoEntry) continue;
+    if (h.cost < old.cost) old = h;
+    return;
+  }
+  if (at.size() < kBeam) {
+    at.push_back(h);
+    return;
+  }
+  auto worst = std::max_element(at.begin(), at.end(), [](const Hypothesis& a, const Hypothesis& b) { return a.cost < b.cost; });
+  if (h.cost < worst->cost) *worst = h;
+}
+
+}  // namespace
+
+ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& in) {
+  const std::size_t n = in.keys.size();
+  if (n == 0 || n > kMaxKeys) return {};
+  const auto syllables = syllables_of(in);
+  const std::unordered_set<std::uint64_t>* memory = in.memory.empty() ? nullptr : &memory_words.of(in.memory);
+
+  // The words that start at a key position, found by walking the syllables
+  // from there as long as some word of the model reads so.
+  std::string codes;
+  std::vector<Edge> edges;
+  auto words_from = [&](std::size_t start) {
+    edges.clear();
+    struct Item {
+      std::size_t at;
+      std::size_t depth;
+      int extra;
+      int whole;         // syllables typed to their end so far
+      std::size_t next;  // index into syllables[at]
+    };
+    std::vector<Item> stack{{start, 0, 0, 0, 0}};
+    codes.clear();
+    while (!stack.empty()) {
+      Item& top = stack.back();
+      if (top.next >= syllables[top.at].size() || top.depth >= sentence_model_format::kMaxSyllables) {
+        stack.pop_back();
+        if (!codes.empty()) codes.resize(codes.size() - kCodeBytes);
+        continue;
+      }
+      const Syllable s = syllables[top.at][top.next++];
+      const std::size_t depth = top.depth + 1;
+      const int extra = top.extra + s.cost;
+      const int whole = top.whole + (s.whole ? 1 : 0);
+      if (s.code[1] == kWildcard) {
+        // An unfinished syllable is read as one character on its own, or,
+        // when the user is still typing it (the last keys), as the last
+        // syllable of a word that begins with the syllables before it.
+        const SentenceModel::Word* w = depth == 1 ? model.best_for_initial(s.code[0]) : nullptr;
+        if (w) edges.push_back({s.to, kNoEntry, w->gb, w->cost + extra + kWordCost, 0});
+        if (depth > 1 && s.to == n) {
+          const std::string prefix = codes + s.code[0];
+          const SentenceModel::Range r = model.find(prefix);
+          std::size_t taken = 0;
+          for (std::size_t k = r.first; k < model.size() && k < r.first + kPrefixScan && taken < kWordsPerReading; ++k) {
+            const std::string_view c = model.codes(k);
+            if (c.compare(0, prefix.size(), prefix) != 0) break;
+            if (c.size() != prefix.size() + 1) continue;
+            const SentenceModel::Word pw = model.word(k);
+            edges.push_back({s.to, k, pw.gb, pw.cost + extra + kWordCost, top.whole});
+            ++taken;
+          }
+        }
+        continue;
+      }
+      codes.append(s.code, 2);
+      const SentenceModel::Range r = model.find(codes);
+      for (std::size_t k = r.first; k < r.last && k < r.first + kWordsPerReading; ++k) {
+        const SentenceModel::Word w = model.word(k);
+        int c = w.cost;
+        if (memory && w.gb.size() >= 4 && memory->count(pack(w.gb.substr(0, std::min<std::size_t>(w.gb.size(), 8)))))
+          c = std::max(0, c - kMemoryBonus);
+        edges.push_back({s.to, k, w.gb, c + extra + kWordCost, whole});
+      }
+      if (r.extends && s.to < n) {
+        stack.push_back({s.to, depth, extra, whole, 0});
+      } else {
+        codes.resize(codes.size() - kCodeBytes);
+      }
+    }
+  };
+
+  std::vector<std::vector<Hypothesis>> at(n + 1);
+  at[0].push_back({0, kNoEntry, 0, 0, {}, 0});
+  for (std::size_t start = 0; start < n; ++start) {
+    if (at[start].empty()) continue;
+    if (in.keys[start] == '\'') {
+      for (std::size_t i = 0; i < at[start].size(); ++i) {
+        const Hypothesis& h = at[start][i];
+        keep(at[start + 1], {h.cost, h.last, start, i, {}, h.whole});
+      }
+      continue;
+    }
+    words_from(start);
+    for (const Edge& e : edges) {
+      for (std::size_t i = 0; i < at[start].size(); ++i) {
+        const Hypothesis& h = at[start][i];
+        int cost = h.cost + e.cost;
+        if (h.last != kNoEntry && e.entry != kNoEntry) cost += model.pair_change(h.last, e.entry);
+        keep(at[e.end], {cost, e.entry, start, i, e.gb, h.whole + e.whole});
+      }
+    }
+  }
+  if (at[n].empty()) return {};
+  std::size_t best = 0;
+  for (std::size_t i = 1; i < at[n].size(); ++i)
+    if (at[n][i].cost < at[n][best].cost) best = i;
+  std::vector<std::string_view> pieces;
+  ComposedSentence out;
+  out.whole_syllables = at[n][best].whole;
+  for (std::size_t pos = n, i = best; pos > 0;) {
+    const Hypothesis& h = at[pos][i];
+    pieces.push_back(h.gb);
+    pos = h.from;
+    i = h.parent;
+  }
+  for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) out.gb.append(it->data(), it->size());
+  if (out.gb.size() > kSentenceBytes) return {};
+  return out;
+}
+
+ComposedSentence compose_best_sentence(char* data) {
+  const SentenceModel* model = SentenceModel::shared();
+  const char* region = pinyin_region(data);
+  if (!model || !region) return {};
+  LatticeInput in;
+  in.keys = keys_held_now();
+  in.double_pinyin = szsj1.double_pinyin == 1;
+  in.syllable_table = syllable_text_table(region);
+  in.scheme = scheme_table(region);
+  in.block = data;
+  in.zero_initial_keys = szsj1.zero_initial_off != 1;
+  if (lmmem0.sentmem_len > 0) {
+    const char* text = data + lmmem0.sentmem_off;
+    in.memory = std::string_view(text, strnlen(text, std::min<std::uint32_t>(lmmem0.sentmem_len, 0xfff8)));
+  }
+  ComposedSentence out = best_sentence(*model, in);
+  composed_keys.assign(in.keys.data(), in.keys.size());
+  composed_text = out.gb;
+  return out;
+}
+
+bool is_composed_sentence(std::string_view gb_text) {
+  return !composed_text.empty() && gb_text == composed_text && keys_held_now() == composed_keys;
+}

@@ -1,0 +1,44 @@
+// The composed sentence: the likeliest whole reading of the typed keys.
+//
+// Every way the keys can be cut into syllables (full Pinyin: any run of up
+// to six letters that spells a syllable, a letter alone as an initial;
+// double Pinyin: two keys that the layout reads as a syllable, a key alone
+// as an initial) makes a lattice; every word of the sentence model over a
+// run of those syllables is an edge, and the sentence is the cheapest path
+// from the first key to the last. What the user taught weighs in: a word
+// that the sentence memory holds costs much less.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class SentenceModel;
+
+struct LatticeInput {
+  std::string_view keys;           // as typed ('\'' separates syllables)
+  bool double_pinyin = false;
+  const char* syllable_table = nullptr;  // full Pinyin spellings
+  const char* scheme = nullptr;          // double-Pinyin layout
+  char* block = nullptr;                 // for the layout's zero-initial keys
+  bool zero_initial_keys = false;
+  std::string_view memory;               // GB text the user wrote before
+};
+
+struct ComposedSentence {
+  std::string gb;             // empty when the keys have no reading
+  int whole_syllables = 0;    // syllables read with their final typed
+};
+
+// The GB sentence, empty when the keys have no reading or it would hold
+// more than the composed text may.
+ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& input);
+
+// The same for the engine's current keys and settings, against the shipped
+// model; empty when the model is missing.
+ComposedSentence compose_best_sentence(char* data);
+
+// Whether text is the sentence composed last for the keys now held: it
+// covers all of them, whichever syllable split it took (the parse
+// alternatives, by which a choice's keys are otherwise counted, may not hold
+// that split).
+bool is_composed_sentence(std::string_view gb_text);

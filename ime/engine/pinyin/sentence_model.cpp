@@ -1,0 +1,175 @@
+#include "ime/engine/pinyin/sentence_model.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <utility>
+
+#include "common/dirs.h"
+#include "ime/engine/pinyin/sentence_model_format.h"
+
+namespace fmt = sentence_model_format;
+
+namespace {
+
+// A model far beyond this is no file of ours; refusing it keeps a bad file
+// from being mapped and walked.
+constexpr std::size_t kMaxFileSize = 64u << 20;
+
+std::uint32_t u32_at(const unsigned char* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+std::uint16_t u16_at(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+
+}  // namespace
+
+SentenceModel::~SentenceModel() {
+  if (map_) munmap(map_, map_size_);
+}
+
+std::unique_ptr<SentenceModel> SentenceModel::open(const std::string& path) {
+  std::unique_ptr<SentenceModel> model(new SentenceModel());
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    std::fprintf(stderr, "pinyin sentence model: cannot open %s\n", path.c_str());
+    return model;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && st.st_size > 0 && static_cast<std::size_t>(st.st_size) <= kMaxFileSize) {
+    void* map = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (map != MAP_FAILED) {
+      model->map_ = map;
+      model->map_size_ = static_cast<std::size_t>(st.st_size);
+    }
+  }
+  ::close(fd);
+  std::string why;
+  if (!model->map_ || !model->check(why)) {
+    std::fprintf(stderr, "pinyin sentence model %s not used: %s\n", path.c_str(),
+                 model->map_ ? why.c_str() : "cannot be mapped");
+    model->count_ = 0;
+  }
+  return model;
+}
+
+const SentenceModel* SentenceModel::shared() {
+  static std::mutex lock;
+  static std::string opened_path;
+  static std::unique_ptr<SentenceModel> model;
+  const std::lock_guard<std::mutex> hold(lock);
+  const std::string path = install_path(fmt::kFileName);
+  if (!model || path != opened_path) {
+    model = open(path);
+    opened_path = path;
+  }
+  return model->empty() ? nullptr : model.get();
+}
+
+// Every offset and length is checked here once, so the lookups can trust
+// them: the entry array and the text area inside the file, each entry's
+// codes and characters inside the text area, the order the search needs.
+bool SentenceModel::check(std::string& why) {
+  const auto* base = static_cast<const unsigned char*>(map_);
+  if (map_size_ < fmt::kHeaderSize || std::memcmp(base, fmt::kMagic, 4) != 0) return why = "no model header", false;
+  if (u32_at(base + 4) != fmt::kVersion) return why = "unknown version", false;
+  const std::size_t count = u32_at(base + 8);
+  const std::size_t entries_off = u32_at(base + 12);
+  const std::size_t text_off = u32_at(base + 16);
+  const std::size_t text_size = u32_at(base + 20);
+  const std::size_t pairs_off = u32_at(base + 28);
+  const std::size_t pair_count = u32_at(base + 32);
+  if (entries_off != fmt::kHeaderSize || count > (map_size_ - entries_off) / fmt::kEntrySize ||
+      text_off != entries_off + count * fmt::kEntrySize || text_size > map_size_ - text_off ||
+      pairs_off != text_off + text_size || pair_count != (map_size_ - pairs_off) / fmt::kPairSize ||
+      pairs_off + pair_count * fmt::kPairSize != map_size_)
+    return why = "areas do not fit the file", false;
+  std::uint32_t sum = 0;
+  for (std::size_t i = fmt::kHeaderSize; i < map_size_; ++i) sum += base[i];
+  if (sum != u32_at(base + 24)) return why = "byte sum differs", false;
+  entries_ = base + entries_off;
+  text_ = reinterpret_cast<const char*>(base + text_off);
+  text_size_ = text_size;
+  count_ = count;
+  for (std::size_t i = 0; i < count; ++i) {
+    const unsigned char* e = entries_ + i * fmt::kEntrySize;
+    const std::size_t syllables = e[4];
+    if (syllables == 0 || syllables > fmt::kMaxSyllables || u32_at(e) > text_size ||
+        4 * syllables > text_size - u32_at(e))
+      return why = "entry outside the text area", false;
+    if (i > 0 && codes_of(i - 1) > codes_of(i)) return why = "entries out of order", false;
+  }
+  pairs_ = base + pairs_off;
+  pair_count_ = pair_count;
+  for (std::size_t i = 0; i < pair_count; ++i) {
+    const unsigned char* p = pairs_ + i * fmt::kPairSize;
+    if (u32_at(p) >= count || u32_at(p + 4) >= count) return why = "word pair outside the entries", false;
+    if (i > 0) {
+      const unsigned char* q = p - fmt::kPairSize;
+      if (std::make_pair(u32_at(q), u32_at(q + 4)) >= std::make_pair(u32_at(p), u32_at(p + 4)))
+        return why = "word pairs out of order", false;
+    }
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string_view codes = codes_of(i);
+    if (codes.size() != 2 || codes[0] < 'a' || codes[0] > 'z') continue;
+    const int slot = codes[0] - 'a';
+    const Word w = word(i);
+    if (!has_initial_[slot] || w.cost < initials_[slot].cost) {
+      initials_[slot] = w;
+      has_initial_[slot] = true;
+    }
+  }
+  return true;
+}
+
+std::string_view SentenceModel::codes_of(std::size_t index) const {
+  const unsigned char* e = entries_ + index * fmt::kEntrySize;
+  return {text_ + u32_at(e), 2u * e[4]};
+}
+
+SentenceModel::Word SentenceModel::word(std::size_t index) const {
+  const unsigned char* e = entries_ + index * fmt::kEntrySize;
+  return {std::string_view(text_ + u32_at(e) + 2u * e[4], 2u * e[4]), u16_at(e + 6)};
+}
+
+SentenceModel::Range SentenceModel::find(std::string_view codes) const {
+  Range r;
+  std::size_t lo = 0, hi = count_;
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (codes_of(mid) < codes) lo = mid + 1;
+    else hi = mid;
+  }
+  r.first = r.last = lo;
+  while (r.last < count_ && codes_of(r.last) == codes) ++r.last;
+  if (r.last < count_) {
+    const std::string_view next = codes_of(r.last);
+    r.extends = next.size() > codes.size() && next.compare(0, codes.size(), codes) == 0;
+  }
+  return r;
+}
+
+const SentenceModel::Word* SentenceModel::best_for_initial(char initial) const {
+  if (initial < 'a' || initial > 'z' || !has_initial_[initial - 'a']) return nullptr;
+  return &initials_[initial - 'a'];
+}
+
+int SentenceModel::pair_change(std::size_t first, std::size_t second) const {
+  std::size_t lo = 0, hi = pair_count_;
+  const auto key = std::make_pair(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(second));
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    const unsigned char* p = pairs_ + mid * fmt::kPairSize;
+    const auto here = std::make_pair(u32_at(p), u32_at(p + 4));
+    if (here == key) return static_cast<std::int16_t>(u16_at(p + 8));
+    if (here < key) lo = mid + 1;
+    else hi = mid;
+  }
+  return first < count_ ? 4 * entries_[first * fmt::kEntrySize + 5] : 0;
+}

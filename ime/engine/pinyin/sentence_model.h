@@ -1,0 +1,70 @@
+// The Pinyin sentence model "pyjzmx.dat" in the install dir: word costs by
+// the syllable codes of their reading (layout in sentence_model_format.h).
+// The file is mapped read-only once and checked whole before use; a file
+// that is missing or fails a check leaves the model empty, and the composed
+// sentence falls back to what the engine did without it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class SentenceModel {
+ public:
+  struct Word {
+    std::string_view gb;  // GB characters, one per syllable
+    std::uint16_t cost;   // centinats, lower is likelier
+  };
+
+  // Maps and checks the file; empty() when it is missing or damaged (the
+  // reason is logged once).
+  static std::unique_ptr<SentenceModel> open(const std::string& path);
+  // The model of the current install dir, opened on first use and again
+  // when the install dir changes.
+  static const SentenceModel* shared();
+
+  ~SentenceModel();
+  SentenceModel(const SentenceModel&) = delete;
+  SentenceModel& operator=(const SentenceModel&) = delete;
+
+  bool empty() const { return count_ == 0; }
+  std::size_t size() const { return count_; }
+
+  // Index range [first, last) of the words whose codes are exactly `codes`
+  // (2 bytes a syllable, zero-initial codes with 'o'), cheapest first;
+  // `extends` tells whether a longer reading starts with these codes.
+  struct Range {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    bool extends = false;
+  };
+  Range find(std::string_view codes) const;
+  Word word(std::size_t index) const;
+  // The syllable codes of entry `index`.
+  std::string_view codes(std::size_t index) const { return codes_of(index); }
+  // The likeliest single character whose reading has this initial code.
+  const Word* best_for_initial(char initial) const;
+  // How much likelier (negative) or rarer the word of entry `second` is
+  // right after that of entry `first`; the first word's back-off when the
+  // pair is not listed.
+  int pair_change(std::size_t first, std::size_t second) const;
+  std::size_t pairs() const { return pair_count_; }
+
+ private:
+  SentenceModel() = default;
+  std::string_view codes_of(std::size_t index) const;
+  bool check(std::string& why);
+
+  void* map_ = nullptr;
+  std::size_t map_size_ = 0;
+  const unsigned char* entries_ = nullptr;
+  const char* text_ = nullptr;
+  std::size_t text_size_ = 0;
+  std::size_t count_ = 0;
+  const unsigned char* pairs_ = nullptr;
+  std::size_t pair_count_ = 0;
+  Word initials_[26] = {};
+  bool has_initial_[26] = {};
+};

@@ -1,0 +1,127 @@
+// The composed sentence on the real shipped data: the likeliest reading of
+// keys that no phrase covers whole, over every syllable split, in full and
+// double Pinyin; the sentence memory (what the user wrote) beating the
+// model; and the lattice itself on a model file of the test's own.
+#include <map>
+
+#include "common/datablock.h"
+#include "common/dataload.h"
+#include "ime/engine/pinyin/full_pinyin_parser.h"
+#include "ime/engine/pinyin/pinyin_driver_fixture.h"
+#include "ime/engine/pinyin/sentence_lattice.h"
+#include "ime/engine/pinyin/sentence_model.h"
+#include "ime/engine/pinyin/sentence_model_format.h"
+#include "ime/engine/pinyin/syllable_codes.h"
+
+namespace {
+
+struct SentenceCase {
+  const char* syllables;  // blank-separated; ';' (the separator key) typed as such
+  const char* sentence;   // the first candidate
+};
+
+// Clauses whose right reading depends on the split (ke-neng, not ken-eng;
+// xi'an and fang'an with their separator) and on the whole path (one strong
+// word must not push the rest of the clause into rare words).
+const SentenceCase kCases[] = {
+    {"ta men ke neng hui lai", "他们可能回来"},
+    {"ta men ke neng zai jia", "他们可能在家"},
+    {"wo men ming tian qu xi ;an", "我们明天去西安"},
+    {"zhe ge fang ;an hen hao", "这个方案很好"},
+    {"wo men yi qi qu gong yuan", "我们一起去公园"},
+    {"jin tian tian qi hen hao", "今天天气很好"},
+    {"wo zai bei jing gong zuo", "我在北京工作"},
+    {"zhong hua ren min gong he guo", "中华人民共和国"},
+};
+
+class ComposedSentence : public PinyinTyping {
+ protected:
+  // The keys of a clause: full Pinyin as spelt, double Pinyin two keys a
+  // syllable in the current layout (found in the layout's own table).
+  std::string keys_of(const std::string& syllables, bool double_pinyin) {
+    std::string keys;
+    std::size_t pos = 0;
+    while (pos < syllables.size()) {
+      std::size_t end = syllables.find(' ', pos);
+      if (end == std::string::npos) end = syllables.size();
+      std::string s = syllables.substr(pos, end - pos);
+      pos = end + 1;
+      if (!double_pinyin) {
+        keys += s;
+        continue;
+      }
+      if (s[0] == ';') s.erase(0, 1);
+      keys += double_keys(s);
+    }
+    return keys;
+  }
+
+  std::string double_keys(const std::string& spelling) {
+    DataBlockLock block(kCallerKeyEntry);
+    const char* region = pinyin_region(block.get());
+    const char* scheme = scheme_table(region);
+    const std::uint16_t code = qpymbzh2(syllable_text_table(region), spelling.c_str(), static_cast<int>(spelling.size()));
+    char initial = static_cast<char>(code & 0xFF);
+    if (initial == 'a' || initial == 'e') initial = 'o';
+    const char final_id = static_cast<char>(code >> 8);
+    for (int pass = 0; pass < 2; ++pass)
+      for (char k1 = 'a'; k1 <= 'z'; ++k1) {
+        const char as = k1 == 'a' || k1 == 'e' ? 'o' : k1;
+        if (pass == 0 ? k1 != initial : as != initial) continue;
+        for (const char k2 : std::string("abcdefghijklmnopqrstuvwxyz;"))
+          if (getspym_sp(k1, k2, scheme) == final_id) return std::string{k1, k2};
+      }
+    ADD_FAILURE() << "no double-Pinyin keys for " << spelling;
+    return {};
+  }
+
+  static void model_is_shipped() {
+    ASSERT_NE(SentenceModel::shared(), nullptr) << "the shipped sentence model is missing";
+  }
+};
+
+TEST_F(ComposedSentence, FullPinyinTakesTheLikeliestSplitAndPath) {
+  model_is_shipped();
+  for (const SentenceCase& c : kCases) {
+    SCOPED_TRACE(c.syllables);
+    const std::string keys = keys_of(c.syllables, false);
+    start_typing();
+    type(keys);
+    EXPECT_EQ(first(), c.sentence) << keys;
+    EXPECT_EQ(type("{Space}"), c.sentence) << keys;
+  }
+}
+
+TEST_F(ComposedSentence, DoublePinyinComposesLikeFullPinyinInEveryLayout) {
+  model_is_shipped();
+  for (int layout = 1; layout <= 4; ++layout) {
+    use_double_pinyin(layout);
+    for (const SentenceCase& c : kCases) {
+      const std::string keys = keys_of(c.syllables, true);
+      SCOPED_TRACE(std::string(c.syllables) + " layout " + std::to_string(layout) + " keys " + keys);
+      start_typing();
+      EXPECT_EQ(type(keys + "{Space}"), c.sentence);
+    }
+  }
+}
+
+TEST_F(ComposedSentence, WhatTheUserWroteBeatsTheModel) {
+  model_is_shipped();
+  const std::string keys = "tamenkenenghuilai";
+  start_typing();
+  type(keys);
+  ASSERT_EQ(first(), "他们可能回来");
+  type("{Esc}");
+  // The user wrote 会来 before: the sentence memory holds it.
+  {
+    DataBlockLock block(kCallerKeyEntry);
+    const std::string memory = utf8_to_gb("他说明天会来。");
+    std::memcpy(block.get() + lmmem0.sentmem_off, memory.c_str(), memory.size() + 1);
+    note_block_written();
+  }
+  start_typing();
+  type(keys);
+  EXPECT_EQ(first(), "他们可能会来");
+}
+
+}  // namespace

@@ -1,0 +1,407 @@
+// gen_pinyin_lm --out <folder>: the Pinyin sentence model "pyjzmx.dat" (layout
+// in ime/engine/pinyin/sentence_model_format.h): every word the composed
+// sentence may use, filed under the syllable codes of its reading, with a
+// cost from how often the word occurs in essay.txt.
+//
+// Words and readings: the Rime Pinyin rows (their own reading, so 重庆 reads
+// chong qing and 重要 zhong yao), the essay words whose characters each have
+// one reading that clearly dominates, and every GB2312 character under each
+// of its readings. The codes come from the syllable table "pyqspmb.txt" the
+// engine parses with, read back from the output folder.
+//
+// Costs: where Debian's libime language model (libime-data-language-model,
+// read here through libimecore at build time only) knows a word, its
+// probability comes from there, else from the essay count; the word pairs
+// are the bigrams that the model's prediction table lists, scored by the
+// model, kept where the first word makes the second clearly likelier.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <thread>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "ime/engine/pinyin/sentence_model_format.h"
+#include "tools/pinyin_dict/essay_usage.h"
+#include "tools/pinyin_dict/syllable_tables.h"
+#include "tools/source/output.h"
+#include "tools/source/pinyin_source.h"
+
+#ifdef DIVOVAZEDU_HAVE_LIBIME
+#include <libime/core/datrie.h>
+#include <libime/core/languagemodel.h>
+#endif
+
+namespace {
+
+using namespace pinyin_dict;
+namespace fmt = sentence_model_format;
+
+// Readings per code string kept: the decoder takes the cheapest, the user's
+// own words and the sentence memory may prefer a later one.
+constexpr std::size_t kWordsPerReading = 6;
+// A character reading shared by several readings of one character gets at
+// least this share of the character's count.
+constexpr double kMinReadingShare = 0.02;
+// An essay word outside the Rime rows is read from its characters' readings
+// only when each character's first reading holds this share of its use.
+constexpr double kClearReadingShare = 0.9;
+// Added to every count, so that a word never seen in the essay still has a
+// finite cost (about that of a word seen once).
+constexpr double kCountFloor = 0.5;
+
+struct Word {
+  std::string codes;  // 2 bytes a syllable
+  std::string gb;
+  double count = 0;
+};
+
+constexpr double kLn10 = 2.302585092994046;
+// A word the language model does not know is rarer than its essay count
+// alone says: the model was built over the words people type.
+constexpr double kUnknownToModel = 300;
+// Pairs that change the second word's cost by less are left out.
+constexpr double kPairMinGain = 40;
+// The words whose pairs are all scored: first words, second words.
+constexpr std::size_t kPairFirstWords = 2000;
+constexpr std::size_t kPairSecondWords = 30000;
+
+// The language model, when the build has it.
+class Model {
+ public:
+  Model() {
+#ifdef DIVOVAZEDU_HAVE_LIBIME
+    file_ = std::make_shared<libime::StaticLanguageModelFile>(DIVOVAZEDU_LIBIME_LM);
+    lm_ = std::make_unique<libime::LanguageModel>(file_);
+#endif
+  }
+  bool present() const {
+#ifdef DIVOVAZEDU_HAVE_LIBIME
+    return lm_ != nullptr;
+#else
+    return false;
+#endif
+  }
+  // Cost (centinats) of the word alone, or < 0 when the model lacks it.
+  double cost(const std::string& utf8) const {
+#ifdef DIVOVAZEDU_HAVE_LIBIME
+    if (lm_->isUnknown(lm_->index(utf8), utf8)) return -1;
+    return -100.0 * kLn10 * lm_->singleWordScore(utf8);
+#else
+    (void)utf8;
+    return -1;
+#endif
+  }
+  // Cost of `second` right after `first` (both known to the model);
+  // `first_cost` is the cost of `first` alone.
+  double after(const std::string& first, double first_cost, const std::string& second) const {
+#ifdef DIVOVAZEDU_HAVE_LIBIME
+    return -100.0 * kLn10 * lm_->wordsScore(lm_->nullState(), {first, second}) - first_cost;
+#else
+    (void)first;
+    (void)first_cost;
+    (void)second;
+    return 0;
+#endif
+  }
+  // What a word not seen after `first` costs more than alone: the model's
+  // back-off, read off words that follow nothing in particular.
+  double backoff(const std::string& first) const {
+    double sum = 0;
+    const double first_cost = cost(first);
+    for (const char* rare : {"\xE7\x8A\x9F", "\xE5\xBD\x98", "\xE8\x80\x84"})  // 犟 彘 耄
+      sum += after(first, first_cost, rare) - cost(rare);
+    return sum / 3;
+  }
+  // Calls f(first, second, cost of second after first) for every pair the
+  // prediction table lists.
+  template <typename F>
+  void pairs(F f) const {
+#ifdef DIVOVAZEDU_HAVE_LIBIME
+    const auto& trie = file_->predictionTrie();
+    std::vector<std::string> keys;
+    trie.foreach([&](float, std::size_t len, libime::DATrie<float>::position_type pos) {
+      std::string key;
+      trie.suffix(key, len, pos);
+      keys.push_back(std::move(key));
+      return true;
+    });
+    std::sort(keys.begin(), keys.end());
+    for (const std::string& key : keys) {
+      const std::size_t bar = key.find('|');
+      if (bar == std::string::npos) continue;
+      const std::string a = key.substr(0, bar), b = key.substr(bar + 1);
+      const double both = lm_->wordsScore(lm_->nullState(), {a, b});
+      const double first = lm_->singleWordScore(a);
+      f(a, b, -100.0 * kLn10 * (both - first));
+    }
+#else
+    (void)f;
+#endif
+  }
+
+ private:
+#ifdef DIVOVAZEDU_HAVE_LIBIME
+  std::shared_ptr<const libime::StaticLanguageModelFile> file_;
+  std::unique_ptr<libime::LanguageModel> lm_;
+#endif
+};
+
+std::string codes_of_reading(const SyllableTable& table, const std::string& reading) {
+  std::string codes;
+  std::size_t pos = 0;
+  while (pos < reading.size()) {
+    std::size_t end = reading.find(' ', pos);
+    if (end == std::string::npos) end = reading.size();
+    if (end > pos) {
+      const SyllableCode code = code_of_spelling(table, reading.substr(pos, end - pos));
+      if (code.size() != 2) return {};
+      codes += normalized_code(code);
+    }
+    pos = end + 1;
+  }
+  return codes;
+}
+
+std::vector<GbChar> gb_chars_of(const std::string& gb) {
+  std::vector<GbChar> out;
+  for (std::size_t i = 0; i + 1 < gb.size(); i += 2)
+    out.push_back(make_gb(static_cast<unsigned char>(gb[i]), static_cast<unsigned char>(gb[i + 1])));
+  return out;
+}
+
+class WordTable {
+ public:
+  void add(const std::string& codes, const std::string& gb, double count) {
+    if (codes.empty() || codes.size() != gb.size() || codes.size() / 2 > fmt::kMaxSyllables) return;
+    Word& w = words_[{codes, gb}];
+    w.codes = codes;
+    w.gb = gb;
+    w.count = std::max(w.count, count);
+  }
+  bool has(const std::string& codes, const std::string& gb) const { return words_.count({codes, gb}) != 0; }
+  const std::map<std::pair<std::string, std::string>, Word>& all() const { return words_; }
+
+ private:
+  std::map<std::pair<std::string, std::string>, Word> words_;
+};
+
+void add_characters(WordTable& table, const SyllableTable& syllables, const PinyinSource& source,
+                    const EssayUsage& essay) {
+  for (const auto& [c, readings] : source.readings) {
+    if (!is_gb2312_hanzi(c) || readings.empty()) continue;
+    std::string gb;
+    gb += static_cast<char>(gb_lead_of(c));
+    gb += static_cast<char>(gb_trail_of(c));
+    // The character standing alone as a word, shared out over its readings
+    // by how much each is used.
+    const double alone = static_cast<double>(essay.word_count(gb));
+    double total = 0;
+    for (const CharReading& r : readings) total += static_cast<double>(std::max(r.usage, 1L));
+    for (const CharReading& r : readings) {
+      const std::string codes = codes_of_reading(syllables, r.reading);
+      if (codes.size() != 2) continue;
+      const double share = std::max(kMinReadingShare, static_cast<double>(std::max(r.usage, 1L)) / total);
+      table.add(codes, gb, alone * share);
+    }
+  }
+}
+
+void add_rime_phrases(WordTable& table, const SyllableTable& syllables, const PinyinSource& source,
+                      const EssayUsage& essay) {
+  for (const DictEntry& row : source.phrases) {
+    const std::string gb = gb2312_hanzi_text(row.text);
+    if (gb.size() < 4) continue;
+    const std::string codes = codes_of_reading(syllables, row.code);
+    table.add(codes, gb, static_cast<double>(essay.word_count(gb)));
+  }
+}
+
+// The clear reading of an essay word, or empty.
+std::string clear_reading(const SyllableTable& syllables, const PinyinSource& source, const std::string& gb) {
+  std::string codes;
+  for (GbChar c : gb_chars_of(gb)) {
+    const auto it = source.readings.find(c);
+    if (it == source.readings.end() || it->second.empty()) return {};
+    double total = 0;
+    for (const CharReading& r : it->second) total += static_cast<double>(std::max(r.usage, 1L));
+    const CharReading& first = it->second.front();
+    if (static_cast<double>(std::max(first.usage, 1L)) < kClearReadingShare * total) return {};
+    const std::string code = codes_of_reading(syllables, first.reading);
+    if (code.size() != 2) return {};
+    codes += code;
+  }
+  return codes;
+}
+
+void add_essay_words(WordTable& table, const SyllableTable& syllables, const PinyinSource& source,
+                     const EssayUsage& essay) {
+  // Sorted, so the output does not depend on the hash order.
+  std::vector<std::pair<std::string, long>> words(essay.words.begin(), essay.words.end());
+  std::sort(words.begin(), words.end());
+  for (const auto& [gb, count] : words) {
+    if (gb.size() < 4 || gb.size() / 2 > fmt::kMaxSyllables) continue;
+    const std::string codes = clear_reading(syllables, source, gb);
+    if (!codes.empty()) table.add(codes, gb, static_cast<double>(count));
+  }
+}
+
+std::string build(const WordTable& table, const Model& model, std::size_t& entries_out, std::size_t& pairs_out) {
+  double total = 0;
+  for (const auto& [key, w] : table.all()) total += w.count + kCountFloor;
+  std::map<std::string, double> model_cost;  // by GB text
+  if (model.present())
+    for (const auto& [key, w] : table.all())
+      if (model_cost.count(w.gb) == 0) model_cost[w.gb] = model.cost(gbk_to_utf8(w.gb));
+  struct Entry {
+    std::string codes;
+    std::string gb;
+    unsigned cost;
+  };
+  std::vector<Entry> entries;
+  for (const auto& [key, w] : table.all()) {
+    double cost = 100.0 * -std::log((w.count + kCountFloor) / total);
+    if (model.present()) {
+      const double known = model_cost[w.gb];
+      cost = known >= 0 ? known : cost + kUnknownToModel;
+    }
+    entries.push_back({w.codes, w.gb, static_cast<unsigned>(std::clamp(std::lround(cost), 0L, 65535L))});
+  }
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return std::make_tuple(a.codes, a.cost, a.gb) < std::make_tuple(b.codes, b.cost, b.gb);
+  });
+  std::vector<Entry> kept;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    std::size_t same = 0;
+    while (same < kept.size() && kept[kept.size() - 1 - same].codes == entries[i].codes) ++same;
+    if (same < kWordsPerReading) kept.push_back(std::move(entries[i]));
+  }
+  std::map<std::string, std::vector<std::uint32_t>> entries_of;  // GB text -> entries
+  for (std::size_t i = 0; i < kept.size(); ++i) entries_of[kept[i].gb].push_back(static_cast<std::uint32_t>(i));
+  struct Pair {
+    std::uint32_t first, second;
+    int change;
+  };
+  std::vector<Pair> pairs;
+  // The back-off of every word that may come first, kept in the entry.
+  std::map<std::string, double> backoff;  // by GB text
+  if (model.present())
+    for (const Entry& e : kept)
+      if (model_cost[e.gb] >= 0 && backoff.count(e.gb) == 0) backoff[e.gb] = model.backoff(gbk_to_utf8(e.gb));
+  const auto backoff_of = [&](std::uint32_t entry) {
+    const auto it = backoff.find(kept[entry].gb);
+    return it == backoff.end() ? 0.0 : std::clamp(it->second, 0.0, 4.0 * 255);
+  };
+  const auto add_pair = [&](const std::string& ga, const std::string& gb, double cost) {
+    const auto ia = entries_of.find(ga), ib = entries_of.find(gb);
+    if (ia == entries_of.end() || ib == entries_of.end()) return;
+    for (std::uint32_t second : ib->second) {
+      const double change = cost - kept[second].cost;
+      for (std::uint32_t first : ia->second) {
+        // Listed only where it differs from what the back-off gives.
+        if (std::abs(change - std::round(backoff_of(first) / 4) * 4) < kPairMinGain) continue;
+        pairs.push_back({first, second, static_cast<int>(std::clamp(std::lround(change), -32767L, 32767L))});
+      }
+    }
+  };
+  model.pairs([&](const std::string& a, const std::string& b, double cost) {
+    const auto ga = utf8_to_gbk_strict(a), gb = utf8_to_gbk_strict(b);
+    if (ga && gb) add_pair(*ga, *gb, cost);
+  });
+  // Every pair among the most used words, scored by the model: the pairs
+  // that decide most sentences, whether or not the prediction table has them.
+  if (model.present()) {
+    std::vector<std::pair<double, std::string>> by_cost;
+    for (const auto& [gb, c] : model_cost)
+      if (c >= 0) by_cost.emplace_back(c, gb);
+    std::sort(by_cost.begin(), by_cost.end());
+    const std::size_t firsts = std::min(kPairFirstWords, by_cost.size());
+    const std::size_t seconds = std::min(kPairSecondWords, by_cost.size());
+    std::vector<std::string> utf8(seconds);
+    for (std::size_t i = 0; i < seconds; ++i) utf8[i] = gbk_to_utf8(by_cost[i].second);
+    constexpr unsigned kThreads = 2;
+    std::vector<std::vector<std::tuple<std::size_t, std::size_t, double>>> found(kThreads);
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < kThreads; ++t)
+      workers.emplace_back([&, t] {
+        for (std::size_t a = t; a < firsts; a += kThreads) {
+          const double base = backoff.count(by_cost[a].second) ? backoff[by_cost[a].second] : 0;
+          for (std::size_t b = 0; b < seconds; ++b) {
+            const double cost = model.after(utf8[a], by_cost[a].first, utf8[b]);
+            if (cost - by_cost[b].first < base - kPairMinGain) found[t].emplace_back(a, b, cost);
+          }
+        }
+      });
+    for (std::thread& w : workers) w.join();
+    for (const auto& list : found)
+      for (const auto& [a, b, cost] : list) add_pair(by_cost[a].second, by_cost[b].second, cost);
+  }
+  std::sort(pairs.begin(), pairs.end(), [](const Pair& x, const Pair& y) {
+    return std::make_tuple(x.first, x.second, x.change) < std::make_tuple(y.first, y.second, y.change);
+  });
+  pairs.erase(std::unique(pairs.begin(), pairs.end(),
+                          [](const Pair& x, const Pair& y) { return x.first == y.first && x.second == y.second; }),
+              pairs.end());
+  std::string text;
+  std::string array;
+  for (const Entry& e : kept) {
+    put_u32(array, text.size());
+    array += static_cast<char>(e.codes.size() / 2);
+    const auto it = backoff.find(e.gb);
+    array += static_cast<char>(it == backoff.end() ? 0 : std::lround(std::clamp(it->second, 0.0, 4.0 * 255) / 4));
+    put_u16(array, e.cost);
+    text += e.codes;
+    text += e.gb;
+  }
+  std::string pair_bytes;
+  for (const Pair& p : pairs) {
+    put_u32(pair_bytes, p.first);
+    put_u32(pair_bytes, p.second);
+    put_u16(pair_bytes, static_cast<unsigned>(p.change) & 0xFFFF);
+  }
+  std::string out(fmt::kMagic, fmt::kMagic + 4);
+  put_u32(out, fmt::kVersion);
+  put_u32(out, kept.size());
+  put_u32(out, fmt::kHeaderSize);
+  put_u32(out, fmt::kHeaderSize + array.size());
+  put_u32(out, text.size());
+  std::uint32_t sum = 0;
+  for (unsigned char b : array) sum += b;
+  for (unsigned char b : text) sum += b;
+  for (unsigned char b : pair_bytes) sum += b;
+  put_u32(out, sum);
+  put_u32(out, fmt::kHeaderSize + array.size() + text.size());
+  put_u32(out, pairs.size());
+  put_u32(out, 0);
+  out += array;
+  out += text;
+  out += pair_bytes;
+  entries_out = kept.size();
+  pairs_out = pairs.size();
+  return out;
+}
+
+void generate(const OutputDir& out) {
+  const SyllableTable syllables = parse_syllable_table(out.read("pyqspmb.txt"));
+  if (syllables.lines.empty()) throw std::runtime_error("pyqspmb.txt holds no syllable");
+  const PinyinSource& source = load_pinyin_source();
+  const EssayUsage& essay = load_essay_usage();
+  WordTable table;
+  add_characters(table, syllables, source, essay);
+  add_rime_phrases(table, syllables, source, essay);
+  add_essay_words(table, syllables, source, essay);
+  const Model model;
+  std::size_t entries = 0, pairs = 0;
+  const std::string image = build(table, model, entries, pairs);
+  out.write(fmt::kFileName, image);
+  std::printf("%s: %zu bytes, %zu words, %zu word pairs (%s)\n", fmt::kFileName, image.size(), entries, pairs,
+              model.present() ? "costs from the libime language model" : "costs from essay counts");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return run_generator("gen_pinyin_lm", argc, argv, &generate); }

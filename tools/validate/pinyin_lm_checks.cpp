@@ -1,0 +1,85 @@
+// Checks of the Pinyin sentence model "pyjzmx.dat" against what its reader
+// relies on: the header, the areas inside the file, the byte sum, every
+// entry inside the text area with 1 to 8 syllables, the entries in code
+// order (the reader's binary search), and everyday words present under the
+// codes of their reading.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "ime/engine/pinyin/sentence_model_format.h"
+#include "tools/pinyin_dict/syllable_tables.h"
+#include "tools/source/gbk_map.h"
+#include "tools/validate/check.h"
+
+namespace {
+
+namespace fmt = sentence_model_format;
+
+std::uint32_t u32(const std::string& s, std::size_t i) {
+  const auto b = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(s[i + k])); };
+  return b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24;
+}
+
+}  // namespace
+
+DIVOVAZEDU_CHECK(pinyin_sentence_model) {
+  const std::string file = ctx.read(fmt::kFileName);
+  if (file.empty()) return;
+  if (!ctx.expect(file.size() >= fmt::kHeaderSize && file.compare(0, 4, fmt::kMagic, 4) == 0, "no PYLM header"))
+    return;
+  ctx.expect(u32(file, 4) == fmt::kVersion, "unknown version");
+  const std::size_t count = u32(file, 8), entries = u32(file, 12), text = u32(file, 16), text_size = u32(file, 20);
+  const std::size_t pairs = u32(file, 28), pair_count = u32(file, 32);
+  if (!ctx.expect(entries == fmt::kHeaderSize && text == entries + count * fmt::kEntrySize &&
+                      pairs == text + text_size && pairs + pair_count * fmt::kPairSize == file.size(),
+                  "areas do not fit the file"))
+    return;
+  std::size_t pair_faults = 0;
+  for (std::size_t i = 0; i < pair_count; ++i) {
+    const std::size_t p = pairs + i * fmt::kPairSize;
+    const bool inside = u32(file, p) < count && u32(file, p + 4) < count;
+    const bool ordered = i == 0 || std::make_pair(u32(file, p - fmt::kPairSize), u32(file, p - fmt::kPairSize + 4)) <
+                                       std::make_pair(u32(file, p), u32(file, p + 4));
+    if (!inside || !ordered) ++pair_faults;
+  }
+  ctx.expect(pair_faults == 0, std::to_string(pair_faults) + " word pairs outside the entries or out of order");
+  std::uint32_t sum = 0;
+  for (std::size_t i = fmt::kHeaderSize; i < file.size(); ++i) sum += static_cast<unsigned char>(file[i]);
+  ctx.expect(sum == u32(file, 24), "byte sum differs");
+  const std::string_view area(file.data() + text, text_size);
+  ctx.note(std::to_string(pair_count) + " word pairs");
+  std::string_view previous;
+  std::size_t bad = 0, disorder = 0;
+  std::string found;
+  const pinyin_dict::SyllableTable syllables = pinyin_dict::parse_syllable_table(ctx.read("pyqspmb.txt"));
+  const auto codes_of = [&](std::initializer_list<const char*> spelling) {
+    std::string codes;
+    for (const char* s : spelling) codes += pinyin_dict::code_of_spelling(syllables, s);
+    return codes;
+  };
+  const std::string keneng = codes_of({"ke", "neng"}) + utf8_to_gbk_strict("可能").value_or("");
+  const std::string zhongguo = codes_of({"zhong", "guo"}) + utf8_to_gbk_strict("中国").value_or("");
+  bool has_keneng = false, has_zhongguo = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t e = entries + i * fmt::kEntrySize;
+    const std::size_t off = u32(file, e), n = static_cast<unsigned char>(file[e + 4]);
+    if (n == 0 || n > fmt::kMaxSyllables || off > text_size || 4 * n > text_size - off) {
+      ++bad;
+      continue;
+    }
+    const std::string_view codes = area.substr(off, 2 * n);
+    if (codes < previous) ++disorder;
+    previous = codes;
+    const std::string_view whole = area.substr(off, 4 * n);
+    has_keneng = has_keneng || whole == keneng;
+    has_zhongguo = has_zhongguo || whole == zhongguo;
+  }
+  ctx.expect(bad == 0, std::to_string(bad) + " entries outside the text area");
+  ctx.expect(disorder == 0, std::to_string(disorder) + " entries out of code order");
+  ctx.expect(has_keneng && has_zhongguo, "可能 (ke neng) or 中国 (zhong guo) missing");
+  ctx.expect(count > 50000, "fewer than 50000 words");
+  ctx.note(std::string(fmt::kFileName) + " " + std::to_string(file.size()) + " bytes, " + std::to_string(count) +
+           " words");
+}
