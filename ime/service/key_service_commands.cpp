@@ -156,9 +156,16 @@ void key_command(SRFXX& record) {
   });
 }
 
+// The add-on asks for the state before every key and routes the key by it,
+// so the bytes must be one consistent picture: the soft keyboard's clicks
+// and the repaint change them on the main thread while holding the data
+// block, and so does the key entry. The block is only read here: no repaint
+// is announced or owed.
 void state_command(SRFXX& record) {
   const std::string_view text = srfxx_request_text(record);
-  iscapslock(!text.empty() && text.front() == kCapsLockPressed ? 1 : 0);
+  iscapslock(!text.empty() && text.front() == kCapsLockPressed ? 1 : 0);  // may open a display: not under the block
+  const DataBlockLock block(kCallerKeyEntry);
+  if (!block) log_error("key service: no data block; state read without it");
   setszsjcs(record);
 }
 
