@@ -18,6 +18,7 @@
 #include "ime/display/screen_geometry.h"
 #include "ime/service/startup.h"
 #include "ime/settings/panels.h"  // request_panel_paint
+#include "ime/threads/housekeeping_wake.h"
 
 // Last: Xlib's macros (None, Success, ...) would clash with the names above.
 #include <X11/XKBlib.h>
@@ -126,6 +127,9 @@ void window_command(const SRFXX& record, std::string_view text) {
     resetbz1 = 0;
     qvgbjckzpm();
   }
+  // Activation can make an open menu or hint worth watching again, and the
+  // caret's move to the other monitor starts the delayed repaint.
+  wake_housekeeping();
 }
 
 void key_command(SRFXX& record) {
