@@ -91,9 +91,13 @@ TEST_F(HousekeepingThread, KeySignalStartsOneThreadThatTakesTheSignal) {
   EXPECT_EQ(getpthreadzt(), 0);
   EXPECT_FALSE(creatqvxc11()) << "a second thread is never started beside a live one";
   EXPECT_TRUE(eventually([] { return pthread11bz == 0; }, 5s)) << "the signal is seen, then cleared";
+  ASSERT_TRUE(eventually(asleep, 5s));
+  // The next key wakes the sleeping thread at once (it may take the signal
+  // before this thread looks), for the three ticks that clear the signal.
+  const std::uint64_t before = housekeeping_ticks();
   getpth1zt();
-  EXPECT_EQ(pthread11bz, kKeyArrived);
   EXPECT_TRUE(eventually([] { return pthread11bz == 0; }, 5s));
+  EXPECT_GE(housekeeping_ticks() - before, 3u);
 }
 
 TEST_F(HousekeepingThread, EndedThreadIsKnownAsEndedAndTheNextKeyStartsAnother) {
