@@ -134,6 +134,7 @@ def main():
         try:
             ime.wait(timeout=5)
         except subprocess.TimeoutExpired:
+            print("the process did not end on the stop command; sent SIGTERM", file=sys.stderr)
             ime.send_signal(signal.SIGTERM)
             ime.wait()
         xvfb.terminate()

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -126,6 +129,27 @@ TEST_F(HousekeepingThread, SleepsWithNothingToWatch) {
   EXPECT_TRUE(eventually(asleep, 5s)) << "no tick once the signal was cleared";
   EXPECT_TRUE(asleep()) << "and it stays asleep";
   EXPECT_EQ(getpthreadzt(), 0) << "asleep, not ended";
+}
+
+// The process ends with exit() on the key-service thread while the
+// housekeeping thread sleeps: the exit must not wait for it.
+TEST_F(HousekeepingThread, ProcessExitsWhileTheThreadSleeps) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    set_housekeeping_io_for_tests([] { return HousekeepingIo{}; });
+    getpth1zt();
+    const bool slept = eventually(asleep, 5s);
+    std::exit(slept ? 0 : 3);
+  }
+  int status = -1;
+  const bool ended = eventually([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 10s);
+  if (!ended) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+  }
+  EXPECT_TRUE(ended) << "exit() hung on the sleeping thread";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST_F(HousekeepingThread, MenuShownWakesItAndAClickOutsideClosesTheMenus) {
