@@ -16,6 +16,12 @@ namespace {
 int phrase_mode = kModeAddPhrase;
 std::string phrase_buffer;
 GtkWidget* phrase_entry = nullptr;
+// Set once the user changed the entry: the clipboard is asked for
+// asynchronously, and an answer that comes after the user's edit must not
+// overwrite what was typed.
+bool entry_edited = false;
+
+void note_edit(GtkEditable* /*entry*/, gpointer /*data*/) { entry_edited = true; }
 
 // A buffer this short is replaced by the clipboard's text.
 constexpr std::size_t kReplaceableBuffer = 3;
@@ -43,8 +49,14 @@ void clickedadd(int confirmed) {
 }
 
 void on_paste_text(GtkClipboard* /*clipboard*/, const gchar* text, gpointer /*data*/) {
+  if (!phrase_entry || entry_edited) return;
   phrase_buffer = phrase_after_paste(std::move(phrase_buffer), text);
-  if (phrase_entry) gtk_entry_set_text(GTK_ENTRY(phrase_entry), phrase_buffer.c_str());
+  // A kept buffer is already shown; setting it again would only move the
+  // cursor.
+  if (phrase_buffer == gtk_entry_get_text(GTK_ENTRY(phrase_entry))) return;
+  g_signal_handlers_block_by_func(phrase_entry, reinterpret_cast<gpointer>(note_edit), nullptr);
+  gtk_entry_set_text(GTK_ENTRY(phrase_entry), phrase_buffer.c_str());
+  g_signal_handlers_unblock_by_func(phrase_entry, reinterpret_cast<gpointer>(note_edit), nullptr);
 }
 
 int adddelczmain(int mode, const std::string& phrase) {
@@ -62,6 +74,8 @@ int adddelczmain(int mode, const std::string& phrase) {
 
   phrase_buffer = phrase.substr(0, cut_on_char_boundary(phrase, kPhraseBuffer));
   gtk_entry_set_text(GTK_ENTRY(phrase_entry), phrase_buffer.c_str());
+  entry_edited = false;
+  g_signal_connect(phrase_entry, "changed", G_CALLBACK(note_edit), nullptr);
   gtk_clipboard_request_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), on_paste_text, nullptr);
 
   bind_key(button20[kExitButton], GDK_KEY_Escape);

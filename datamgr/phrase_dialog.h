@@ -31,7 +31,9 @@ int adddelczmain(int mode, const std::string& phrase);
 // Posts the dialog's answer (phrase_answer with the entry's text).
 void clickedadd(int confirmed);
 
-// Receives the clipboard's text for the dialog.
+// Receives the clipboard's text for the dialog (phrase_after_paste, then
+// shown in the entry). It comes asynchronously: once the user has changed
+// the entry, a late answer changes nothing.
 void on_paste_text(GtkClipboard* clipboard, const gchar* text, gpointer data);
 
 }  // namespace datamgr

@@ -18,6 +18,7 @@
 #include "ime/display/screen_geometry.h"
 #include "ime/service/startup.h"
 #include "ime/settings/panels.h"  // request_panel_paint
+#include "ime/threads/housekeeping_wake.h"
 
 // Last: Xlib's macros (None, Success, ...) would clash with the names above.
 #include <X11/XKBlib.h>
@@ -126,6 +127,9 @@ void window_command(const SRFXX& record, std::string_view text) {
     resetbz1 = 0;
     qvgbjckzpm();
   }
+  // Activation can make an open menu or hint worth watching again, and the
+  // caret's move to the other monitor starts the delayed repaint.
+  wake_housekeeping();
 }
 
 void key_command(SRFXX& record) {
@@ -156,9 +160,16 @@ void key_command(SRFXX& record) {
   });
 }
 
+// The add-on asks for the state before every key and routes the key by it,
+// so the bytes must be one consistent picture: the soft keyboard's clicks
+// and the repaint change them on the main thread while holding the data
+// block, and so does the key entry. The block is only read here: no repaint
+// is announced or owed.
 void state_command(SRFXX& record) {
   const std::string_view text = srfxx_request_text(record);
-  iscapslock(!text.empty() && text.front() == kCapsLockPressed ? 1 : 0);
+  iscapslock(!text.empty() && text.front() == kCapsLockPressed ? 1 : 0);  // may open a display: not under the block
+  const DataBlockLock block(kCallerKeyEntry);
+  if (!block) log_error("key service: no data block; state read without it");
   setszsjcs(record);
 }
 

@@ -62,7 +62,8 @@ int rururCreate() {
   ckwz = {0, 0};
   czfistdq = 0;
   try {
-    getlmwbdir();
+    // The directories were set by main before the key-service thread
+    // started, which reads them from then on: they are not set again here.
     remove_stale_temp_files();
     loadszsjFile();
     szsj1.pinyin_mode = szsj1.start_in_wubi == 1 ? 0 : 1;

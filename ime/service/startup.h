@@ -16,7 +16,8 @@ int parse_debug_level(const char* arg);
 void getqvrunbz0();
 // Calls getqvrunbz0 and returns the build digit of the running executable.
 int getrunbz();
-// Settings, layout and attach of the data block; 1 on success.
+// Settings, layout and attach of the data block; 1 on success. The
+// directories (getlmwbdir) must be set before: once, before any thread.
 int rururCreate();
 
 

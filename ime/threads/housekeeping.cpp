@@ -5,7 +5,7 @@
 
 #include "common/settings.h"
 #include "ime/service/key_service_commands.h"  // qvsrfstbz, resetbz0/1, flag_menu0/1
-#include "ime/windows/event_dispatch.h"        // noshowbz0, qvsrfstbz0, isinwin1
+#include "ime/windows/event_dispatch.h"        // noshowbz0, qvsrfstbz0
 
 std::atomic<int> pthread11bz{0};
 
@@ -51,6 +51,10 @@ bool menu_open() { return flag_menu0 == 1 || flag_menu1 == 1; }
 }  // namespace
 
 int auto_hide_ticks(int hide_delay) { return (hide_delay + 2) * kTicksPerSecond; }
+
+bool inside_status_bar(const StatusBarArea& bar, int x, int y) {
+  return bar.x < x && x < bar.x + bar.width && bar.y < y && y < bar.y + bar.height;
+}
 
 Housekeeping::Housekeeping(HousekeepingIo io) : io_(std::move(io)) {
   hide_limit_ = auto_hide_ticks(szsj1.hide_delay);
@@ -121,10 +125,26 @@ void Housekeeping::check_article_import() {
   idle_ = 0;
 }
 
+bool Housekeeping::watching() const {
+  return pthread11bz != 0 || armed_ || import_state_ == kImportKeyFollowed || resetbz0 != 0 ||
+         pointer_watched();
+}
+
+bool Housekeeping::pointer_watched() const {
+  return io_.query_pointer && qvsrfstbz > 0 && (menu_open() || qvsrfstbz0 == 1);
+}
+
 void Housekeeping::check_pointer() {
   if (++pointer_ <= kPointerWrap) return;
+  if (!pointer_watched()) {
+    pointer_ = 0;
+    return;
+  }
+  // Without the bar's place (the data block is being loaded) the check is
+  // made at the next tick instead.
+  StatusBarArea bar;
+  if (!io_.status_bar || !io_.status_bar(bar)) return;
   pointer_ = 0;
-  if (!io_.query_pointer || qvsrfstbz <= 0 || !(menu_open() || qvsrfstbz0 == 1)) return;
   PointerState now;
   if (!io_.query_pointer(now)) return;
 
@@ -135,8 +155,8 @@ void Housekeeping::check_pointer() {
                      std::abs(now.y - last_y_) > kPointerSlack;
   if (!moved && !button_down) return;
 
-  const bool inside = isinwin1(now.x, now.y);
-  const bool was_inside = has_position_ && isinwin1(last_x_, last_y_);
+  const bool inside = inside_status_bar(bar, now.x, now.y);
+  const bool was_inside = has_position_ && inside_status_bar(bar, last_x_, last_y_);
   if (!inside && button_down && menu_open()) {
     qvsrfstbz = kCloseMenus;
   } else if (separate_windows() && was_inside && !inside && !menu_open()) {

@@ -16,6 +16,10 @@
 //
 // The tick counts are the clock: a test advances time tick by tick and
 // hands in the pointer.
+//
+// A tick only changes something while one of these duties is under way;
+// watching() says so, and the thread sleeps without ticking while it is
+// false (see housekeeping_thread.h).
 #pragma once
 
 #include <atomic>
@@ -37,11 +41,29 @@ struct PointerState {
   unsigned mask = 0;
 };
 
+// The status bar's place and size on the screen (ckwz, xStatusWi,
+// yStatusHi).
+struct StatusBarArea {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// True when the screen point lies strictly inside the bar (isinwin1's test
+// on a copy of the bar's place).
+bool inside_status_bar(const StatusBarArea& bar, int x, int y);
+
 // What a tick reaches outside the process's flags.
 struct HousekeepingIo {
   // Reads the pointer; false when it cannot be read. Null when the thread
   // has no display: pointer checks are then skipped for its life.
   std::function<bool(PointerState&)> query_pointer;
+  // Copies the status bar's place and size; false when it cannot be had
+  // (the pointer check then waits for the next tick). The picture reload of
+  // the key service and the main thread change them, always while holding
+  // the data block, so the thread copies them under the block.
+  std::function<bool(StatusBarArea&)> status_bar;
   // Asks the main thread for a repaint (windowxs).
   std::function<void()> request_repaint;
   // Starts the data manager's article import without waiting for it.
@@ -57,6 +79,15 @@ class Housekeeping {
   // One pass of the loop, without the sleep.
   void tick();
 
+  // Whether the next tick can change anything: a key signal not yet
+  // cleared, the auto-hide armed, the article import waiting for its quiet
+  // time, a delayed repaint under way, or (with a display) a menu or a
+  // button hint shown while the process is active. While it is false a tick
+  // only advances counters that every duty resets before it uses them, so
+  // skipping ticks changes nothing; whatever makes it true again comes with
+  // a wake-up (a key signal, a menu or hint shown, a window command).
+  bool watching() const;
+
   // For tests: whether the auto-hide is armed, and the import state.
   bool auto_hide_armed() const { return armed_; }
   int import_state() const { return import_state_; }
@@ -69,6 +100,7 @@ class Housekeeping {
   void check_article_import();
   void check_pointer();
   void delayed_repaint();
+  bool pointer_watched() const;
 
   HousekeepingIo io_;
   // Counters in ticks (see the .cpp for where each wraps).

@@ -14,6 +14,7 @@
 #include "ime/engine/shared_state.h"  // ggxsbz0, fzbz1
 #include "ime/softkey/softkey_layout.h"   // iswin1towin5
 #include "ime/softkey/softkey_window.h"   // bigkeyzh
+#include "ime/threads/housekeeping_wake.h"
 #include "ime/threads/phrase_requests.h"
 #include "ime/engine/system_keys.h"    // setfull, setlmpy
 #include "ime/settings/panels.h"
@@ -268,6 +269,7 @@ void mousemove(int x, int y, char* data) {
   PaintStatus(data);
   if (szsj1.window_style >= 2) {
     qvsrfstbz0 = 1;
+    wake_housekeeping();  // it hides the hint when the pointer leaves the bar
     PaintCompWindow(data);
   }
 }
@@ -373,6 +375,7 @@ void menuRightButton(int x, int y, char* data) {
     unmap(window3);
     fzglbz = kPageMenu;
     flag_menu0 = 1;
+    wake_housekeeping();  // it closes the menu on a click outside the bar
     if (display && window4) XMapRaised(display, window4);
   }
   HZmenu0(x, y, data);

@@ -191,6 +191,41 @@ TEST_F(DialogsX11, EditedPhraseIsDeletedWithReturn) {
   EXPECT_EQ(message(), "a=1&adbz=2&adcz=短语");
 }
 
+// The clipboard is asked for asynchronously; its answer may come after the
+// user has already changed the entry (here it is handed in late by the
+// test). What the user typed stands; an untouched entry still takes it.
+TEST_F(DialogsX11, LateClipboardAnswerKeepsWhatTheUserTyped) {
+  const struct {
+    const char* name;
+    const char* arg;
+    const char* typed;  // nullptr: the user did not touch the entry
+    const char* shown;
+  } cases[] = {
+      {"empty entry edited", "", "短语", "短语"},
+      {"argument edited", "abcd", "短语", "短语"},
+      {"argument edited to nothing", "abcd", "", ""},
+      {"untouched empty entry takes the answer", "", nullptr, "剪贴板"},
+      {"untouched argument is kept", "abcd", nullptr, "abcd"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "", -1);
+    std::string shown;
+    run([this, &c] { return phrase_dialog(kModeAddPhrase, c.arg); },
+        [&c, &shown] {
+          GtkWidget* field = find_widget(m_win0, [](GtkWidget* w) { return GTK_IS_ENTRY(w); });
+          if (c.typed) gtk_entry_set_text(GTK_ENTRY(field), c.typed);
+          on_paste_text(nullptr, "剪贴板", nullptr);
+          shown = gtk_entry_get_text(GTK_ENTRY(field));
+          gtk_button_clicked(GTK_BUTTON(find_button(m_win0, " 确  定 ")));
+        });
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(message(), std::string("a=1&adbz=1&adcz=") + c.shown);
+    discard_window();
+    remove_block();
+  }
+}
+
 TEST_F(DialogsX11, EscapeAndExitPostNoChange) {
   run([this] { return phrase_dialog(kModeAddPhrase, "词组"); },
       [] {

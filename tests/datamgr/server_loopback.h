@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,7 +65,12 @@ class LoopbackServer {
   }
   // Connections whose TLS handshake failed (the client refused the server).
   int failed_handshakes() const { return failed_handshakes_; }
-  std::vector<LoopbackRequest> requests() const { return requests_; }
+  // The requests served so far (the server thread adds to them as the test
+  // reads them).
+  std::vector<LoopbackRequest> requests() const {
+    const std::lock_guard<std::mutex> lock(requests_mutex_);
+    return requests_;
+  }
 
  private:
   void serve() {
@@ -84,7 +90,10 @@ class LoopbackServer {
       }
       Io io{client, ssl};
       LoopbackRequest request = read_request(io);
-      requests_.push_back(request);
+      {
+        const std::lock_guard<std::mutex> lock(requests_mutex_);
+        requests_.push_back(request);
+      }
       const LoopbackReply reply = handler_(request);
       if (reply.delay_ms) std::this_thread::sleep_for(std::chrono::milliseconds(reply.delay_ms));
       const std::string text = "HTTP/1.1 " + std::to_string(reply.status) + " X\r\nContent-Length: " +
@@ -150,5 +159,6 @@ class LoopbackServer {
   int port_ = 0;
   std::atomic<bool> stopping_{false};
   std::thread thread_;
-  std::vector<LoopbackRequest> requests_;
+  mutable std::mutex requests_mutex_;
+  std::vector<LoopbackRequest> requests_;  // guarded by requests_mutex_
 };

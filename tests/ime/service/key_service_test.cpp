@@ -160,6 +160,43 @@ TEST_F(KeyServiceTest, StateRequestTogglesCapsLockWithoutAskingX) {
   }
 }
 
+// The add-on routes each key by this state: it is read as one picture, never
+// half-way through a soft-keyboard click that changes it under the block.
+TEST_F(KeyServiceTest, StateRequestWaitsForAClickInProgress) {
+  std::optional<DataBlockLock> click;
+  click.emplace(kCallerSoftKeyboard);
+  ASSERT_TRUE(*click);
+  skbz = 0;
+  sfhbz = 0;
+  bigkeysh = 0;
+  std::optional<Reply> reply;
+  std::thread asking([&] { reply = send_request(path_, request(kCmdState, "1")); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));  // the request reaches the block
+  // The click shows the keyboard with its symbol list, in steps.
+  skbz = 1;
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  sfhbz = 1;
+  bigkeysh = 1;
+  click.reset();
+  asking.join();
+  ASSERT_TRUE(reply.has_value());
+  EXPECT_EQ(reply->record.state[kStSoftKeyShown], 1);
+  EXPECT_EQ(reply->record.state[kStSymbolList], 1);
+  EXPECT_EQ(reply->record.state[kStBigKeyShift], 1);
+  skbz = 0;
+  sfhbz = 0;
+  bigkeysh = 0;
+}
+
+// The directories are set once, before the key-service thread starts, which
+// reads them from then on: the load does not set them again.
+TEST_F(GeneratedDataHome, LoadKeepsTheDirectoriesSetBeforeTheThreads) {
+  const std::string data_dir = lmpath;
+  ::setenv("HOME", "/nonexistent-home-of-the-test", 1);
+  EXPECT_EQ(rururCreate(), 1);
+  EXPECT_EQ(lmpath, data_dir) << "a second getlmwbdir would have followed HOME";
+}
+
 TEST_F(KeyServiceTest, KeysComposeAndCommitThroughTheEngine) {
   use_wubi();
   for (char c : std::string("wqi")) {

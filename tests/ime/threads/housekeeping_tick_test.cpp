@@ -9,6 +9,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "common/settings.h"
 #include "ime/display/screen_geometry.h"
@@ -36,6 +37,10 @@ constexpr int kArmTicks = 3;
 struct Harness {
   PointerState pointer = kAway;
   bool has_display = true;
+  // The status bar as the thread copies it; unreadable while the data block
+  // cannot be had.
+  StatusBarArea bar{kBarX, kBarY, 200, 40};
+  bool bar_readable = true;
   int repaints = 0;
   int imports = 0;
   std::unique_ptr<Housekeeping> housekeeping;
@@ -49,6 +54,10 @@ struct Harness {
         return true;
       };
     }
+    io.status_bar = [this](StatusBarArea& area) {
+      area = bar;
+      return bar_readable;
+    };
     io.request_repaint = [this] { ++repaints; };
     io.start_article_import = [this] { ++imports; };
     housekeeping = std::make_unique<Housekeeping>(io);
@@ -290,6 +299,97 @@ const TickCase kCases[] = {
        h.ticks(100);
      },
      [](const Harness& h) { EXPECT_EQ(h.repaints, 0); }},
+
+    // ---- The bar's place ----------------------------------------------------------------
+    {"the bar is where the copy says, not where the globals say",
+     [](Harness& h) {
+       flag_menu0 = 1;
+       h.bar = {500, 200, 200, 40};  // (600, 220) lies inside this bar
+     },
+     [](Harness& h) { h.move({600, 220, kLeft}); },
+     [](const Harness&) { EXPECT_EQ(qvsrfstbz, 1) << "a click inside the bar leaves the menus"; }},
+    {"bar unreadable: the pointer check is made at the next tick instead",
+     [](Harness& h) {
+       flag_menu0 = 1;
+       h.bar_readable = false;
+     },
+     [](Harness& h) {
+       h.pointer = {600, 300, kLeft};
+       h.ticks(11);
+       EXPECT_EQ(qvsrfstbz, 1);
+       h.bar_readable = true;
+       h.ticks(1);
+     },
+     [](const Harness&) { EXPECT_EQ(qvsrfstbz, 2); }},
+
+    // ---- What the thread watches (it sleeps while nothing is) ------------------------------
+    {"the start-up signal alone is watched for three ticks, then nothing is", [](Harness&) {},
+     [](Harness& h) {
+       EXPECT_TRUE(h.housekeeping->watching());
+       h.ticks(kArmTicks - 1);
+       EXPECT_TRUE(h.housekeeping->watching());
+       h.ticks(1);
+     },
+     [](const Harness& h) { EXPECT_FALSE(h.housekeeping->watching()); }},
+    {"an armed auto-hide is watched until it hides",
+     [](Harness&) { separate_windows_auto_hide(1); },
+     [](Harness& h) {
+       h.ticks(kArmTicks + 600);
+       EXPECT_TRUE(h.housekeeping->watching());
+       EXPECT_EQ(noshowbz0, 0);
+       h.ticks(1);
+       EXPECT_EQ(noshowbz0, kHideAtNextEvent);
+     },
+     [](const Harness& h) { EXPECT_FALSE(h.housekeeping->watching()); }},
+    {"a key after start-up is watched until the import starts, then nothing is",
+     [](Harness&) {},
+     [](Harness& h) {
+       h.ticks(5);
+       h.key();
+       h.ticks(2000);
+       EXPECT_TRUE(h.housekeeping->watching());
+       h.ticks(1);
+       EXPECT_EQ(h.imports, 1);
+       EXPECT_FALSE(h.housekeeping->watching());
+       h.key();
+       EXPECT_TRUE(h.housekeeping->watching());
+       h.ticks(kArmTicks);
+     },
+     [](const Harness& h) { EXPECT_FALSE(h.housekeeping->watching()) << "the import runs once"; }},
+    {"an open menu is watched while the process is active", [](Harness&) {},
+     [](Harness& h) {
+       h.ticks(kArmTicks);
+       EXPECT_FALSE(h.housekeeping->watching());
+       flag_menu1 = 1;
+       EXPECT_TRUE(h.housekeeping->watching());
+       qvsrfstbz = 0;
+       EXPECT_FALSE(h.housekeeping->watching()) << "deactivated";
+       qvsrfstbz = 1;
+       flag_menu1 = 0;
+       qvsrfstbz0 = 1;
+       EXPECT_TRUE(h.housekeeping->watching()) << "a button hint";
+       qvsrfstbz0 = 0;
+     },
+     [](const Harness& h) { EXPECT_FALSE(h.housekeeping->watching()); }},
+    {"without a display a menu is not watched",
+     [](Harness& h) { h.has_display = false; },
+     [](Harness& h) {
+       h.ticks(kArmTicks);
+       flag_menu0 = 1;
+     },
+     [](const Harness& h) { EXPECT_FALSE(h.housekeeping->watching()); }},
+    {"a delayed repaint is watched until it is made",
+     [](Harness&) { resetbz1 = 1; },
+     [](Harness& h) {
+       h.ticks(kArmTicks);
+       resetbz0 = 1;
+       EXPECT_TRUE(h.housekeeping->watching());
+       h.ticks(31);
+       EXPECT_TRUE(h.housekeeping->watching());
+       h.ticks(1);
+       EXPECT_EQ(h.repaints, 1);
+     },
+     [](const Harness& h) { EXPECT_FALSE(h.housekeeping->watching()); }},
 };
 
 void PrintTo(const TickCase& c, std::ostream* os) { *os << c.name; }
@@ -307,9 +407,10 @@ class HousekeepingTick : public ::testing::TestWithParam<TickCase> {
     flag_menu1 = 0;
     resetbz0 = 0;
     resetbz1 = 0;
-    ckwz = {kBarX, kBarY};
-    xStatusWi = 200;
-    yStatusHi = 40;
+    // The globals say elsewhere: the tick uses the copy the thread made.
+    ckwz = {0, 0};
+    xStatusWi = 10;
+    yStatusHi = 10;
   }
   void TearDown() override { szsj1 = saved_; }
   SZSJ saved_{};
@@ -322,6 +423,81 @@ TEST_P(HousekeepingTick, Case) {
   h.start();
   c.run(h);
   c.check(h);
+}
+
+// The thread skips the ticks in which nothing is watched. Over a run of
+// keys, auto-hides, an article import and delayed repaints, a tick that
+// sleeps whenever watching() is false (and is woken by every key and window
+// command, as the thread is) must do what one that never sleeps does, at
+// the same ticks.
+struct ScriptRun {
+  std::vector<std::string> seen;  // what happened, and at which tick
+  int ticks_made = 0;
+};
+
+ScriptRun run_script(bool sleep_when_idle) {
+  struct Event {
+    int at;
+    std::function<void(Harness&)> what;
+  };
+  const std::vector<Event> script = {
+      {100, [](Harness& h) { h.key(); }},
+      {180, [](Harness& h) { h.key(); }},
+      {900, [](Harness&) { szsj1.hide_delay = 3; }},  // a settings change between keys
+      {1500, [](Harness& h) { h.key(); }},
+      {5000, [](Harness&) { resetbz0 = 1; resetbz1 = 1; }},  // caret on the other monitor
+      {9000, [](Harness& h) { h.key(); }},
+      {9001, [](Harness&) { resetbz0 = 1; resetbz1 = 0; }},  // no repaint owed
+      {20000, [](Harness& h) { h.key(); }},
+  };
+  separate_windows_auto_hide(1);
+  Harness h;
+  h.has_display = false;
+  h.start();
+  ScriptRun run;
+  bool awake = true;
+  std::size_t next = 0;
+  int repaints = 0;
+  int imports = 0;
+  for (int t = 0; t < 30000; ++t) {
+    for (; next < script.size() && script[next].at == t; ++next) {
+      script[next].what(h);
+      awake = true;  // every event comes with a wake-up
+    }
+    if (awake || !sleep_when_idle) {
+      h.ticks(1);
+      ++run.ticks_made;
+      awake = h.housekeeping->watching();
+    }
+    if (noshowbz0 == kHideAtNextEvent) {
+      run.seen.push_back("hide at " + std::to_string(t));
+      noshowbz0 = 0;  // the dispatcher takes it at the next event
+    }
+    if (h.repaints != repaints) run.seen.push_back("repaint at " + std::to_string(t));
+    if (h.imports != imports) run.seen.push_back("import at " + std::to_string(t));
+    repaints = h.repaints;
+    imports = h.imports;
+  }
+  return run;
+}
+
+TEST_F(HousekeepingTick, SleepingWhileNothingIsWatchedChangesNothing) {
+  const ScriptRun continuous = run_script(false);
+  const ScriptRun sleeping = run_script(true);
+  const std::vector<std::string> expected = {
+      "hide at 783",     "repaint at 783",    // 3 ticks + 3 s after the key at 180
+      "hide at 2503",    "repaint at 2503",   // the key at 1500, hide_delay 3: 5 s
+      "import at 3500",                       // 10 s after that key
+      "repaint at 5031",                      // 155 ms after the caret moved
+      "hide at 10003",   "repaint at 10003",  // the key at 9000
+      "hide at 21003",   "repaint at 21003",  // the key at 20000; no second import
+  };
+  EXPECT_EQ(continuous.seen, expected);
+  EXPECT_EQ(sleeping.seen, expected);
+  EXPECT_EQ(continuous.ticks_made, 30000);
+  // Watched: 3500 ticks up to the import, the delayed repaint's 32 and
+  // about 1000 after each of the last two keys.
+  EXPECT_LT(sleeping.ticks_made, 6000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HousekeepingTick, ::testing::ValuesIn(kCases),
