@@ -35,6 +35,11 @@ constexpr int kInnerZeroInitialCost = 250;
 // The last letters read as the start of a longer syllable: the user is
 // still typing it.
 constexpr int kUnfinishedCost = 300;
+// A lone a, e or o after another syllable is mostly the start of the next
+// syllable being typed (chuanto on the way to chuantou, jintia to jintian),
+// seldom the interjection: it costs more than reading the last letters as
+// an unfinished syllable does.
+constexpr int kInnerBareVowelCost = 250;
 // The spelling table is a few kilobytes of short lines.
 constexpr std::size_t kSpellingTableScan = 8192;
 // A word the user wrote before (sentence memory) is much likelier than its
@@ -113,14 +118,15 @@ std::vector<std::vector<Syllable>> syllables_of(const LatticeInput& in) {
     for (std::size_t m = 1; m <= kLongestSpelling && i + m <= keys.size(); ++m) {
       if (!is_letter(keys[i + m - 1])) break;
       std::uint16_t code = qpymbzh(in.syllable_table, keys.data() + i, static_cast<int>(m));
-      if (m == 1 && (keys[i] == 'a' || keys[i] == 'e' || keys[i] == 'o')) {
+      const bool bare_vowel = m == 1 && (keys[i] == 'a' || keys[i] == 'e' || keys[i] == 'o');
+      if (bare_vowel) {
         if (const std::uint16_t vowel = single_vowel(in.syllable_table, keys[i])) code = vowel;
       }
       if (code == 0) continue;
       const char initial = normalized_initial(static_cast<char>(code & 0xFF));
       const char final_id = static_cast<char>(code >> 8);
       int cost = final_id == kWildcard ? kInitialOnlyCost : 0;
-      if (initial == 'o' && after_syllable) cost += kInnerZeroInitialCost;
+      if (initial == 'o' && after_syllable) cost += kInnerZeroInitialCost + (bare_vowel ? kInnerBareVowelCost : 0);
       out[i].push_back({i + m, {initial, final_id}, cost});
     }
   }
@@ -218,7 +224,7 @@ constexpr std::size_t kWordsPerReading = 4;
 // Partial sentences kept at each key position, one per last word.
 constexpr std::size_t kBeam = 8;
 // Words read past an unfinished last syllable: how many entries are looked
-// at for them (they stand in code order, so the first are a fair sample).
+// at for them.
 constexpr std::size_t kPrefixScan = 256;
 
 struct Hypothesis {
@@ -288,14 +294,24 @@ ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& i
         if (depth > 1 && s.to == n) {
           const std::string prefix = codes + s.code[0];
           const SentenceModel::Range r = model.find(prefix);
+          // The words stand in order of the last final, not of cost: the
+          // cheapest of those looked at are taken.
+          std::size_t best[kWordsPerReading];
           std::size_t taken = 0;
-          for (std::size_t k = r.first; k < model.size() && k < r.first + kPrefixScan && taken < kWordsPerReading; ++k) {
+          for (std::size_t k = r.first; k < model.size() && k < r.first + kPrefixScan; ++k) {
             const std::string_view c = model.codes(k);
             if (c.compare(0, prefix.size(), prefix) != 0) break;
             if (c.size() != prefix.size() + 1) continue;
-            const SentenceModel::Word pw = model.word(k);
-            edges.push_back({s.to, k, pw.gb, pw.cost + extra + kWordCost, top.whole});
-            ++taken;
+            const auto cost = model.word(k).cost;
+            std::size_t at = taken < kWordsPerReading ? taken++ : kWordsPerReading;
+            if (at == kWordsPerReading && cost >= model.word(best[kWordsPerReading - 1]).cost) continue;
+            if (at == kWordsPerReading) at = kWordsPerReading - 1;
+            for (; at > 0 && model.word(best[at - 1]).cost > cost; --at) best[at] = best[at - 1];
+            best[at] = k;
+          }
+          for (std::size_t b = 0; b < taken; ++b) {
+            const SentenceModel::Word pw = model.word(best[b]);
+            edges.push_back({s.to, best[b], pw.gb, pw.cost + extra + kWordCost, top.whole});
           }
         }
         continue;
