@@ -128,6 +128,11 @@ std::vector<std::vector<Syllable>> syllables_of(const LatticeInput& in) {
       int cost = final_id == kWildcard ? kInitialOnlyCost : 0;
       if (initial == 'o' && after_syllable) cost += kInnerZeroInitialCost + (bare_vowel ? kInnerBareVowelCost : 0);
       out[i].push_back({i + m, {initial, final_id}, cost});
+      // z, c or s typed alone is also the start of zh, ch or sh (zg: zhe ge).
+      if (final_id == kWildcard) {
+        const char retroflex = initial == 'z' ? 'v' : initial == 'c' ? 'i' : initial == 's' ? 'u' : 0;
+        if (retroflex) out[i].push_back({i + m, {retroflex, kWildcard}, cost});
+      }
     }
   }
   // The last letters may be the start of a syllable still being typed
@@ -138,8 +143,11 @@ std::vector<std::vector<Syllable>> syllables_of(const LatticeInput& in) {
       bool letters = true;
       for (std::size_t k = i; k < n; ++k) letters = letters && is_letter(keys[k]);
       if (!letters) continue;
+      // Its final begun (tia for tian) it counts as typed; an initial alone
+      // (zh for zhong) does not.
+      const bool final_begun = keys.substr(i).find_first_of("aeiouv") != std::string_view::npos;
       for_each_spelling_after(in.syllable_table, keys.substr(i), [&](char initial, char final_id) {
-        out[i].push_back({n, {normalized_initial(initial), final_id}, kUnfinishedCost, false});
+        out[i].push_back({n, {normalized_initial(initial), final_id}, kUnfinishedCost, final_begun});
       });
     }
   }
@@ -286,12 +294,23 @@ ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& i
       const int extra = top.extra + s.cost;
       const int whole = top.whole + (s.whole ? 1 : 0);
       if (s.code[1] == kWildcard) {
-        // An unfinished syllable is read as one character on its own, or,
-        // when the user is still typing it (the last keys), as the last
-        // syllable of a word that begins with the syllables before it.
+        // An initial alone is read as one character on its own, or as the
+        // last syllable of a word that begins with the syllables before it
+        // (zheg: 这个).
         const SentenceModel::Word* w = depth == 1 ? model.best_for_initial(s.code[0]) : nullptr;
         if (w) edges.push_back({s.to, kNoEntry, w->gb, w->cost + extra + kWordCost, 0});
-        if (depth > 1 && s.to == n) {
+        // Two initials alone are also the likeliest two-character word
+        // they begin (zg: 这个), whose count beats that of two characters.
+        if (depth == 1 && s.to < n) {
+          for (const Syllable& t : syllables[s.to]) {
+            if (t.code[1] != kWildcard) continue;
+            const std::size_t k = model.best_for_initials(s.code[0], t.code[0]);
+            if (k == SentenceModel::kNoWord) continue;
+            const SentenceModel::Word pw = model.word(k);
+            edges.push_back({t.to, k, pw.gb, pw.cost + extra + t.cost + kWordCost, 0});
+          }
+        }
+        if (depth > 1) {
           const std::string prefix = codes + s.code[0];
           const SentenceModel::Range r = model.find(prefix);
           // The words stand in order of the last final, not of cost: the

@@ -118,9 +118,9 @@ const char kFreeFormKeys[] =
 
 const WalkCase kCases[] = {
     {"Pinyin, region as loaded", false, Fill::kAsLoaded, kPinyinKeys, 4820588224146776958ull},
-    {"Pinyin, full memory", false, Fill::kFullMemory, kPinyinKeys, 1527546271144058078ull},
-    {"Pinyin, sparse region", false, Fill::kSparse, kPinyinKeys, 16028397366433435351ull},
-    {"Pinyin, characters at the edges", false, Fill::kEdges, kPinyinKeys, 10645061097703621232ull},
+    {"Pinyin, full memory", false, Fill::kFullMemory, kPinyinKeys, 7610000450001732603ull},
+    {"Pinyin, sparse region", false, Fill::kSparse, kPinyinKeys, 13252773309077685423ull},
+    {"Pinyin, characters at the edges", false, Fill::kEdges, kPinyinKeys, 4109740147441019441ull},
     {"free form, region as loaded", true, Fill::kAsLoaded, kFreeFormKeys, 15517645554018931701ull},
     {"free form, full memory", true, Fill::kFullMemory, kFreeFormKeys, 13628121762114149167ull},
     {"free form, sparse region", true, Fill::kSparse, kFreeFormKeys, 11589284634185366986ull},

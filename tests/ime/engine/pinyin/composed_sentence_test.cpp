@@ -46,6 +46,9 @@ const TypingCase kFullPinyinTyping[] = {
     {"chuanto", "传统"},  // to as the start of tong, not t then o
     {"jintia", "今天"},
     {"womenmingtia", "我们明天"},
+    {"zgwenti", "这个问题"},
+    {"zhegwenti", "这个问题"},
+    {"zgre", "这个人"},
 };
 
 class ComposedSentence : public PinyinTyping {
@@ -112,7 +115,7 @@ TEST_F(ComposedSentence, FullPinyinTakesTheLikeliestSplitAndPath) {
   }
 }
 
-TEST_F(ComposedSentence, UnfinishedLastSyllableReadsAsItsStart) {
+TEST_F(ComposedSentence, UnfinishedSyllablesReadAsTheWordsTheyBegin) {
   model_is_shipped();
   for (const TypingCase& c : kFullPinyinTyping) {
     SCOPED_TRACE(c.keys);
