@@ -352,6 +352,7 @@ ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& i
     }
   };
 
+  std::vector<SentenceModel::Pairs> after;
   std::vector<std::vector<Hypothesis>> at(n + 1);
   at[0].push_back({0, kNoEntry, 0, 0, {}, 0});
   for (std::size_t start = 0; start < n; ++start) {
@@ -364,11 +365,16 @@ ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& i
       continue;
     }
     words_from(start);
+    if (edges.empty()) continue;
+    // The word pairs of each hypothesis are looked up once for all edges.
+    after.clear();
+    for (const Hypothesis& h : at[start])
+      after.push_back(h.last != kNoEntry ? model.pairs_after(h.last) : SentenceModel::Pairs{});
     for (const Edge& e : edges) {
       for (std::size_t i = 0; i < at[start].size(); ++i) {
         const Hypothesis& h = at[start][i];
         int cost = h.cost + e.cost;
-        if (h.last != kNoEntry && e.entry != kNoEntry) cost += model.pair_change(h.last, e.entry);
+        if (h.last != kNoEntry && e.entry != kNoEntry) cost += model.pair_change(after[i], e.entry);
         keep(at[e.end], {cost, e.entry, start, i, e.gb, h.whole + e.whole});
       }
     }

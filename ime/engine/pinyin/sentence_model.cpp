@@ -174,15 +174,37 @@ std::size_t SentenceModel::best_for_initials(char first, char second) const {
 }
 
 int SentenceModel::pair_change(std::size_t first, std::size_t second) const {
+  return pair_change(pairs_after(first), second);
+}
+
+SentenceModel::Pairs SentenceModel::pairs_after(std::size_t first) const {
+  Pairs r;
+  r.first = first;
   std::size_t lo = 0, hi = pair_count_;
-  const auto key = std::make_pair(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(second));
   while (lo < hi) {
     const std::size_t mid = lo + (hi - lo) / 2;
-    const unsigned char* p = pairs_ + mid * fmt::kPairSize;
-    const auto here = std::make_pair(u32_at(p), u32_at(p + 4));
-    if (here == key) return static_cast<std::int16_t>(u16_at(p + 8));
-    if (here < key) lo = mid + 1;
+    if (u32_at(pairs_ + mid * fmt::kPairSize) < first) lo = mid + 1;
     else hi = mid;
   }
-  return first < count_ ? 4 * entries_[first * fmt::kEntrySize + 5] : 0;
+  r.lo = lo;
+  hi = pair_count_;
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (u32_at(pairs_ + mid * fmt::kPairSize) <= first) lo = mid + 1;
+    else hi = mid;
+  }
+  r.hi = lo;
+  return r;
+}
+
+int SentenceModel::pair_change(const Pairs& after, std::size_t second) const {
+  std::size_t lo = after.lo, hi = after.hi;
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    const std::uint32_t here = u32_at(pairs_ + mid * fmt::kPairSize + 4);
+    if (here == second) return static_cast<std::int16_t>(u16_at(pairs_ + mid * fmt::kPairSize + 8));
+    if (here < second) lo = mid + 1;
+    else hi = mid;
+  }
+  return after.first < count_ ? 4 * entries_[after.first * fmt::kEntrySize + 5] : 0;
 }

@@ -54,6 +54,15 @@ class SentenceModel {
   // right after that of entry `first`; the first word's back-off when the
   // pair is not listed.
   int pair_change(std::size_t first, std::size_t second) const;
+  // The listed pairs that begin with entry `first`, found once for all the
+  // words that may follow it.
+  struct Pairs {
+    std::size_t first = 0;
+    std::size_t lo = 0;
+    std::size_t hi = 0;
+  };
+  Pairs pairs_after(std::size_t first) const;
+  int pair_change(const Pairs& after, std::size_t second) const;
   std::size_t pairs() const { return pair_count_; }
 
  private:
