@@ -59,28 +59,10 @@ struct Syllable {
 char normalized_initial(char c) { return c == 'a' || c == 'e' ? 'o' : c; }
 bool is_letter(char c) { return c >= 'a' && c <= 'z'; }
 
-// The code of a one-letter syllable (a, e, o) from the spelling table,
-// which the parser's own lookup leaves to initials.
-std::uint16_t single_vowel(const char* table, char letter) {
-  const char* p = table;
-  // The table is short text lines; a lone vowel stands among the first.
-  for (std::size_t i = 0; i < 8192 && p[i] != '\0'; ++i) {
-    const bool line_start = i == 0 || static_cast<unsigned char>(p[i - 1]) < 0x20;
-    if (line_start && p[i] == letter && p[i + 1] == ' ') {
-      std::size_t c = i + 1;
-      while (p[c] == ' ') ++c;
-      if (is_letter(p[c]) && p[c + 1] > ' ')
-        return static_cast<std::uint16_t>(static_cast<unsigned char>(p[c]) | static_cast<unsigned char>(p[c + 1]) << 8);
-      return 0;
-    }
-  }
-  return 0;
-}
-
-// Calls f(initial code, final id) for each syllable of the spelling table
-// whose spelling begins with `typed` and is longer.
+// Calls f(spelling, initial code, final id) for each line of the spelling
+// table: short text lines of a spelling, blanks and the two-byte code.
 template <typename F>
-void for_each_spelling_after(const char* table, std::string_view typed, F f) {
+void for_each_spelling(const char* table, F f) {
   const char* p = table;
   for (std::size_t i = 0; i < kSpellingTableScan && p[i] != '\0';) {
     std::size_t end = i;
@@ -88,17 +70,54 @@ void for_each_spelling_after(const char* table, std::string_view typed, F f) {
     const std::string_view line(p + i, end - i);
     i = end + 1;
     const std::size_t blank = line.find(' ');
-    if (blank == std::string_view::npos || blank <= typed.size() || line.compare(0, typed.size(), typed) != 0) continue;
+    if (blank == std::string_view::npos || blank == 0) continue;
     std::size_t c = blank;
     while (c < line.size() && line[c] == ' ') ++c;
-    if (c + 2 <= line.size()) f(line[c], line[c + 1]);
+    if (c + 2 <= line.size()) f(line.substr(0, blank), line[c], line[c + 1]);
   }
 }
 
+// What the lattice needs of the spelling table, read in one pass: the
+// codes of the one-letter syllables a, e and o (the parser's own lookup
+// leaves those letters to initials), and the syllables that the last typed
+// letters begin.
+struct SpellingFacts {
+  std::uint16_t vowel[3] = {};  // a, e, o
+  struct Start {
+    std::size_t at;
+    char initial;
+    char final_id;
+  };
+  std::vector<Start> starts;
+};
+
+int vowel_slot(char c) { return c == 'a' ? 0 : c == 'e' ? 1 : c == 'o' ? 2 : -1; }
+
+void read_spellings(const char* table, std::string_view keys, SpellingFacts& out) {
+  out.starts.clear();
+  for (std::uint16_t& v : out.vowel) v = 0;
+  std::size_t first_start = keys.size();
+  for (std::size_t i = keys.size(); i > 0 && keys.size() - (i - 1) <= kLongestSpelling && is_letter(keys[i - 1]); --i)
+    first_start = i - 1;
+  for_each_spelling(table, [&](std::string_view spelling, char initial, char final_id) {
+    if (spelling.size() == 1 && vowel_slot(spelling[0]) >= 0 && is_letter(initial) && final_id > ' ')
+      out.vowel[vowel_slot(spelling[0])] =
+          static_cast<std::uint16_t>(static_cast<unsigned char>(initial) | static_cast<unsigned char>(final_id) << 8);
+    for (std::size_t i = first_start; i < keys.size(); ++i) {
+      const std::string_view typed = keys.substr(i);
+      if (spelling.size() > typed.size() && spelling.compare(0, typed.size(), typed) == 0)
+        out.starts.push_back({i, initial, final_id});
+    }
+  });
+}
+
 // The syllables that start at each key position.
-std::vector<std::vector<Syllable>> syllables_of(const LatticeInput& in) {
+void syllables_of(const LatticeInput& in, std::vector<std::vector<Syllable>>& out) {
   const std::string_view keys = in.keys;
-  std::vector<std::vector<Syllable>> out(keys.size() + 1);
+  out.resize(std::max(out.size(), keys.size() + 1));
+  for (auto& from : out) from.clear();
+  thread_local SpellingFacts spellings;
+  if (!in.double_pinyin) read_spellings(in.syllable_table, keys, spellings);
   for (std::size_t i = 0; i < keys.size(); ++i) {
     if (!is_letter(keys[i]) && !(in.double_pinyin && keys[i] == ';')) continue;
     if (in.double_pinyin) {
@@ -120,7 +139,7 @@ std::vector<std::vector<Syllable>> syllables_of(const LatticeInput& in) {
       std::uint16_t code = qpymbzh(in.syllable_table, keys.data() + i, static_cast<int>(m));
       const bool bare_vowel = m == 1 && (keys[i] == 'a' || keys[i] == 'e' || keys[i] == 'o');
       if (bare_vowel) {
-        if (const std::uint16_t vowel = single_vowel(in.syllable_table, keys[i])) code = vowel;
+        if (const std::uint16_t vowel = spellings.vowel[vowel_slot(keys[i])]) code = vowel;
       }
       if (code == 0) continue;
       const char initial = normalized_initial(static_cast<char>(code & 0xFF));
@@ -138,17 +157,11 @@ std::vector<std::vector<Syllable>> syllables_of(const LatticeInput& in) {
   // The last letters may be the start of a syllable still being typed
   // (jish on the way to jishu): every syllable they begin stands for them.
   if (!in.double_pinyin) {
-    const std::size_t n = keys.size();
-    for (std::size_t i = n > kLongestSpelling ? n - kLongestSpelling : 0; i < n; ++i) {
-      bool letters = true;
-      for (std::size_t k = i; k < n; ++k) letters = letters && is_letter(keys[k]);
-      if (!letters) continue;
+    for (const SpellingFacts::Start& st : spellings.starts) {
       // Its final begun (tia for tian) it counts as typed; an initial alone
       // (zh for zhong) does not.
-      const bool final_begun = keys.substr(i).find_first_of("aeiouv") != std::string_view::npos;
-      for_each_spelling_after(in.syllable_table, keys.substr(i), [&](char initial, char final_id) {
-        out[i].push_back({n, {normalized_initial(initial), final_id}, kUnfinishedCost, final_begun});
-      });
+      const bool final_begun = keys.substr(st.at).find_first_of("aeiouv") != std::string_view::npos;
+      out[st.at].push_back({keys.size(), {normalized_initial(st.initial), st.final_id}, kUnfinishedCost, final_begun});
     }
   }
   // A separator belongs to the syllable before it, so that a word may span
@@ -156,7 +169,6 @@ std::vector<std::vector<Syllable>> syllables_of(const LatticeInput& in) {
   for (auto& from : out)
     for (Syllable& s : from)
       while (s.to < keys.size() && keys[s.to] == '\'') ++s.to;
-  return out;
 }
 
 // Two to four GB characters packed into one number, for the set of what the
@@ -264,7 +276,9 @@ void keep(std::vector<Hypothesis>& at, const Hypothesis& h) {
 ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& in) {
   const std::size_t n = in.keys.size();
   if (n == 0 || n > kMaxKeys) return {};
-  const auto syllables = syllables_of(in);
+  // Kept from key to key: the lattice is rebuilt at every key.
+  thread_local std::vector<std::vector<Syllable>> syllables;
+  syllables_of(in, syllables);
   const std::unordered_set<std::uint64_t>* memory = in.memory.empty() ? nullptr : &memory_words.of(in.memory);
 
   // The words that start at a key position, found by walking the syllables
@@ -280,7 +294,8 @@ ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& i
       int whole;         // syllables typed to their end so far
       std::size_t next;  // index into syllables[at]
     };
-    std::vector<Item> stack{{start, 0, 0, 0, 0}};
+    thread_local std::vector<Item> stack;
+    stack.assign(1, {start, 0, 0, 0, 0});
     codes.clear();
     while (!stack.empty()) {
       Item& top = stack.back();
@@ -353,7 +368,9 @@ ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& i
   };
 
   std::vector<SentenceModel::Pairs> after;
-  std::vector<std::vector<Hypothesis>> at(n + 1);
+  thread_local std::vector<std::vector<Hypothesis>> at;
+  at.resize(std::max(at.size(), n + 1));
+  for (auto& here : at) here.clear();
   at[0].push_back({0, kNoEntry, 0, 0, {}, 0});
   for (std::size_t start = 0; start < n; ++start) {
     if (at[start].empty()) continue;
