@@ -35,6 +35,11 @@ constexpr int kInnerZeroInitialCost = 250;
 // The last letters read as the start of a longer syllable: the user is
 // still typing it.
 constexpr int kUnfinishedCost = 300;
+// A lone a, e or o after another syllable is mostly the start of the next
+// syllable being typed (chuanto on the way to chuantou, jintia to jintian),
+// seldom the interjection: it costs more than reading the last letters as
+// an unfinished syllable does.
+constexpr int kInnerBareVowelCost = 250;
 // The spelling table is a few kilobytes of short lines.
 constexpr std::size_t kSpellingTableScan = 8192;
 // A word the user wrote before (sentence memory) is much likelier than its
@@ -54,28 +59,10 @@ struct Syllable {
 char normalized_initial(char c) { return c == 'a' || c == 'e' ? 'o' : c; }
 bool is_letter(char c) { return c >= 'a' && c <= 'z'; }
 
-// The code of a one-letter syllable (a, e, o) from the spelling table,
-// which the parser's own lookup leaves to initials.
-std::uint16_t single_vowel(const char* table, char letter) {
-  const char* p = table;
-  // The table is short text lines; a lone vowel stands among the first.
-  for (std::size_t i = 0; i < 8192 && p[i] != '\0'; ++i) {
-    const bool line_start = i == 0 || static_cast<unsigned char>(p[i - 1]) < 0x20;
-    if (line_start && p[i] == letter && p[i + 1] == ' ') {
-      std::size_t c = i + 1;
-      while (p[c] == ' ') ++c;
-      if (is_letter(p[c]) && p[c + 1] > ' ')
-        return static_cast<std::uint16_t>(static_cast<unsigned char>(p[c]) | static_cast<unsigned char>(p[c + 1]) << 8);
-      return 0;
-    }
-  }
-  return 0;
-}
-
-// Calls f(initial code, final id) for each syllable of the spelling table
-// whose spelling begins with `typed` and is longer.
+// Calls f(spelling, initial code, final id) for each line of the spelling
+// table: short text lines of a spelling, blanks and the two-byte code.
 template <typename F>
-void for_each_spelling_after(const char* table, std::string_view typed, F f) {
+void for_each_spelling(const char* table, F f) {
   const char* p = table;
   for (std::size_t i = 0; i < kSpellingTableScan && p[i] != '\0';) {
     std::size_t end = i;
@@ -83,17 +70,54 @@ void for_each_spelling_after(const char* table, std::string_view typed, F f) {
     const std::string_view line(p + i, end - i);
     i = end + 1;
     const std::size_t blank = line.find(' ');
-    if (blank == std::string_view::npos || blank <= typed.size() || line.compare(0, typed.size(), typed) != 0) continue;
+    if (blank == std::string_view::npos || blank == 0) continue;
     std::size_t c = blank;
     while (c < line.size() && line[c] == ' ') ++c;
-    if (c + 2 <= line.size()) f(line[c], line[c + 1]);
+    if (c + 2 <= line.size()) f(line.substr(0, blank), line[c], line[c + 1]);
   }
 }
 
+// What the lattice needs of the spelling table, read in one pass: the
+// codes of the one-letter syllables a, e and o (the parser's own lookup
+// leaves those letters to initials), and the syllables that the last typed
+// letters begin.
+struct SpellingFacts {
+  std::uint16_t vowel[3] = {};  // a, e, o
+  struct Start {
+    std::size_t at;
+    char initial;
+    char final_id;
+  };
+  std::vector<Start> starts;
+};
+
+int vowel_slot(char c) { return c == 'a' ? 0 : c == 'e' ? 1 : c == 'o' ? 2 : -1; }
+
+void read_spellings(const char* table, std::string_view keys, SpellingFacts& out) {
+  out.starts.clear();
+  for (std::uint16_t& v : out.vowel) v = 0;
+  std::size_t first_start = keys.size();
+  for (std::size_t i = keys.size(); i > 0 && keys.size() - (i - 1) <= kLongestSpelling && is_letter(keys[i - 1]); --i)
+    first_start = i - 1;
+  for_each_spelling(table, [&](std::string_view spelling, char initial, char final_id) {
+    if (spelling.size() == 1 && vowel_slot(spelling[0]) >= 0 && is_letter(initial) && final_id > ' ')
+      out.vowel[vowel_slot(spelling[0])] =
+          static_cast<std::uint16_t>(static_cast<unsigned char>(initial) | static_cast<unsigned char>(final_id) << 8);
+    for (std::size_t i = first_start; i < keys.size(); ++i) {
+      const std::string_view typed = keys.substr(i);
+      if (spelling.size() > typed.size() && spelling.compare(0, typed.size(), typed) == 0)
+        out.starts.push_back({i, initial, final_id});
+    }
+  });
+}
+
 // The syllables that start at each key position.
-std::vector<std::vector<Syllable>> syllables_of(const LatticeInput& in) {
+void syllables_of(const LatticeInput& in, std::vector<std::vector<Syllable>>& out) {
   const std::string_view keys = in.keys;
-  std::vector<std::vector<Syllable>> out(keys.size() + 1);
+  out.resize(std::max(out.size(), keys.size() + 1));
+  for (auto& from : out) from.clear();
+  thread_local SpellingFacts spellings;
+  if (!in.double_pinyin) read_spellings(in.syllable_table, keys, spellings);
   for (std::size_t i = 0; i < keys.size(); ++i) {
     if (!is_letter(keys[i]) && !(in.double_pinyin && keys[i] == ';')) continue;
     if (in.double_pinyin) {
@@ -113,28 +137,31 @@ std::vector<std::vector<Syllable>> syllables_of(const LatticeInput& in) {
     for (std::size_t m = 1; m <= kLongestSpelling && i + m <= keys.size(); ++m) {
       if (!is_letter(keys[i + m - 1])) break;
       std::uint16_t code = qpymbzh(in.syllable_table, keys.data() + i, static_cast<int>(m));
-      if (m == 1 && (keys[i] == 'a' || keys[i] == 'e' || keys[i] == 'o')) {
-        if (const std::uint16_t vowel = single_vowel(in.syllable_table, keys[i])) code = vowel;
+      const bool bare_vowel = m == 1 && (keys[i] == 'a' || keys[i] == 'e' || keys[i] == 'o');
+      if (bare_vowel) {
+        if (const std::uint16_t vowel = spellings.vowel[vowel_slot(keys[i])]) code = vowel;
       }
       if (code == 0) continue;
       const char initial = normalized_initial(static_cast<char>(code & 0xFF));
       const char final_id = static_cast<char>(code >> 8);
       int cost = final_id == kWildcard ? kInitialOnlyCost : 0;
-      if (initial == 'o' && after_syllable) cost += kInnerZeroInitialCost;
+      if (initial == 'o' && after_syllable) cost += kInnerZeroInitialCost + (bare_vowel ? kInnerBareVowelCost : 0);
       out[i].push_back({i + m, {initial, final_id}, cost});
+      // z, c or s typed alone is also the start of zh, ch or sh (zg: zhe ge).
+      if (final_id == kWildcard) {
+        const char retroflex = initial == 'z' ? 'v' : initial == 'c' ? 'i' : initial == 's' ? 'u' : 0;
+        if (retroflex) out[i].push_back({i + m, {retroflex, kWildcard}, cost});
+      }
     }
   }
   // The last letters may be the start of a syllable still being typed
   // (jish on the way to jishu): every syllable they begin stands for them.
   if (!in.double_pinyin) {
-    const std::size_t n = keys.size();
-    for (std::size_t i = n > kLongestSpelling ? n - kLongestSpelling : 0; i < n; ++i) {
-      bool letters = true;
-      for (std::size_t k = i; k < n; ++k) letters = letters && is_letter(keys[k]);
-      if (!letters) continue;
-      for_each_spelling_after(in.syllable_table, keys.substr(i), [&](char initial, char final_id) {
-        out[i].push_back({n, {normalized_initial(initial), final_id}, kUnfinishedCost, false});
-      });
+    for (const SpellingFacts::Start& st : spellings.starts) {
+      // Its final begun (tia for tian) it counts as typed; an initial alone
+      // (zh for zhong) does not.
+      const bool final_begun = keys.substr(st.at).find_first_of("aeiouv") != std::string_view::npos;
+      out[st.at].push_back({keys.size(), {normalized_initial(st.initial), st.final_id}, kUnfinishedCost, final_begun});
     }
   }
   // A separator belongs to the syllable before it, so that a word may span
@@ -142,7 +169,6 @@ std::vector<std::vector<Syllable>> syllables_of(const LatticeInput& in) {
   for (auto& from : out)
     for (Syllable& s : from)
       while (s.to < keys.size() && keys[s.to] == '\'') ++s.to;
-  return out;
 }
 
 // Two to four GB characters packed into one number, for the set of what the
@@ -218,7 +244,7 @@ constexpr std::size_t kWordsPerReading = 4;
 // Partial sentences kept at each key position, one per last word.
 constexpr std::size_t kBeam = 8;
 // Words read past an unfinished last syllable: how many entries are looked
-// at for them (they stand in code order, so the first are a fair sample).
+// at for them.
 constexpr std::size_t kPrefixScan = 256;
 
 struct Hypothesis {
@@ -250,7 +276,9 @@ void keep(std::vector<Hypothesis>& at, const Hypothesis& h) {
 ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& in) {
   const std::size_t n = in.keys.size();
   if (n == 0 || n > kMaxKeys) return {};
-  const auto syllables = syllables_of(in);
+  // Kept from key to key: the lattice is rebuilt at every key.
+  thread_local std::vector<std::vector<Syllable>> syllables;
+  syllables_of(in, syllables);
   const std::unordered_set<std::uint64_t>* memory = in.memory.empty() ? nullptr : &memory_words.of(in.memory);
 
   // The words that start at a key position, found by walking the syllables
@@ -266,7 +294,8 @@ ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& i
       int whole;         // syllables typed to their end so far
       std::size_t next;  // index into syllables[at]
     };
-    std::vector<Item> stack{{start, 0, 0, 0, 0}};
+    thread_local std::vector<Item> stack;
+    stack.assign(1, {start, 0, 0, 0, 0});
     codes.clear();
     while (!stack.empty()) {
       Item& top = stack.back();
@@ -280,22 +309,43 @@ ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& i
       const int extra = top.extra + s.cost;
       const int whole = top.whole + (s.whole ? 1 : 0);
       if (s.code[1] == kWildcard) {
-        // An unfinished syllable is read as one character on its own, or,
-        // when the user is still typing it (the last keys), as the last
-        // syllable of a word that begins with the syllables before it.
+        // An initial alone is read as one character on its own, or as the
+        // last syllable of a word that begins with the syllables before it
+        // (zheg: 这个).
         const SentenceModel::Word* w = depth == 1 ? model.best_for_initial(s.code[0]) : nullptr;
         if (w) edges.push_back({s.to, kNoEntry, w->gb, w->cost + extra + kWordCost, 0});
-        if (depth > 1 && s.to == n) {
+        // Two initials alone are also the likeliest two-character word
+        // they begin (zg: 这个), whose count beats that of two characters.
+        if (depth == 1 && s.to < n) {
+          for (const Syllable& t : syllables[s.to]) {
+            if (t.code[1] != kWildcard) continue;
+            const std::size_t k = model.best_for_initials(s.code[0], t.code[0]);
+            if (k == SentenceModel::kNoWord) continue;
+            const SentenceModel::Word pw = model.word(k);
+            edges.push_back({t.to, k, pw.gb, pw.cost + extra + t.cost + kWordCost, 0});
+          }
+        }
+        if (depth > 1) {
           const std::string prefix = codes + s.code[0];
           const SentenceModel::Range r = model.find(prefix);
+          // The words stand in order of the last final, not of cost: the
+          // cheapest of those looked at are taken.
+          std::size_t best[kWordsPerReading];
           std::size_t taken = 0;
-          for (std::size_t k = r.first; k < model.size() && k < r.first + kPrefixScan && taken < kWordsPerReading; ++k) {
+          for (std::size_t k = r.first; k < model.size() && k < r.first + kPrefixScan; ++k) {
             const std::string_view c = model.codes(k);
             if (c.compare(0, prefix.size(), prefix) != 0) break;
             if (c.size() != prefix.size() + 1) continue;
-            const SentenceModel::Word pw = model.word(k);
-            edges.push_back({s.to, k, pw.gb, pw.cost + extra + kWordCost, top.whole});
-            ++taken;
+            const auto cost = model.word(k).cost;
+            std::size_t at = taken < kWordsPerReading ? taken++ : kWordsPerReading;
+            if (at == kWordsPerReading && cost >= model.word(best[kWordsPerReading - 1]).cost) continue;
+            if (at == kWordsPerReading) at = kWordsPerReading - 1;
+            for (; at > 0 && model.word(best[at - 1]).cost > cost; --at) best[at] = best[at - 1];
+            best[at] = k;
+          }
+          for (std::size_t b = 0; b < taken; ++b) {
+            const SentenceModel::Word pw = model.word(best[b]);
+            edges.push_back({s.to, best[b], pw.gb, pw.cost + extra + kWordCost, top.whole});
           }
         }
         continue;
@@ -317,7 +367,10 @@ ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& i
     }
   };
 
-  std::vector<std::vector<Hypothesis>> at(n + 1);
+  std::vector<SentenceModel::Pairs> after;
+  thread_local std::vector<std::vector<Hypothesis>> at;
+  at.resize(std::max(at.size(), n + 1));
+  for (auto& here : at) here.clear();
   at[0].push_back({0, kNoEntry, 0, 0, {}, 0});
   for (std::size_t start = 0; start < n; ++start) {
     if (at[start].empty()) continue;
@@ -329,11 +382,16 @@ ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& i
       continue;
     }
     words_from(start);
+    if (edges.empty()) continue;
+    // The word pairs of each hypothesis are looked up once for all edges.
+    after.clear();
+    for (const Hypothesis& h : at[start])
+      after.push_back(h.last != kNoEntry ? model.pairs_after(h.last) : SentenceModel::Pairs{});
     for (const Edge& e : edges) {
       for (std::size_t i = 0; i < at[start].size(); ++i) {
         const Hypothesis& h = at[start][i];
         int cost = h.cost + e.cost;
-        if (h.last != kNoEntry && e.entry != kNoEntry) cost += model.pair_change(h.last, e.entry);
+        if (h.last != kNoEntry && e.entry != kNoEntry) cost += model.pair_change(after[i], e.entry);
         keep(at[e.end], {cost, e.entry, start, i, e.gb, h.whole + e.whole});
       }
     }

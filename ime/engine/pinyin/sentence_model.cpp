@@ -26,6 +26,7 @@ std::uint32_t u32_at(const unsigned char* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 std::uint16_t u16_at(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+bool is_initial(char code) { return code >= 'a' && code <= 'z'; }
 
 }  // namespace
 
@@ -115,9 +116,15 @@ bool SentenceModel::check(std::string& why) {
         return why = "word pairs out of order", false;
     }
   }
+  for (auto& row : initial_pairs_)
+    for (std::uint32_t& slot : row) slot = kNoPairWord;
   for (std::size_t i = 0; i < count; ++i) {
     const std::string_view codes = codes_of(i);
-    if (codes.size() != 2 || codes[0] < 'a' || codes[0] > 'z') continue;
+    if (codes.size() == 4 && is_initial(codes[0]) && is_initial(codes[2])) {
+      std::uint32_t& slot = initial_pairs_[codes[0] - 'a'][codes[2] - 'a'];
+      if (slot == kNoPairWord || word(i).cost < word(slot).cost) slot = static_cast<std::uint32_t>(i);
+    }
+    if (codes.size() != 2 || !is_initial(codes[0])) continue;
     const int slot = codes[0] - 'a';
     const Word w = word(i);
     if (!has_initial_[slot] || w.cost < initials_[slot].cost) {
@@ -160,16 +167,44 @@ const SentenceModel::Word* SentenceModel::best_for_initial(char initial) const {
   return &initials_[initial - 'a'];
 }
 
+std::size_t SentenceModel::best_for_initials(char first, char second) const {
+  if (!is_initial(first) || !is_initial(second)) return kNoWord;
+  const std::uint32_t entry = initial_pairs_[first - 'a'][second - 'a'];
+  return entry == kNoPairWord ? kNoWord : entry;
+}
+
 int SentenceModel::pair_change(std::size_t first, std::size_t second) const {
+  return pair_change(pairs_after(first), second);
+}
+
+SentenceModel::Pairs SentenceModel::pairs_after(std::size_t first) const {
+  Pairs r;
+  r.first = first;
   std::size_t lo = 0, hi = pair_count_;
-  const auto key = std::make_pair(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(second));
   while (lo < hi) {
     const std::size_t mid = lo + (hi - lo) / 2;
-    const unsigned char* p = pairs_ + mid * fmt::kPairSize;
-    const auto here = std::make_pair(u32_at(p), u32_at(p + 4));
-    if (here == key) return static_cast<std::int16_t>(u16_at(p + 8));
-    if (here < key) lo = mid + 1;
+    if (u32_at(pairs_ + mid * fmt::kPairSize) < first) lo = mid + 1;
     else hi = mid;
   }
-  return first < count_ ? 4 * entries_[first * fmt::kEntrySize + 5] : 0;
+  r.lo = lo;
+  hi = pair_count_;
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (u32_at(pairs_ + mid * fmt::kPairSize) <= first) lo = mid + 1;
+    else hi = mid;
+  }
+  r.hi = lo;
+  return r;
+}
+
+int SentenceModel::pair_change(const Pairs& after, std::size_t second) const {
+  std::size_t lo = after.lo, hi = after.hi;
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    const std::uint32_t here = u32_at(pairs_ + mid * fmt::kPairSize + 4);
+    if (here == second) return static_cast<std::int16_t>(u16_at(pairs_ + mid * fmt::kPairSize + 8));
+    if (here < second) lo = mid + 1;
+    else hi = mid;
+  }
+  return after.first < count_ ? 4 * entries_[after.first * fmt::kEntrySize + 5] : 0;
 }

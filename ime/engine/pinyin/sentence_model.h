@@ -46,10 +46,23 @@ class SentenceModel {
   std::string_view codes(std::size_t index) const { return codes_of(index); }
   // The likeliest single character whose reading has this initial code.
   const Word* best_for_initial(char initial) const;
+  // The entry of the likeliest two-character word whose syllables have
+  // these initial codes (zg: zhe ge), or kNoWord.
+  static constexpr std::size_t kNoWord = static_cast<std::size_t>(-1);
+  std::size_t best_for_initials(char first, char second) const;
   // How much likelier (negative) or rarer the word of entry `second` is
   // right after that of entry `first`; the first word's back-off when the
   // pair is not listed.
   int pair_change(std::size_t first, std::size_t second) const;
+  // The listed pairs that begin with entry `first`, found once for all the
+  // words that may follow it.
+  struct Pairs {
+    std::size_t first = 0;
+    std::size_t lo = 0;
+    std::size_t hi = 0;
+  };
+  Pairs pairs_after(std::size_t first) const;
+  int pair_change(const Pairs& after, std::size_t second) const;
   std::size_t pairs() const { return pair_count_; }
 
  private:
@@ -67,4 +80,6 @@ class SentenceModel {
   std::size_t pair_count_ = 0;
   Word initials_[26] = {};
   bool has_initial_[26] = {};
+  static constexpr std::uint32_t kNoPairWord = 0xFFFFFFFFu;
+  std::uint32_t initial_pairs_[26][26];
 };

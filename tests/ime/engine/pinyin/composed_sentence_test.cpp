@@ -34,8 +34,31 @@ const SentenceCase kCases[] = {
     {"zhong hua ren min gong he guo", "中华人民共和国"},
 };
 
+// Keys typed so far, the last syllable (or word) not finished: the last
+// letters are the start of a syllable, not an initial and a bare vowel
+// (chuanto on the way to chuantou), and a lone initial may begin a syllable
+// of a longer word (zg as the initials of zhe ge).
+struct TypingCase {
+  const char* keys;
+  const char* sentence;
+};
+const TypingCase kFullPinyinTyping[] = {
+    {"chuanto", "传统"},  // to as the start of tong, not t then o
+    {"jintia", "今天"},
+    {"womenmingtia", "我们明天"},
+    {"zgwenti", "这个问题"},
+    {"zhegwenti", "这个问题"},
+    {"zgre", "这个人"},
+};
+
 class ComposedSentence : public PinyinTyping {
  protected:
+  // The sentence composed for the keys now held, as UTF-8.
+  static std::string composed_now() {
+    DataBlockLock block(kCallerKeyEntry);
+    return gb_to_utf8(compose_best_sentence(block.get()).gb);
+  }
+
   // The keys of a clause: full Pinyin as spelt, double Pinyin two keys a
   // syllable in the current layout (found in the layout's own table).
   std::string keys_of(const std::string& syllables, bool double_pinyin) {
@@ -89,6 +112,33 @@ TEST_F(ComposedSentence, FullPinyinTakesTheLikeliestSplitAndPath) {
     type(keys);
     EXPECT_EQ(first(), c.sentence) << keys;
     EXPECT_EQ(type("{Space}"), c.sentence) << keys;
+  }
+}
+
+TEST_F(ComposedSentence, UnfinishedSyllablesReadAsTheWordsTheyBegin) {
+  model_is_shipped();
+  for (const TypingCase& c : kFullPinyinTyping) {
+    SCOPED_TRACE(c.keys);
+    start_typing();
+    type(c.keys);
+    EXPECT_EQ(composed_now(), c.sentence);
+  }
+}
+
+// Double Pinyin: the first key of the last syllable stands for it as the
+// last syllable of a word.
+TEST_F(ComposedSentence, DoublePinyinLastKeyBeginsTheLastSyllable) {
+  model_is_shipped();
+  const SentenceCase kCases[] = {{"jin tian", "今天"}, {"wo men ming tian", "我们明天"}};
+  for (int layout = 1; layout <= 4; ++layout) {
+    use_double_pinyin(layout);
+    for (const SentenceCase& c : kCases) {
+      const std::string keys = keys_of(c.syllables, true);
+      SCOPED_TRACE(std::string(c.syllables) + " layout " + std::to_string(layout) + " keys " + keys);
+      start_typing();
+      type(keys.substr(0, keys.size() - 1));
+      EXPECT_EQ(composed_now(), c.sentence);
+    }
   }
 }
 

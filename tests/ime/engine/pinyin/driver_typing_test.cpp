@@ -66,7 +66,7 @@ const DriverCase kDriver[] = {
     {"nineteen keys and '.'", "jintiantianqihenhao.", "今天天气很好", ""},
     {"twenty keys", "xianzaikaishishangke{Space}", "现在开始上课", ""},
     {"a sentence still being typed ends in what its last keys read",
-     "womenshiz", "", "womenshiz", "我们始终"},
+     "womenshiz", "", "womenshiz", "我们实在"},
     {"the phrase of the first syllables commits them; the rest composes", "woaizhongguo2", "我爱", "zhongguo",
      "中国"},
     {"after it the rest commits in turn", "woaizhongguo2{Space}", "我爱中国", ""},
