@@ -204,7 +204,7 @@ int procwindow1(XEvent* event, char* data) {
       on_motion(event->xmotion, data);
       return 1;
     case Expose:
-      if (flag_szsj == 0 && fzglcz <= 0 && xscs0 <= kExposeLimit) PaintStatus(data);
+      if (flag_szsj == 0 && !deletion_page_has_choice() && xscs0 <= kExposeLimit) PaintStatus(data);
       return 1;
     default:
       return 0;
@@ -366,6 +366,7 @@ void znmove_win(Window window, char* /*data*/, int save) {
 }
 
 void menuRightButton(int x, int y, char* data) {
+  take_window4(Window4Owner::kMenu, data);
   if (flag_menu0 != 0) {
     fzglbz = kPageMenu;
   } else {

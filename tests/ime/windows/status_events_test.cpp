@@ -316,8 +316,14 @@ TEST_F(StatusEvents, ExposesAreAnsweredUntilTwentyCameWithoutPointerActivity) {
   flag_szsj = 1;
   EXPECT_FALSE(repainted_by(expose)) << "not while the settings panel is up";
   flag_szsj = 0;
+  flag_fzgl = 1;
+  fzglbz = 20;
   fzglcz = 1;
   EXPECT_FALSE(repainted_by(expose)) << "not while the deletion page holds a choice";
+  // "放 弃" keeps the choice for the next opening, but the page is gone.
+  flag_fzgl = 0;
+  fzglbz = 0;
+  EXPECT_TRUE(repainted_by(expose)) << "a choice kept after the page closed holds nothing back";
   fzglcz = 0;
 
   XEvent other{};
