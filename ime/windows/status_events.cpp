@@ -294,9 +294,9 @@ void mousemove0(int x, int y, char* data) {
       break;
     case 2:
       if (szsj1.pinyin_mode == 1) {
-        g_spawn_command_line_async_C(site_page_address("pybzsm.html").c_str(), nullptr, kSpawnUrl);
+        open_site_page("pybzsm.html");
       } else if (fywbbz == 1) {
-        g_spawn_command_line_async_C(site_page_address("fywbsm.html").c_str(), nullptr, kSpawnUrl);
+        open_site_page("fywbsm.html");
       } else {
         // The phrase the user selected goes to the data manager's dialog
         // (the clipboard is left alone).
