@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "support/temp_home.h"
@@ -49,7 +50,11 @@ TEST_F(FcitxSettingsTest, SwitchKeyIsTurnedOffThroughTheOfferedValue) {
     EXPECT_GT(*off, SWITCHKEY_None);
 
     fcitx4_addon::quiet_trigger_keys(config);
-    EXPECT_EQ(config.iSwitchKey, *off);
+    // The value lies past the enumeration: read as the int fcitx4 stores.
+    int stored = 0;
+    static_assert(sizeof stored == sizeof config.iSwitchKey);
+    std::memcpy(&stored, &config.iSwitchKey, sizeof stored);
+    EXPECT_EQ(stored, *off);
     EXPECT_EQ(config.defaultIMState, IS_INACTIVE);
     EXPECT_NE(read(config_file()).find("\nSwitchKey=Disabled\n"), std::string::npos);
     FcitxConfigFree(&config.gconfig);

@@ -247,8 +247,9 @@ TEST_F(StatusEvents, ADragMovesPastTheDeadZoneAtMostOncePer11MsAndSavesOnceAtThe
   send(event(ButtonRelease, 20, 10, 1400));
   EXPECT_EQ(wmsj.state, 0);
   ASSERT_TRUE(exists(saved));
-  EXPECT_EQ(szsj1.status_x, ckwz.x);
-  EXPECT_EQ(szsj1.status_y, ckwz.y);
+  // The record is packed: its fields are compared as values.
+  EXPECT_EQ(int{szsj1.status_x}, ckwz.x);
+  EXPECT_EQ(int{szsj1.status_y}, ckwz.y);
   const std::string bytes = read(saved);
   EXPECT_EQ(static_cast<unsigned char>(bytes[3]) | static_cast<unsigned char>(bytes[4]) << 8, ckwz.x);
 }
