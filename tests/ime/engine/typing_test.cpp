@@ -178,6 +178,17 @@ TEST_F(RealData, ShiftTapTogglesEnglishAndADoubleTapShowsTheSymbolKeyboard) {
   EXPECT_EQ(szsj1.english_mode, 1);
 }
 
+// A digit then a Shift tap in Pinyin: the hint looks up the committed
+// character's readings, one of which has no text.
+TEST_F(RealData, ADigitThenAShiftTapInPinyin) {
+  type("{CtrlR}");
+  ASSERT_EQ(szsj1.pinyin_mode, 1);
+  window_double().now_ms = 1000;
+  EXPECT_EQ(type("5{ShiftR}"), "了");
+  EXPECT_STREQ(lumo.hint, "  “了”字的读音为：le 。");
+  EXPECT_EQ(lumo.key_count, 0);
+}
+
 TEST_F(RealData, CtrlTapLeavesEnglishFirstThenSwitchesWubiAndPinyin) {
   szsj1.english_mode = 1;
   type("{CtrlL}");  // not the switching Ctrl
