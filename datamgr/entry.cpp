@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include <unistd.h>
+
 #include <string>
 
 #include "common/debuglog.h"
@@ -50,8 +52,32 @@ void detect_system() {
   runbz = getrunbz();
 }
 
+// The input-method process waits this long for a phrase dialog's answer
+// (its mailbox: 100 looks 500 ms apart); an answer after it goes nowhere.
+constexpr guint kAnswerWaitSeconds = 50;
+constexpr guint kAskerCheckMillis = 500;
+
+struct AskerWatch {
+  pid_t asker = 0;
+  gint64 started_us = 0;
+};
+
+// The phrase dialog ends with the process that asked for it (it is that
+// process's child: a new parent means the asker is gone) or when the asker
+// no longer waits for its answer.
+gboolean check_asker(gpointer data) {
+  const auto* watch = static_cast<const AskerWatch*>(data);
+  const bool asker_gone = ::getppid() != watch->asker;
+  const bool too_late = g_get_monotonic_time() - watch->started_us >= gint64{kAnswerWaitSeconds} * G_USEC_PER_SEC;
+  if (!asker_gone && !too_late) return G_SOURCE_CONTINUE;
+  log_error(asker_gone ? "qvsrfsjgl: the process that asked for the phrase dialog has ended; closing it"
+                       : "qvsrfsjgl: nobody waits for the phrase dialog's answer any more; closing it");
+  gtk_main_quit();
+  return G_SOURCE_REMOVE;
+}
+
 // The dialog modes: the answer goes through the OK/Exit handler.
-int run_dialog(int mode, const CommandLine& line) {
+int run_dialog(int mode, const CommandLine& line, pid_t asker) {
   runzt0 = kDialogMarker;
   create_main_window(dialog_title(mode));
   switch (mode) {
@@ -59,8 +85,13 @@ int run_dialog(int mode, const CommandLine& line) {
       return xxtsmain(line.arg[0] ? line.arg : kDefaultMessage);
     case kModeColour:
       return ysmain();
-    default:
+    default: {
+      static AskerWatch watch;
+      watch.asker = asker;
+      watch.started_us = g_get_monotonic_time();
+      g_timeout_add(kAskerCheckMillis, check_asker, &watch);
       return adddelczmain(mode, dialog_phrase(line.arg));
+    }
   }
 }
 
@@ -82,6 +113,8 @@ int settings_font_size() {
 }
 
 int run(int argc, char** argv) {
+  // Before anything that takes time: the asker may end meanwhile.
+  const pid_t asker = ::getppid();
   runzt = kModeMain;
   CommandLine line = read_command_line(argc, argv);
   // The directories first: the instance lock lives in the user dir.
@@ -102,7 +135,14 @@ int run(int argc, char** argv) {
     return result;
   }
 
-  if (!gtk_init_check(&argc, &argv)) {
+  // GTK takes its options (--display, --gtk-module, ...) from anywhere in
+  // its arguments, and a phrase argument is text the user selected: the
+  // toolkit gets the program's name alone (our own arguments are read).
+  char program[] = "qvsrfsjgl";
+  char* toolkit_args[] = {argc > 0 && argv[0] ? argv[0] : program, nullptr};
+  int toolkit_argc = 1;
+  char** toolkit_argv = toolkit_args;
+  if (!gtk_init_check(&toolkit_argc, &toolkit_argv)) {
     log_error("qvsrfsjgl: no display");
     quitlock();
     return kExitDone;
@@ -119,7 +159,7 @@ int run(int argc, char** argv) {
     case kModeDeletePhrase:
     case kModeMessage:
     case kModeColour:
-      result = run_dialog(mode, line);
+      result = run_dialog(mode, line, asker);
       break;
     case kModeCheck:
       create_main_window("");

@@ -37,7 +37,7 @@ std::int64_t kkey3 = 0;
 
 std::uint8_t skbz = 0;
 std::int32_t skna = 1;
-std::uint8_t skbz0 = 0;
+std::atomic<std::uint8_t> skbz0{0};
 std::int32_t skdown = 0;
 std::int32_t bigkeysh = 0;
 std::int32_t keyskeybz = 0;

@@ -63,7 +63,8 @@ extern std::int64_t kkey3;     // repaint owed
 // keyboard, declared here so the engines need no window code).
 extern std::uint8_t skbz;      // 1 = soft keyboard shown
 extern std::int32_t skna;      // page kind
-extern std::uint8_t skbz0;     // 0 = repaint the keyboard
+// 0 = repaint the keyboard; written by the key service and the main thread.
+extern std::atomic<std::uint8_t> skbz0;
 extern std::int32_t skdown;    // pressed-key state
 extern std::int32_t bigkeysh;  // big keyboard's Shift state
 extern std::int32_t keyskeybz;

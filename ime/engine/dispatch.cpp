@@ -285,6 +285,47 @@ Next punctuation(const Key& k) {
 
 // ---- Step 21: Wubi code keys ------------------------------------------------------
 
+// The keys typed for the candidate that a code key commits before it starts
+// a new code: the hint step of that commit (the short-code hint) must judge
+// the keys that chose the character, which the new code has replaced by then.
+struct CommittedCode {
+  bool set = false;
+  char keys[kInbufSize] = {};
+  std::int32_t count = 0;
+};
+CommittedCode g_committed_code;
+
+void remember_committed_code() {
+  g_committed_code.set = true;
+  std::memcpy(g_committed_code.keys, inbuf, kInbufSize);
+  g_committed_code.count = inkey;
+}
+
+// For one scope the typed keys are those of the committed code, when a code
+// key committed one; the new code's keys come back at its end.
+class CommittedCodeKeys {
+ public:
+  CommittedCodeKeys() : active_(g_committed_code.set) {
+    if (!active_) return;
+    std::memcpy(saved_, inbuf, kInbufSize);
+    saved_count_ = inkey;
+    std::memcpy(inbuf, g_committed_code.keys, kInbufSize);
+    inkey = g_committed_code.count;
+  }
+  ~CommittedCodeKeys() {
+    if (!active_) return;
+    std::memcpy(inbuf, saved_, kInbufSize);
+    inkey = saved_count_;
+  }
+  CommittedCodeKeys(const CommittedCodeKeys&) = delete;
+  CommittedCodeKeys& operator=(const CommittedCodeKeys&) = delete;
+
+ private:
+  bool active_;
+  char saved_[kInbufSize] = {};
+  std::int32_t saved_count_ = 0;
+};
+
 void append_typed_key(std::uint16_t key) {
   if (kc() == 0) {
     std::memset(lumo.keys, 0, 30);
@@ -324,6 +365,7 @@ Next wubi_code_key(const Key& k) {
   // The candidates of a finished code are still shown: the new code key
   // commits the first of them.
   if (kc() == 0 && lumo.page_count > 0) {
+    remember_committed_code();
     lumo.keys[0] = static_cast<char>(k.code);
     zlxcfx1(k.block);
     selecthz('1', k.block);
@@ -520,7 +562,10 @@ void learn_from_commit(const Key& k) {
 
 void hint_and_auto_phrases(const Key& k) {
   aazcbz = 0;
-  lmtsxx(k.block, &lmmem0);
+  {
+    const CommittedCodeKeys typed;
+    lmtsxx(k.block, &lmmem0);
+  }
   if (k.wubi) {
     autozc(k.block);
     if (aazcbz1 == 1 && out_length() > 2 &&
@@ -615,6 +660,7 @@ Next route(Key& k) {
 int lumokey0(std::uint16_t key, char* block) {
   wParam9 = static_cast<std::uint8_t>(key & 0xFF);
   szsj22 = szsj1.word_choice;
+  g_committed_code.set = false;
   lxhzzs = 0;
   if (lmdel == 2 && key == '.') {
     key = enginekey::kDeleteSentence;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/datablock.h"
+#include "common/debuglog.h"
 
 namespace {
 
@@ -37,10 +38,19 @@ bool leave_after_reply(std::function<void(char* block)> work) {
   return true;
 }
 
+void release_block_of_work_left() { t_left.block.reset(); }
+
 void run_work_left() {
   if (t_left.work.empty()) return;
   Left left = std::move(t_left);
   t_left = Left{};
+  if (!left.block) {
+    left.block = std::make_unique<DataBlockLock>(kCallerKeyEntry);
+    if (!*left.block) {
+      log_error("key service: no data block; the work a key left is dropped");
+      return;
+    }
+  }
   for (auto& work : left.work) work(left.block->get());
 }
 

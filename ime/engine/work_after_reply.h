@@ -7,8 +7,10 @@
 // our own windows), and what a commit teaches the dictionaries. While a
 // WorkAfterReply lives on the serving thread, such work is noted and run when
 // it ends, after the reply was written and before the next request is read.
-// The data block stays taken from the key to the end of the left work, so no
-// other thread sees a composition whose candidates are not yet searched.
+// The data block passes from the key to its left work; while the reply is
+// written the server lets it go (release_block_of_work_left), so that no
+// other thread waits on the client, and the key's busy mark keeps repaints
+// and clicks from a composition whose candidates are not yet searched.
 #pragma once
 
 #include <functional>
@@ -32,6 +34,10 @@ class WorkAfterReply {
 // a caller that runs later work at once must first run what was left
 // (run_work_left).
 bool leave_after_reply(std::function<void(char* block)> work);
+
+// Lets go of the data block that the left work keeps; the work stays left,
+// and running it takes the block again.
+void release_block_of_work_left();
 
 // Runs the work left on this thread now (anything that must see the key's
 // whole result, such as a second key in the same request).

@@ -21,6 +21,7 @@
 #include "ime/service/key_service_commands.h"
 #include "ime/service/repaint_after_reply.h"
 #include "ime/service/startup.h"
+#include "ime/threads/outside_block.h"
 
 std::atomic<int> lumokeyflush{0};
 SRFXX recv_buf{};
@@ -170,11 +171,37 @@ void trace_request(std::size_t bytes) {
 
 enum class ConnectionEnd { kServed, kStopSaved, kStopNow };
 
+// The key's busy mark while its reply is written without the data block and
+// its left work waits: a repaint gives way and a click waits (the event
+// dispatcher reads the mark), since the composition is not finished yet.
+class KeyUnfinished {
+ public:
+  KeyUnfinished() = default;
+  ~KeyUnfinished() {
+    int marked = 1;
+    if (held_) lumokeyflush.compare_exchange_strong(marked, 0);
+  }
+  KeyUnfinished(const KeyUnfinished&) = delete;
+  KeyUnfinished& operator=(const KeyUnfinished&) = delete;
+  void hold() {
+    held_ = true;
+    lumokeyflush = 1;
+  }
+
+ private:
+  bool held_ = false;
+};
+
 ConnectionEnd serve_connection(int fd, int listener) {
   if (!peer_is_this_user(fd)) return ConnectionEnd::kServed;
+  // Ends last: what the request hands over that waits on the outside (the
+  // start of the data manager) runs once the data block is free.
+  OutsideBlock outside;
   // Ends after the reply is written: the windows are repainted off the
   // key's path, from the state the key left.
   RepaintAfterReply repaint_after;
+  // Ends after the left work.
+  KeyUnfinished unfinished;
   // Ends first: a key's left work (a Pinyin letter's search) runs after
   // the reply, and the repaint then shows its result.
   WorkAfterReply work_after;
@@ -200,6 +227,12 @@ ConnectionEnd serve_connection(int fd, int listener) {
       case RequestOutcome::kReply:
         break;
     }
+  }
+  // Nothing waits on the client with the data block: the left work gives it
+  // up until the reply is out and takes it again afterwards.
+  if (has_work_left()) {
+    unfinished.hold();
+    release_block_of_work_left();
   }
   // Any other magic goes back unchanged; the client counts it as malformed.
   if (!write_whole(fd, recv_buf.bytes(), kSrfxxSize, connection_deadline())) {

@@ -254,6 +254,7 @@ void ButtonPress_fzgl(int x, int y, char* data) {
 }
 
 void open_aux_page(int page, char* data) {
+  take_window4(Window4Owner::kAuxWindow, data);
   fzglbz = page;
   flag_fzgl = 1;
   fzgl21(data);

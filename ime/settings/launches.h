@@ -10,12 +10,15 @@
 // The data manager of this build ("qvsrfsjgl<runbz>" in the install dir),
 // without a sub-command: its main window.
 std::string datamgr_main_command();
-// Starts it (under fcitx5 through the launcher); 1 when it started.
-int open_datamgr_main_window();
+// Starts it (under fcitx5 through the launcher), once the data block is
+// free (ime/threads/outside_block.h).
+void open_datamgr_main_window();
 
 // Help pages of the right-click menu: 0 the help page, 1 the bug report.
 std::string help_page_address(int type);
-// Opens a help page in the browser (lmopenwww); 1 when a browser started.
-int lmopenwww(int type);
+// Opens a help page in the browser (lmopenwww), once the data block is free.
+void lmopenwww(int type);
 // A page of the site by its file name ("pybzsm.html").
 std::string site_page_address(const char* page);
+// Opens that page in the browser, once the data block is free.
+void open_site_page(const char* page);

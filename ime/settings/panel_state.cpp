@@ -2,9 +2,12 @@
 
 #include <cstring>
 
+#include "common/snapshots.h"  // fzglcz
+
 #include "ime/display/x_display.h"
 #include "ime/drawing/text_draw.h"
-#include "ime/windows/status_window.h"  // qvcdH
+#include "ime/settings/settings_panel.h"  // close_settings_panel
+#include "ime/windows/status_window.h"     // qvcdH
 
 std::uint8_t flag_fzgl = 0;
 int wszsjbz = 0;
@@ -29,6 +32,24 @@ BackBuffer buffer4;
 bool is_aux_page(int marker) { return marker >= kPageForgetSentences && marker <= kPageSaveProfile2; }
 
 bool is_tab_page(int marker) { return marker >= kPageTabFirst && marker <= kPageTabLast; }
+
+void take_window4(Window4Owner owner, char* data) {
+  if (owner != Window4Owner::kMenu && (flag_menu0 != 0 || flag_menu1 != 0)) {
+    flag_menu0 = 0;
+    flag_menu1 = 0;
+    if (display && window3) XUnmapWindow(display, window3);
+  }
+  if (owner != Window4Owner::kSettingsPanel && flag_szsj != 0) {
+    if (owner == Window4Owner::kMenu) {
+      close_settings_panel(data);
+    } else {
+      flag_szsj = 0;
+    }
+  }
+  if (owner != Window4Owner::kAuxWindow) flag_fzgl = 0;
+}
+
+bool deletion_page_has_choice() { return flag_fzgl != 0 && fzglbz == kPageForgetSentences && fzglcz > 0; }
 
 bool paint_through(Window window, BackBuffer& buffer, int w, int h, const PanelPainter& paint) {
   if (!display || !window || w <= 0 || h <= 0) return false;

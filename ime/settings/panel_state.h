@@ -32,6 +32,23 @@ inline constexpr int kPageTabLast = 37;
 bool is_aux_page(int marker);
 bool is_tab_page(int marker);
 
+// ---- Who shows window4 -------------------------------------------------------------
+
+enum class Window4Owner { kMenu, kAuxWindow, kSettingsPanel };
+
+// Called by whoever takes window4 over (the menu, an auxiliary page, the
+// settings panel): the flags of the others are cleared, so none of their
+// handlers answers window4's clicks and none of their marks holds other
+// windows back. A settings panel taken over by the menu is closed as by its
+// exit button (its changes are already in force and are saved); an
+// auxiliary page taken over is left as by "放 弃". Main thread only; `data`
+// may be null when no panel can be open.
+void take_window4(Window4Owner owner, char* data);
+
+// True while the deletion page is shown and holds a choice (the status bar
+// then leaves its Expose alone); a choice kept after "放 弃" does not count.
+bool deletion_page_has_choice();
+
 // ---- State ----------------------------------------------------------------------------
 
 extern std::uint8_t flag_fzgl;  // 1 while the auxiliary window owns window4

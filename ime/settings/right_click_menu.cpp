@@ -19,6 +19,7 @@ int menu1_x0 = 0;
 int menu1_y0 = 0;
 int menux0 = 0;
 int menux1 = 0;
+int menu_unit = 0;
 
 namespace {
 
@@ -149,8 +150,14 @@ void place_menu1(int h) {
   menu1_y0 = menu0_y0 <= kHangDownUpTo ? menu0_y0 + (menux0 - 1) * h : menu0_y0 + menux0 * h - height;
 }
 
+// Measures the menu's unit and keeps it as the menu's row height.
+int measure_menu_unit() {
+  menu_unit = measure_panel_unit(kReferenceGlyph);
+  return menu_unit;
+}
+
 void HZmenu0(int x, int y, char* data) {
-  const int h = measure_panel_unit(kReferenceGlyph);
+  const int h = measure_menu_unit();
   place_menu0(x, y, h);
   if (display && window4) {
     XMoveResizeWindow(display, window4, menu0_x0, menu0_y0, static_cast<unsigned>(menu0_width(h)),
@@ -161,7 +168,7 @@ void HZmenu0(int x, int y, char* data) {
 }
 
 void disHZmenu0(char* data) {
-  const int h = measure_panel_unit(kReferenceGlyph);
+  const int h = measure_menu_unit();
   const int w = menu0_width(h);
   const int height = menu0_height(h);
   paint_through(window4, buffer4, w, height,
@@ -170,7 +177,7 @@ void disHZmenu0(char* data) {
 
 void disHZmenu0_b(char* data, Drawable d, XftDraw* draw, int w, int height) {
   if (!panel_resources_ready() || !d) return;
-  const int h = qvcdH;
+  const int h = menu_unit;
   XMoveResizeWindow(display, window4, menu0_x0, menu0_y0, static_cast<unsigned>(w), static_cast<unsigned>(height));
   XRaiseWindow(display, window4);
   draw_menu_frame(d, w, height);
@@ -184,7 +191,7 @@ void disHZmenu0_b(char* data, Drawable d, XftDraw* draw, int w, int height) {
 
 void movemenu1(int /*x*/, int y, char* data) {
   menux1 = 0;
-  const int entry = menu_row(y, qvcdH, kMenuEntries);
+  const int entry = menu_row(y, menu_unit, kMenuEntries);
   if (entry == 0 || entry == menux0) return;
   menux0 = entry;
   if (flag_menu1 == 0) {
@@ -196,7 +203,7 @@ void movemenu1(int /*x*/, int y, char* data) {
 
 void HZmenu1(char* data) {
   if (submenu_count(menux0) == 0) return;
-  const int h = measure_panel_unit(kReferenceGlyph);
+  const int h = measure_menu_unit();
   const int w = menu1_width(menux0, h);
   const int height = menu1_height(menux0, h);
   paint_through(window3, menu1_buffer, w, height,
@@ -206,7 +213,7 @@ void HZmenu1(char* data) {
 void HZmenu1_b(char* data, Drawable d, XftDraw* draw, int w, int height) {
   const int count = submenu_count(menux0);
   if (!panel_resources_ready() || !window3 || !d || count == 0) return;
-  const int h = qvcdH;
+  const int h = menu_unit;
   place_menu1(h);
   XMoveResizeWindow(display, window3, menu1_x0, menu1_y0, static_cast<unsigned>(w), static_cast<unsigned>(height));
   XRaiseWindow(display, window3);
@@ -225,7 +232,7 @@ void HZmenu1_b(char* data, Drawable d, XftDraw* draw, int w, int height) {
 }
 
 void movemenu2(int /*x*/, int y, char* data) {
-  menux1 = menu_row(y, qvcdH, submenu_count(menux0));
+  menux1 = menu_row(y, menu_unit, submenu_count(menux0));
   HZmenu1(data);
 }
 
@@ -245,7 +252,7 @@ int menu1window3(XEvent* event, char* data) {
 
 void menurun(int /*x*/, int y, char* data) {
   const int count = submenu_count(menux0);
-  if (count == 0 || menu_row(y, qvcdH, count) != menux1) return;
+  if (count == 0 || menu_row(y, menu_unit, count) != menux1) return;
   run_entry(menux0, menux1, data);
 }
 

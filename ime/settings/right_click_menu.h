@@ -14,6 +14,10 @@ extern int menu0_x0, menu0_y0;  // level 0 on the screen
 extern int menu1_x0, menu1_y0;  // the submenu on the screen
 extern int menux0;              // hovered level-0 entry 1..5, 0 none
 extern int menux1;              // hovered submenu entry, 0 none
+// The menu's own row height (its unit h), set when it is painted. qvcdH is
+// no use for this: the status bar's paint sets it to the status font's
+// height while the menu is open.
+extern int menu_unit;
 
 inline constexpr int kMenuEntries = 5;
 // The press position that keeps level 0 where it was.

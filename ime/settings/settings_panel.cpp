@@ -167,6 +167,10 @@ void panel_click(int x, int y, char* data) {
 
 int procwindow4(XEvent* event, char* data) {
   if (!data || !event) return 1;
+  // The key service opens the panel from its own thread, without touching
+  // the main thread's page flags: the panel takes window4 here.
+  if (flag_szsj != 0 && is_tab_page(fzglbz) && (flag_fzgl != 0 || flag_menu0 != 0 || flag_menu1 != 0))
+    take_window4(Window4Owner::kSettingsPanel, data);
   switch (event->type) {
     case KeyPress:
       return 1;
@@ -250,6 +254,7 @@ void close_settings_panel(char* data) {
 }
 
 void open_settings_panel(bool centre) {
+  take_window4(Window4Owner::kSettingsPanel, nullptr);
   fzglbz = kPageTabFirst;
   flag_szsj = 1;
   if (centre) szmovebz = 0;

@@ -10,6 +10,7 @@
 #include "ime/display/primary_selection.h"
 #include "ime/engine/window_seam.h"
 #include "ime/service/startup.h"  // runbz
+#include "ime/threads/outside_block.h"
 #include "ime/threads/phrase_mailbox.h"
 
 namespace {
@@ -52,15 +53,23 @@ void adddelcz(char* /*block*/, int op, const char* text) {
   const std::string_view phrase = text ? std::string_view(text, strnlen(text, kPhraseScan)) : std::string_view();
   // The phrase is the command's last part: it reaches the data manager as
   // one argument, whatever blanks or quotes it holds.
-  const std::string command = install_path("qvsrfsjgl" + std::to_string(runbz)) +
-                              (op == kAddPhrase ? " addcz " : " delcz ") + dialog_argument(phrase);
-  if (g_spawn_command_line_async_C(command.c_str(), nullptr, kSpawnCommand) == 0)
-    log_error("phrase dialog: the data manager did not start");
-  creatqvxcadd();
+  std::string command = install_path("qvsrfsjgl" + std::to_string(runbz)) +
+                        (op == kAddPhrase ? " addcz " : " delcz ") + dialog_argument(phrase);
+  // The callers (a key, a click) hold the data block: the program starts
+  // once they let it go.
+  run_outside_block([command = std::move(command)] {
+    if (g_spawn_command_line_async_C(command.c_str(), nullptr, kSpawnCommand) == 0)
+      log_error("phrase dialog: the data manager did not start");
+    creatqvxcadd();
+  });
 }
 
-void adddelcz_selection(char* block, int op) {
-  const std::optional<std::string> selected = read_primary_selection();
-  const std::string phrase = selected ? selection_phrase(*selected) : std::string();
-  adddelcz(block, op, phrase.c_str());
+void adddelcz_selection(char* /*block*/, int op) {
+  // The selection's owner may take its time to answer: nobody waits for
+  // the data block meanwhile. The dialog needs nothing of the block.
+  run_outside_block([op] {
+    const std::optional<std::string> selected = read_primary_selection();
+    const std::string phrase = selected ? selection_phrase(*selected) : std::string();
+    adddelcz(nullptr, op, phrase.c_str());
+  });
 }

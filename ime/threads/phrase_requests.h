@@ -22,5 +22,6 @@ std::string selection_phrase(std::string_view utf8_selection);
 // application (the status bar's add-phrase button, the menu): takes the
 // PRIMARY selection and opens the dialog with it. The clipboard is left
 // alone; with nothing selected the dialog opens with "0" and lets the user
-// type the phrase.
+// type the phrase. The selection is read and the dialog started once the
+// caller's thread has let the data block go (ime/threads/outside_block.h).
 void adddelcz_selection(char* block, int op);

@@ -3,7 +3,9 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <deque>
 #include <cstdio>
 #include <system_error>
 #include <thread>
@@ -21,6 +23,7 @@
 #include "ime/service/startup.h"                // dbgbz
 #include "ime/windows/window_handlers.h"
 #include "ime/display/x_display.h"
+#include "ime/threads/outside_block.h"
 
 std::atomic<int> noshowbz0{0};
 std::atomic<int> qvsrfstbz0{0};
@@ -103,34 +106,124 @@ void schedule_repaint_retry() {
   }
 }
 
+using BlockHandler = int (*)(XEvent*, char*);
+
+// The handler of an event of the status, composition, candidate or panel
+// window and the caller id it takes the data block with; no handler for
+// other windows. Chosen when the event is handled: the submenu may have
+// opened or closed since it arrived.
+struct Route {
+  BlockHandler handler = nullptr;
+  int caller = 0;
+};
+
+Route route_of(const XEvent& event) {
+  const Window window = event.xany.window;
+  const WindowActions& a = actions();
+  if (window == 0) return {};
+  if (window == window1) return {a.procwindow1, kCallerStatusWindow};
+  if (window == window2) return {a.procwindow2, kCallerCompWindow};
+  if (window == window3) return {flag_menu1 != 0 ? a.menu1window3 : a.procwindow3, kCallerCandWindow};
+  if (window == window4) return {a.procwindow4, kCallerPanelWindow};
+  return {};
+}
+
 // Takes the data block without waiting and runs the handler with it; a busy
-// block skips the handler as if it had not taken the event.
-int with_block(int caller_id, int (*handler)(XEvent*, char*), XEvent* event) {
-  DataBlockLock block(caller_id);
-  if (!block) return 0;
-  return handler(event, block.get());
+// block (`busy` set) skips the handler as if it had not taken the event.
+// Work a handler hands over that waits on the outside runs after the block
+// is free.
+int with_block(const Route& route, XEvent* event, bool& busy) {
+  OutsideBlock outside;
+  DataBlockLock block(route.caller);
+  busy = !block;
+  if (busy) return 0;
+  return route.handler(event, block.get());
+}
+
+// ---- Pointer events that wait for the data block -----------------------------------
+//
+// A click, like a key, is never lost: a button or motion event of the
+// status, composition, candidate or panel window that finds the data block
+// busy, or a key's work not yet done, waits here in its order, and the
+// events after it wait behind it. They are handed to their handlers once the
+// block is free (the retry's repaint request comes back here). Only repaints
+// may be skipped.
+
+constexpr std::size_t kMostWaitingEvents = 256;
+std::deque<XEvent> g_waiting_events;  // main thread only
+
+bool is_pointer_event(const XEvent& event) {
+  return event.type == ButtonPress || event.type == ButtonRelease || event.type == MotionNotify;
+}
+
+// A key holds the block, or its reply is out and its left work is not yet
+// done (ime/service/key_service.cpp): a click would act on a state the key
+// has not finished.
+bool key_busy() { return lumokeyflush.load() == 1; }
+
+void keep_waiting(const XEvent& event) {
+  // Of motions in a row only the latest counts.
+  if (event.type == MotionNotify && !g_waiting_events.empty()) {
+    XEvent& last = g_waiting_events.back();
+    if (last.type == MotionNotify && last.xany.window == event.xany.window) {
+      last = event;
+      return;
+    }
+  }
+  if (g_waiting_events.size() >= kMostWaitingEvents) {
+    const auto motion = std::find_if(g_waiting_events.begin(), g_waiting_events.end(),
+                                     [](const XEvent& e) { return e.type == MotionNotify; });
+    if (motion == g_waiting_events.end()) {
+      log_error("pointer events: the data block stayed busy; a click was dropped");
+      return;
+    }
+    g_waiting_events.erase(motion);
+  }
+  g_waiting_events.push_back(event);
+}
+
+// Hands the waiting events to their handlers; false when the block is
+// still busy (a retry is then scheduled).
+bool replay_waiting_events() {
+  if (g_waiting_events.empty()) return true;
+  OutsideBlock outside;
+  DataBlockLock block(kCallerStatusWindow);
+  if (!block || key_busy()) {
+    schedule_repaint_retry();
+    return false;
+  }
+  while (!g_waiting_events.empty()) {
+    XEvent event = g_waiting_events.front();
+    g_waiting_events.pop_front();
+    const Route route = route_of(event);
+    if (route.handler) route.handler(&event, block.get());
+  }
+  return true;
 }
 
 // Hands the event to the handler of its window; nonzero when it was taken.
 int dispatch_to_window(XEvent* event) {
   const Window window = event->xany.window;
   if (window == 0) return 0;  // a repaint request names no window
-  const WindowActions& a = actions();
+  if (window == window5) {
+    inkeybz = 0;
+    return actions().procwindow5(event);
+  }
   if (window == window1) {
     if (szsj1.big_keyboard == 1) return 0;
     inkeybz = 0;
-    return with_block(kCallerStatusWindow, a.procwindow1, event);
   }
-  if (window == window2) return with_block(kCallerCompWindow, a.procwindow2, event);
-  if (window == window3) {
-    return with_block(kCallerCandWindow, flag_menu1 != 0 ? a.menu1window3 : a.procwindow3, event);
+  const Route route = route_of(*event);
+  if (!route.handler) return 0;
+  bool busy = false;
+  if (!is_pointer_event(*event)) return with_block(route, event, busy);
+  if (g_waiting_events.empty() && !key_busy()) {
+    const int taken = with_block(route, event, busy);
+    if (!busy) return taken;
   }
-  if (window == window4) return with_block(kCallerPanelWindow, a.procwindow4, event);
-  if (window == window5) {
-    inkeybz = 0;
-    return a.procwindow5(event);
-  }
-  return 0;
+  keep_waiting(*event);
+  schedule_repaint_retry();
+  return 1;
 }
 
 }  // namespace
@@ -151,6 +244,8 @@ int repaint_passes() { return g_repaint_passes.load(); }
 
 int repaint_retries() { return g_retries.load(); }
 
+std::size_t waiting_pointer_events() { return g_waiting_events.size(); }
+
 void request_hide_all_windows() { g_hide_all = true; }
 
 void showqvck(XEvent* event) {
@@ -160,6 +255,8 @@ void showqvck(XEvent* event) {
     std::printf("showqvck--sss=%s--keycode=%d \r\n", status_window ? "win1--" : "", key_or_button(*event));
   }
   if (event->type == ButtonPress && (event->xbutton.button == Button4 || event->xbutton.button == Button5)) return;
+  // Pointer events that waited for the block go first, in their order.
+  replay_waiting_events();
 
   const WindowActions& a = actions();
   if (g_hide_all.exchange(false)) {

@@ -11,6 +11,7 @@
 #include <X11/Xlib.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "ime/engine/window_seam.h"  // POINT
@@ -56,6 +57,9 @@ void unmap_all_windows();
 int repaint_passes();
 // Dropped repaints that were asked for again (at most one pending at a time).
 int repaint_retries();
+// Pointer events of the windows waiting for the data block (they are handed
+// to their handlers, in order, at the next event that finds it free).
+std::size_t waiting_pointer_events();
 
 // ---- Time stamps and the status-bar hit test --------------------------------------
 

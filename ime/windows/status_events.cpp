@@ -205,7 +205,7 @@ int procwindow1(XEvent* event, char* data) {
       on_motion(event->xmotion, data);
       return 1;
     case Expose:
-      if (flag_szsj == 0 && fzglcz <= 0 && xscs0 <= kExposeLimit) PaintStatus(data);
+      if (flag_szsj == 0 && !deletion_page_has_choice() && xscs0 <= kExposeLimit) PaintStatus(data);
       return 1;
     default:
       return 0;
@@ -296,9 +296,9 @@ void mousemove0(int x, int y, char* data) {
       break;
     case 2:
       if (szsj1.pinyin_mode == 1) {
-        g_spawn_command_line_async_C(site_page_address("pybzsm.html").c_str(), nullptr, kSpawnUrl);
+        open_site_page("pybzsm.html");
       } else if (fywbbz == 1) {
-        g_spawn_command_line_async_C(site_page_address("fywbsm.html").c_str(), nullptr, kSpawnUrl);
+        open_site_page("fywbsm.html");
       } else {
         // The phrase the user selected goes to the data manager's dialog
         // (the clipboard is left alone).
@@ -368,6 +368,7 @@ void znmove_win(Window window, char* /*data*/, int save) {
 }
 
 void menuRightButton(int x, int y, char* data) {
+  take_window4(Window4Owner::kMenu, data);
   if (flag_menu0 != 0) {
     fzglbz = kPageMenu;
   } else {

@@ -133,6 +133,46 @@ TEST_F(ProgramX11, AddPhraseDialogAnswersThroughTheMessageBlock) {
   EXPECT_TRUE(exists(user_file("qvsrfproc1.lock")));
 }
 
+// A phrase is the text the user selected: whatever it starts with, it
+// reaches the dialog as text and never acts as an option of the toolkit.
+TEST_F(ProgramX11, APhraseThatLooksLikeAnOptionIsText) {
+  for (const std::string phrase : {"--display=:77", "--gtk-module=m"}) {
+    SCOPED_TRACE(phrase);
+    remove_block();
+    Program dialog({program(), "addcz", phrase});
+    ASSERT_TRUE(dialog.started());
+    const Window window = wait_for_window(display_, "增加词组", dialog.pid());
+    ASSERT_NE(window, None) << "the dialog shows on the session's display";
+    click_ok(window);
+    EXPECT_EQ(dialog.ended(10s), 0);
+    EXPECT_EQ(message(), "a=1&adbz=1&adcz=" + phrase);
+  }
+}
+
+// The dialog ends with the process that asked for it: its parent.
+TEST_F(ProgramX11, APhraseDialogEndsWithTheProcessThatAskedForIt) {
+  const std::string pid_file = user_file("dialog.pid");
+  Program asker({"/bin/sh", "-c", "\"$0\" addcz 词组 & echo $! > \"$1\"; exec sleep 60", program(), pid_file});
+  ASSERT_TRUE(asker.started());
+  ASSERT_NE(wait_for_window(display_, "增加词组"), None);
+  const pid_t dialog = static_cast<pid_t>(std::stol(read(pid_file)));
+  ASSERT_GT(dialog, 0);
+  ::kill(asker.pid(), SIGKILL);
+  EXPECT_EQ(asker.ended(5s), 128 + SIGKILL);
+  const auto gone = [dialog] {
+    if (::kill(dialog, 0) != 0) return true;
+    // Ended but not yet reaped by its new parent.
+    const std::string stat = read("/proc/" + std::to_string(dialog) + "/stat");
+    const std::size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
+  };
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (!gone() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(50ms);
+  EXPECT_TRUE(gone()) << "the dialog outlived the process that asked for it";
+  if (!gone()) ::kill(dialog, SIGKILL);
+  EXPECT_FALSE(posted()) << "nothing is answered";
+}
+
 TEST_F(ProgramX11, SecondStartOfTheModeReplacesTheFirst) {
   Program first({program(), "delcz", "第一个"});
   const Window old_window = wait_for_window(display_, "删除词组", first.pid());

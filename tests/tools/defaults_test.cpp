@@ -130,7 +130,7 @@ TEST(SettingsProfiles, EachIsInRangeAndDoesWhatItsPageSays) {
   for (const SZSJ* p : {&office, &chat, &pro, &beginner}) {
     EXPECT_EQ(p->pinyin_mode, 0);
     EXPECT_EQ(p->start_in_wubi, 1);
-    EXPECT_EQ(p->status_x, 0);
+    EXPECT_EQ(int{p->status_x}, 0);  // a packed field, compared as a value
   }
   EXPECT_EQ(profile_file_name(3), "lmszsj03.zvd");
 }

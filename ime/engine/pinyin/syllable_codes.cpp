@@ -41,7 +41,8 @@ constexpr Mark kMarks[] = {
 
 void copy_text(char* out, std::size_t size, std::string_view text) {
   const std::size_t n = std::min(text.size(), size - 1);
-  std::memcpy(out, text.data(), n);
+  // An empty text may have no bytes behind it at all (a null data pointer).
+  if (n > 0) std::memcpy(out, text.data(), n);
   out[n] = '\0';
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "support/temp_home.h"
@@ -38,6 +39,15 @@ class FcitxSettingsTest : public TempHome {
 
 // The switch key goes to the value the description calls "Disabled" (beyond
 // the header's enumeration), whatever the user had; saved, and read back the same.
+// The switch key as the int fcitx4 stores: the value may lie past the
+// header's enumeration, which no enum value may hold.
+int switch_key(const FcitxGlobalConfig& config) {
+  int stored = 0;
+  static_assert(sizeof stored == sizeof config.iSwitchKey);
+  std::memcpy(&stored, &config.iSwitchKey, sizeof stored);
+  return stored;
+}
+
 TEST_F(FcitxSettingsTest, SwitchKeyIsTurnedOffThroughTheOfferedValue) {
   for (const char* before : {"", "SwitchKey=R_CTRL\n", "SwitchKey=Disabled\n"}) {
     SCOPED_TRACE(before);
@@ -49,14 +59,14 @@ TEST_F(FcitxSettingsTest, SwitchKeyIsTurnedOffThroughTheOfferedValue) {
     EXPECT_GT(*off, SWITCHKEY_None);
 
     fcitx4_addon::quiet_trigger_keys(config);
-    EXPECT_EQ(config.iSwitchKey, *off);
+    EXPECT_EQ(switch_key(config), *off);
     EXPECT_EQ(config.defaultIMState, IS_INACTIVE);
     EXPECT_NE(read(config_file()).find("\nSwitchKey=Disabled\n"), std::string::npos);
     FcitxConfigFree(&config.gconfig);
 
     FcitxGlobalConfig reloaded{};
     ASSERT_TRUE(FcitxGlobalConfigLoad(&reloaded));
-    EXPECT_EQ(reloaded.iSwitchKey, *off);
+    EXPECT_EQ(switch_key(reloaded), *off);
     FcitxConfigFree(&reloaded.gconfig);
   }
 }

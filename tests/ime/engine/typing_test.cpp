@@ -178,6 +178,17 @@ TEST_F(RealData, ShiftTapTogglesEnglishAndADoubleTapShowsTheSymbolKeyboard) {
   EXPECT_EQ(szsj1.english_mode, 1);
 }
 
+// A digit then a Shift tap in Pinyin: the hint looks up the committed
+// character's readings, one of which has no text.
+TEST_F(RealData, ADigitThenAShiftTapInPinyin) {
+  type("{CtrlR}");
+  ASSERT_EQ(szsj1.pinyin_mode, 1);
+  window_double().now_ms = 1000;
+  EXPECT_EQ(type("5{ShiftR}"), "了");
+  EXPECT_STREQ(lumo.hint, "  “了”字的读音为：le 。");
+  EXPECT_EQ(lumo.key_count, 0);
+}
+
 TEST_F(RealData, CtrlTapLeavesEnglishFirstThenSwitchesWubiAndPinyin) {
   szsj1.english_mode = 1;
   type("{CtrlL}");  // not the switching Ctrl
@@ -213,6 +224,35 @@ std::string profile_image(const std::function<void(SZSJ&)>& change, std::size_t 
   SZSJ record = szsj1;
   change(record);
   return std::string(reinterpret_cast<const char*>(record.bytes()), length);
+}
+
+// A fifth code key commits the candidate shown for the first four and
+// starts a new code: the short-code hint judges the four keys typed.
+TEST_F(RealData, TheShortCodeHintJudgesTheKeysThatChoseTheCharacter) {
+  szsj1.show_hints = 1;
+  szsj1.window_style = 0;
+  szsj1.pinyin_hint_in_wubi = 0;
+  struct Case {
+    const char* code;      // four keys with several candidates
+    const char* expected;  // its first candidate, committed by the fifth key
+    const char* hint;      // what the hint line says
+  };
+  const Case cases[] = {
+      // The character's only code: no hint.
+      {"aadn", nullptr, ""},
+      // Typed in full, a character with a short code hears of it.
+      {"aaaa", "工", "  “工”字的简码为：a，输入简码将提高速度。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    krset();
+    ASSERT_EQ(type(c.code), "");
+    ASSERT_GT(hzcs, 1) << "several candidates wait for a choice";
+    const std::string first = shown().substr(0, shown().find(' '));
+    EXPECT_EQ(type("g"), c.expected ? std::string(c.expected) : first);
+    EXPECT_STREQ(lumo.hint, c.hint);
+    EXPECT_EQ(lumo.key_count, 1) << "the fifth key starts a new code";
+  }
 }
 
 TEST_F(RealData, F11AppliesACompleteProfileAndEndsInItsMode) {

@@ -27,7 +27,8 @@ inline SRFXX request(std::uint32_t command, std::string_view text = {}) {
   SRFXX r{};
   r.magic = kRequestMagic;
   r.command = command;
-  std::memcpy(r.text, text.data(), std::min(text.size(), kRequestTextSize - 1));
+  // An empty text may have no bytes behind it at all.
+  if (!text.empty()) std::memcpy(r.text, text.data(), std::min(text.size(), kRequestTextSize - 1));
   r.cursor_x = 100;
   r.cursor_y = 128;
   r.display_kind = 2;

@@ -56,6 +56,18 @@ class GeneratedDataHome : public TempHome {
 };
 
 // The server on a thread of the test process, holding the instance lock.
+// A key's reply goes out before the work it left (a Pinyin letter's search,
+// what a commit teaches), and without the data block; the key's busy mark
+// stays until that work is done. True once it is gone.
+bool key_work_done(std::chrono::milliseconds limit = std::chrono::seconds(2)) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (lumokeyflush.load() != 0) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 class KeyServiceTest : public GeneratedDataHome {
  protected:
   void SetUp() override {
@@ -209,13 +221,12 @@ TEST_F(KeyServiceTest, KeysComposeAndCommitThroughTheEngine) {
   EXPECT_EQ(srfxx_reply_text(commit.record), "你");
   EXPECT_EQ(commit.record.state[kStKeyCount], 0);
   EXPECT_EQ(commit.record.command, 0u);
-  EXPECT_EQ(lumokeyflush, 0) << "the busy flag is released after the key";
+  EXPECT_TRUE(key_work_done()) << "the busy flag is released once the key's work is done";
 }
 
 // A Pinyin letter is answered before its candidate search, which runs
-// under the data block before the next request: another thread taking the
-// block after the reply finds the search done, and the next key commits
-// from it.
+// under the data block before the next request: once the key's busy mark
+// is gone the search is done, and the next key commits from it.
 TEST_F(KeyServiceTest, PinyinLettersAreAnsweredFirstAndTheirSearchIsDoneBeforeAnythingElse) {
   szsj1.english_mode = 0;
   szsj1.pinyin_mode = 1;
@@ -228,6 +239,7 @@ TEST_F(KeyServiceTest, PinyinLettersAreAnsweredFirstAndTheirSearchIsDoneBeforeAn
     const Reply reply = key(static_cast<unsigned char>(c));
     ASSERT_EQ(reply.bytes, kSrfxxSize);
     EXPECT_EQ(srfxx_reply_text(reply.record), "");
+    ASSERT_TRUE(key_work_done());
     DataBlockLock block(kCallerKeyEntry);
     ASSERT_TRUE(block);
     EXPECT_GT(hzcs, 0) << "after '" << c << "' the candidates are searched";

@@ -174,7 +174,7 @@ TEST_F(AuxWindow, UserProfilesSaveAndLoadShortOnesReplaceOnlyWhatTheyHold) {
   ASSERT_TRUE(setfzgl_21(block.get(), 5));
   EXPECT_EQ(szsj1.window_style, 1);
   EXPECT_EQ(szsj1.softkey_position, 3);
-  EXPECT_EQ(szsj1.comp_window_x, 77u);
+  EXPECT_EQ(std::uint32_t{szsj1.comp_window_x}, 77u);  // a packed field, compared as a value
 
   // Traditional output follows the profile in the text routines.
   other = szsj1;

@@ -134,7 +134,7 @@ TEST_F(RightClickMenu, ThePointersRowIsKeptToTheEntries) {
 }
 
 TEST_F(RightClickMenu, HoveringWithinAnEntryKeepsItsSubmenu) {
-  qvcdH = 10;
+  menu_unit = 10;
   menux0 = 2;
   flag_menu1 = 0;
   movemenu1(0, 15, nullptr);
@@ -144,6 +144,25 @@ TEST_F(RightClickMenu, HoveringWithinAnEntryKeepsItsSubmenu) {
   EXPECT_EQ(menux0, 3);
   EXPECT_EQ(flag_menu1.load(), 1);
   EXPECT_EQ(menux1, 0);
+}
+
+TEST_F(RightClickMenu, RowsAreJudgedByTheMenusOwnHeight) {
+  // The status bar's paint sets qvcdH to its own font while the menu is
+  // open; the menu's rows keep the height it was painted with.
+  menu_unit = 30;
+  qvcdH = 12;
+  menux0 = 0;
+  movemenu1(0, 45, nullptr);
+  EXPECT_EQ(menux0, 2) << "y 45 lies in the second row of 30 pixels";
+  menu_unit = 30;  // as the submenu's paint measured it with the panel font
+  qvcdH = 12;
+  movemenu2(0, 65, nullptr);
+  EXPECT_EQ(menux1, 3);
+  launches_.clear();
+  menux0 = 4;  // "数据管理…"
+  menux1 = 1;
+  menurun(0, 20, nullptr);
+  EXPECT_EQ(launches_.size(), 1u) << "a press in the row the menu shows runs it";
 }
 
 TEST_F(RightClickMenu, EveryEntryRunsItsAction) {
@@ -177,7 +196,7 @@ TEST_F(RightClickMenu, EveryEntryRunsItsAction) {
     szmovebz = 1;
     menux0 = c.entry;
     menux1 = c.item;
-    qvcdH = 10;
+    menu_unit = 10;
     XEvent press{};
     press.type = ButtonPress;
     press.xbutton.y = (c.item - 1) * 10 + 5;
@@ -213,7 +232,7 @@ TEST_F(RightClickMenu, APressOffTheHighlightedEntryClosesAndRunsNothing) {
   flag_menu1 = 1;
   menux0 = 5;
   menux1 = 1;
-  qvcdH = 10;
+  menu_unit = 10;
   XEvent press{};
   press.type = ButtonPress;
   press.xbutton.y = 15;  // entry 2
@@ -237,7 +256,7 @@ TEST_F(RightClickMenu, TheUsersOwnProfileEntriesLoadOnlyWhatIsThere) {
   const SZSJ before = szsj1;
   menux0 = 2;
   menux1 = 5;
-  qvcdH = 10;
+  menu_unit = 10;
   menurun(0, 45, block.get());
   EXPECT_EQ(std::memcmp(szsj1.bytes(), before.bytes(), kSettingsFileSize), 0) << "no profile file 5: nothing";
 

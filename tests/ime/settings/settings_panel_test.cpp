@@ -205,6 +205,66 @@ TEST_F(SettingsPanel, TakingWindow4OverFromAnotherPageStartsOnTabOneUnchanged) {
   EXPECT_EQ(wszsjbz, 1);
 }
 
+// The deletion page was open (or was left by a key) when the panel took
+// window4: the panel answers its clicks, and its exit button applies.
+TEST_F(SettingsPanel, ThePanelTakesWindow4FromAnAuxiliaryPage) {
+  const std::string saved = data_file(kSettingsFile);
+  struct Case {
+    const char* opener;
+    bool by_command;
+  };
+  for (const Case& c : {Case{"the menu", false}, Case{"command 7", true}}) {
+    SCOPED_TRACE(c.opener);
+    std::remove(saved.c_str());
+    close_panels();
+    flag_fzgl = 1;
+    fzglbz = 20;
+    fzglcz = 2;
+    if (c.by_command) {
+      disconfig();
+    } else {
+      open_settings_panel(true);
+    }
+    layout_panel_frame(kW, kHeight, kH, kTabWidth);
+    wszsjbz = 1;
+    EXPECT_EQ(handle(button(ButtonPress, lmrcok.left + 2, lmrcok.top + 2)), 1);
+    EXPECT_EQ(flag_fzgl, 0);
+    EXPECT_EQ(flag_szsj.load(), 0);
+    EXPECT_EQ(fzglbz.load(), 0);
+    EXPECT_TRUE(exists(saved)) << "closed by its exit button: applied and saved";
+    EXPECT_EQ(disconfigbz.load(), 0) << "the other windows answer again";
+  }
+}
+
+TEST_F(SettingsPanel, TheMenuTakingWindow4ClosesThePanelAsItsExitButton) {
+  const std::string saved = data_file(kSettingsFile);
+  std::remove(saved.c_str());
+  wszsjbz = 1;
+  {
+    DataBlockLock block(kCallerDispatchLast);
+    ASSERT_TRUE(block);
+    take_window4(Window4Owner::kMenu, block.get());
+  }
+  EXPECT_EQ(flag_szsj.load(), 0);
+  EXPECT_TRUE(exists(saved)) << "the changes in force are saved";
+
+  // An auxiliary page taken over is left as by its cancel button.
+  flag_fzgl = 1;
+  fzglbz = 20;
+  fzglcz = 3;
+  take_window4(Window4Owner::kMenu, nullptr);
+  EXPECT_EQ(flag_fzgl, 0);
+  EXPECT_EQ(fzglcz, 3) << "the choice stays for the next opening";
+  EXPECT_FALSE(deletion_page_has_choice());
+
+  // A page the menu opens closes both menu levels' marks.
+  flag_menu0 = 1;
+  flag_menu1 = 1;
+  take_window4(Window4Owner::kAuxWindow, nullptr);
+  EXPECT_EQ(flag_menu0.load(), 0);
+  EXPECT_EQ(flag_menu1.load(), 0);
+}
+
 TEST_F(SettingsPanel, Window4RoutesToTheMenuTheAuxiliaryWindowOrThePanel) {
   XEvent key{};
   key.type = KeyPress;

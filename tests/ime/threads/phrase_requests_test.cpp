@@ -17,6 +17,7 @@
 #include "ime/engine/window_seam.h"
 #include "ime/service/startup.h"
 #include "ime/threads/phrase_mailbox.h"
+#include "ime/threads/outside_block.h"
 #include "ime/threads/phrase_requests.h"
 #include "support/eventually.h"
 #include "support/ime_message_key.h"
@@ -109,6 +110,30 @@ TEST_F(PhraseDialogStart, UnknownOperationStartsNothing) {
   std::this_thread::sleep_for(200ms);
   EXPECT_FALSE(exists(home() + "/args.txt"));
   EXPECT_FALSE(phrase_mailbox_running());
+}
+
+// A click or a key asks for the dialog while holding the data block: the
+// selection is read and the program started only once the block is free.
+TEST_F(PhraseDialogStart, TheDialogStartsOnceTheDataBlockIsFree) {
+  ASSERT_TRUE(reset_datablock_for_tests());
+  memj = kHeaderSize;
+  bool block_free_at_start = false;
+  set_async_launcher([&](std::string_view, int) {
+    block_free_at_start = memzt0.load() == 0;
+    return 1;
+  });
+  {
+    OutsideBlock outside;
+    DataBlockLock block(kCallerDispatchFirst);
+    ASSERT_TRUE(block);
+    adddelcz_selection(block.get(), 1);
+    adddelcz(block.get(), 2, gb("你好").c_str());
+    EXPECT_FALSE(phrase_mailbox_running()) << "nothing started while the block is held";
+  }
+  set_async_launcher(nullptr);
+  EXPECT_TRUE(block_free_at_start);
+  EXPECT_TRUE(phrase_mailbox_running());
+  reset_datablock_for_tests();
 }
 
 TEST_F(PhraseDialogStart, NothingSelectedWithoutADisplay) {

@@ -274,11 +274,29 @@ TEST_F(Dispatch, RealExposeRepaintsOnlyItsWindow) {
   EXPECT_EQ(dispatch(event(Expose, window2)), expected);
 }
 
-TEST_F(Dispatch, BusyBlockSkipsHandlersAndRepaintWithoutWaiting) {
-  BlockHolder key_entry;
-  EXPECT_EQ(dispatch(event(ButtonPress, window2)), Calls{});
-  EXPECT_EQ(dispatch(event(Expose, 0)), Calls{});
-  EXPECT_EQ(dispatch(event(ButtonPress, window5)), Calls{"h5"}) << "the soft keyboard takes no block";
+TEST_F(Dispatch, BusyBlockSkipsRepaintsButClicksWaitInTheirOrder) {
+  {
+    BlockHolder key_entry;
+    EXPECT_EQ(dispatch(event(ButtonPress, window2)), Calls{}) << "nothing waits for the block";
+    EXPECT_EQ(dispatch(event(Expose, 0)), Calls{});
+    EXPECT_EQ(dispatch(event(ButtonPress, window5)), Calls{"h5"}) << "the soft keyboard takes no block";
+    EXPECT_EQ(dispatch(event(ButtonRelease, window2)), Calls{});
+    EXPECT_EQ(dispatch(event(MotionNotify, window1)), Calls{});
+    EXPECT_EQ(dispatch(event(MotionNotify, window1)), Calls{});
+    EXPECT_EQ(waiting_pointer_events(), 3u) << "a press, its release and the latest motion wait";
+  }
+  // The next event (the retry's repaint request) hands them over first.
+  Calls expected{"h2", "h2", "h1"};
+  expected.insert(expected.end(), kIdleRepaint.begin(), kIdleRepaint.end());
+  EXPECT_EQ(dispatch(event(Expose, 0)), expected);
+  EXPECT_EQ(waiting_pointer_events(), 0u);
+
+  // A key whose reply is out but whose work is not yet done holds the
+  // block back from clicks too; a later click waits behind an earlier one.
+  lumokeyflush = 1;
+  EXPECT_EQ(dispatch(event(ButtonPress, window4)), Calls{});
+  lumokeyflush = 0;
+  EXPECT_EQ(dispatch(event(ButtonPress, window1)), (Calls{"h4", "h1"}));
 }
 
 TEST_F(Dispatch, RepaintGivesWayToARunningKeyEntry) {

@@ -247,8 +247,9 @@ TEST_F(StatusEvents, ADragMovesPastTheDeadZoneAtMostOncePer11MsAndSavesOnceAtThe
   send(event(ButtonRelease, 20, 10, 1400));
   EXPECT_EQ(wmsj.state, 0);
   ASSERT_TRUE(exists(saved));
-  EXPECT_EQ(szsj1.status_x, ckwz.x);
-  EXPECT_EQ(szsj1.status_y, ckwz.y);
+  // The record is packed: its fields are compared as values.
+  EXPECT_EQ(int{szsj1.status_x}, ckwz.x);
+  EXPECT_EQ(int{szsj1.status_y}, ckwz.y);
   const std::string bytes = read(saved);
   EXPECT_EQ(static_cast<unsigned char>(bytes[3]) | static_cast<unsigned char>(bytes[4]) << 8, ckwz.x);
 }
@@ -316,8 +317,14 @@ TEST_F(StatusEvents, ExposesAreAnsweredUntilTwentyCameWithoutPointerActivity) {
   flag_szsj = 1;
   EXPECT_FALSE(repainted_by(expose)) << "not while the settings panel is up";
   flag_szsj = 0;
+  flag_fzgl = 1;
+  fzglbz = 20;
   fzglcz = 1;
   EXPECT_FALSE(repainted_by(expose)) << "not while the deletion page holds a choice";
+  // "放 弃" keeps the choice for the next opening, but the page is gone.
+  flag_fzgl = 0;
+  fzglbz = 0;
+  EXPECT_TRUE(repainted_by(expose)) << "a choice kept after the page closed holds nothing back";
   fzglcz = 0;
 
   XEvent other{};

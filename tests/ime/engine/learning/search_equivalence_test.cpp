@@ -219,6 +219,108 @@ TEST_P(PhraseCheckEquivalence, EveryCommitChecksAsThePlainWalk) {
   EXPECT_GT(hints, 50);
 }
 
+// The dictionary changes in place between commits, as learning changes it:
+// an entry moved to the front (everything before it moves back), a phrase
+// added at the front, one deleted, a few items overwritten. The phrase set
+// that the indexed check keeps is brought up to date, never rebuilt, and
+// must answer as the plain walk over the changed items.
+TEST_P(PhraseCheckEquivalence, ADictionaryChangedInPlaceChecksAsThePlainWalk) {
+  std::mt19937 random(GetParam());
+  szsj1.pinyin_mode = 0;
+  szsj1.auto_phrase = 0;
+  szsj1.window_style = 0;
+  const std::string dictionary = made_up_items(random, 600);
+  set_bytes(auto_candidates(), made_up_items(random, kAutoCandidateItems));
+
+  const std::vector<std::string> p = pieces();
+  std::uniform_int_distribution<int> length(1, 2), character(0, 5);
+  std::vector<std::string> commits;
+  for (int i = 0; i < 400; ++i) {
+    std::string c;
+    for (int k = length(random); k > 0; --k) c += p[static_cast<std::size_t>(character(random))];
+    commits.push_back(c);
+  }
+  const std::string entry_end = std::string(";") + ' ';
+
+  // Item offsets (in bytes) just after an entry's end, where a move keeps
+  // whole entries.
+  const auto entry_starts = [&](const std::string& items) {
+    std::vector<std::size_t> starts{0};
+    for (std::size_t at = 0; at + 2 <= items.size(); at += 2)
+      if (items.compare(at, 2, entry_end) == 0) starts.push_back(at + 2);
+    return starts;
+  };
+  const auto change = [&](std::mt19937& r, std::string& items) {
+    const std::size_t count = items.size() / 2;
+    std::uniform_int_distribution<std::size_t> item(0, count - 1);
+    switch (r() % 5) {
+      case 0: {  // a whole entry to the front, as a chosen phrase moves
+        const std::vector<std::size_t> starts = entry_starts(items);
+        if (starts.size() < 3) break;
+        std::uniform_int_distribution<std::size_t> pick(1, starts.size() - 2);
+        const std::size_t k = pick(r);
+        const std::string moved = items.substr(starts[k], starts[k + 1] - starts[k]);
+        items.erase(starts[k], moved.size());
+        items.insert(0, moved);
+        break;
+      }
+      case 1: {  // any stretch to the front
+        std::size_t a = item(r);
+        std::size_t b = item(r);
+        if (a > b) std::swap(a, b);
+        const std::string moved = items.substr(2 * a, 2 * (b + 1 - a));
+        items.erase(2 * a, moved.size());
+        items.insert(0, moved);
+        break;
+      }
+      case 2:  // a phrase added at the front
+        items.insert(0, p[r() % 6] + p[r() % 6] + entry_end);
+        break;
+      case 3: {  // a stretch deleted
+        const std::size_t a = item(r);
+        items.erase(2 * a, 2 * std::min<std::size_t>(1 + r() % 6, count - a));
+        break;
+      }
+      default:  // a few items overwritten
+        for (int n = 0; n < 3; ++n) items.replace(2 * item(r), 2, p[r() % 6]);
+        break;
+    }
+  };
+  const auto run_with_changes = [&](bool indexed) {
+    std::string items = dictionary;
+    set_bytes(block() + lmmem0.dict_off, items);
+    lmmem0.dict_len = static_cast<std::uint32_t>(items.size());
+    note_block_written();
+    set_learning_indexes_enabled(indexed);
+    reset_phrase_window();
+    aazcbz = 0;
+    std::mt19937 changes(GetParam() + 100);
+    std::vector<Outcome> outcomes;
+    for (std::size_t i = 0; i < commits.size(); ++i) {
+      if (i % 4 == 3) {
+        change(changes, items);
+        set_bytes(block() + lmmem0.dict_off, items);
+        lmmem0.dict_len = static_cast<std::uint32_t>(items.size());
+        note_block_written();
+      }
+      const std::string& c = commits[i];
+      const std::string hint = lmczts(block() + lmmem0.dict_off, c.c_str(), static_cast<int>(c.size() / 2),
+                                      lmmem0.dict_len / 2, auto_candidates());
+      outcomes.push_back({hint, aazcbz});
+    }
+    return outcomes;
+  };
+  const std::vector<Outcome> indexed = run_with_changes(true);
+  const std::vector<Outcome> plain = run_with_changes(false);
+  int hints = 0;
+  for (std::size_t i = 0; i < commits.size(); ++i) {
+    ASSERT_EQ(indexed[i].hint, plain[i].hint) << "commit " << i << " \"" << gb_to_utf8(commits[i]) << "\"";
+    ASSERT_EQ(indexed[i].state, plain[i].state) << "commit " << i;
+    hints += !plain[i].hint.empty();
+  }
+  EXPECT_GT(hints, 30);
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeds, PhraseCheckEquivalence, ::testing::Values(11u, 12u, 13u, 14u));
 
 }  // namespace
