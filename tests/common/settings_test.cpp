@@ -85,8 +85,8 @@ TEST_F(SettingsTest, LoadSourcesDecideWhatIsKept) {
     } else if (c.install) {
       // The shipped copy supplies only the bytes the defaults do not force.
       EXPECT_EQ(szsj1.window_style, 2);
-      EXPECT_EQ(szsj1.status_x, 0);
-      EXPECT_EQ(szsj1.status_y, 0);
+      EXPECT_EQ(+szsj1.status_x, 0);  // a packed field: compared as a value
+      EXPECT_EQ(+szsj1.status_y, 0);
       EXPECT_EQ(szsj1.double_pinyin, 0);
       EXPECT_EQ(szsj1.start_in_wubi, 1);
       EXPECT_EQ(szsj1.auto_phrase, 2);

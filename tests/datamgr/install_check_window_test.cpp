@@ -114,7 +114,12 @@ class InstallCheckWindow : public GtkXvfbTest {
     fs::permissions(path, fs::perms::owner_all);
   }
   std::string note(const char* name) const { return read(notes_ + "/" + name); }
-  bool noted(const char* name) const { return exists(notes_ + "/" + name); }
+  // A note counts once its line is whole: the stand-in may still be
+  // writing it when the file appears.
+  bool noted(const char* name) const {
+    const std::string text = exists(notes_ + "/" + name) ? note(name) : std::string();
+    return !text.empty() && text.back() == '\n';
+  }
 
   // Runs the window and, once it has been shown for a moment, `act` on it;
   // a window still open after 60 s is closed and the test fails.

@@ -95,7 +95,7 @@ class QvsrfzProcessTest : public TempHome {
     SRFXX r{};
     r.magic = kRequestMagic;
     r.command = command;
-    std::memcpy(r.text, text.data(), std::min(text.size(), kRequestTextSize - 1));
+    if (!text.empty()) std::memcpy(r.text, text.data(), std::min(text.size(), kRequestTextSize - 1));
     if (command == kCmdKey) set_srfxx_key(r, key);
     r.display_kind = 2;
     r.scale = 100;
