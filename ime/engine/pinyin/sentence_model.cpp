@@ -55,6 +55,11 @@ std::unique_ptr<SentenceModel> SentenceModel::open(const std::string& path) {
     std::fprintf(stderr, "pinyin sentence model %s not used: %s\n", path.c_str(),
                  model->map_ ? why.c_str() : "cannot be mapped");
     model->count_ = 0;
+  } else {
+    // The check read every page; let them go again, so the process keeps
+    // resident only the pages the sentences use (the kernel's page cache
+    // still holds the file, so a page comes back cheaply when needed).
+    ::madvise(model->map_, model->map_size_, MADV_DONTNEED);
   }
   return model;
 }
