@@ -69,21 +69,18 @@ constexpr BackupRule kLoadTimeBackups[] = {
 // empty and not absurdly large.
 bool any_file(std::string_view bytes) { return !bytes.empty() && bytes.size() <= kMaxLayoutFileSize; }
 
-const BackupRule* rule_of_backup(std::string_view bak) {
+// The rule whose backup name (field &BackupRule::bak) or file name
+// (&BackupRule::main) is `name`, from either table.
+const BackupRule* rule_where(const char* BackupRule::*field, std::string_view name) {
   for (const BackupRule& rule : kBackups)
-    if (bak == rule.bak) return &rule;
+    if (name == rule.*field) return &rule;
   for (const BackupRule& rule : kLoadTimeBackups)
-    if (bak == rule.bak) return &rule;
+    if (name == rule.*field) return &rule;
   return nullptr;
 }
 
-const BackupRule* rule_of_main(std::string_view main) {
-  for (const BackupRule& rule : kBackups)
-    if (main == rule.main) return &rule;
-  for (const BackupRule& rule : kLoadTimeBackups)
-    if (main == rule.main) return &rule;
-  return nullptr;
-}
+const BackupRule* rule_of_backup(std::string_view bak) { return rule_where(&BackupRule::bak, bak); }
+const BackupRule* rule_of_main(std::string_view main) { return rule_where(&BackupRule::main, main); }
 
 bool same_bytes(const std::string& a, const std::string& b) {
   const long size = get_file_size(a);
