@@ -13,6 +13,10 @@ matches at each point, else the character's most weighted reading. A clause
 (text between marks) is cut into pieces of at most 7 syllables at those
 phrase boundaries: the pieces a user types and commits one by one.
 
+With --between, the messages halfway between those of the usual set: a
+second set of the same kind, for checking a change on sentences it was not
+measured on.
+
 Output, one sentence a line: pieces separated by TAB, each "汉字=pin yin".
 """
 import glob
@@ -105,11 +109,15 @@ def pieces(text, phrases, chars):
 
 
 def main():
+    # "--between": the messages halfway between those of the usual set, a
+    # second set of the same kind for checking that a change helps beyond
+    # the sentences it was measured on.
+    between = "--between" in sys.argv[1:]
     phrases, chars = load_rime()
     found = list(dict.fromkeys(candidates()))
     step = max(1, len(found) // WANTED)
     kept = 0
-    for text in found[::step]:
+    for text in found[step // 2 if between else 0::step]:
         p = pieces(text, phrases, chars)
         if not p or any(len(s) > MAX_SYLLABLES for _, s in p):
             continue

@@ -11,9 +11,13 @@
 //
 // Costs: where Debian's libime language model (libime-data-language-model,
 // read here through libimecore at build time only) knows a word, its
-// probability comes from there, else from the essay count; the word pairs
-// are the bigrams that the model's prediction table lists, scored by the
-// model, kept where the first word makes the second clearly likelier.
+// probability comes from there, times the share of the word's use that
+// reads so, else from the essay count. The word pairs are every bigram the
+// model file holds (read from the file itself, lm_file_bigrams.h, and
+// checked against the library), kept where the pair differs clearly from
+// the first word's back-off; when the file cannot be read so, the bigrams
+// that the model's prediction table lists and those among the most used
+// words, asked of the library one by one.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -26,6 +30,7 @@
 #include <vector>
 
 #include "ime/engine/pinyin/sentence_model_format.h"
+#include "tools/pinyin_lm/lm_file_bigrams.h"
 #include "tools/pinyin_dict/essay_usage.h"
 #include "tools/pinyin_dict/syllable_tables.h"
 #include "tools/source/output.h"
@@ -43,7 +48,7 @@ namespace fmt = sentence_model_format;
 
 // Readings per code string kept: the decoder takes the cheapest, the user's
 // own words and the sentence memory may prefer a later one.
-constexpr std::size_t kWordsPerReading = 6;
+constexpr std::size_t kWordsPerReading = 8;
 // A character reading shared by several readings of one character gets at
 // least this share of the character's count.
 constexpr double kMinReadingShare = 0.02;
@@ -58,6 +63,9 @@ struct Word {
   std::string codes;  // 2 bytes a syllable
   std::string gb;
   double count = 0;
+  // How much of the text's use reads so: the model scores the text, not
+  // its reading, and 和 read huo or 行 read hang is far rarer than 和 or 行.
+  double share = 1;
 };
 
 constexpr double kLn10 = 2.302585092994046;
@@ -69,6 +77,8 @@ constexpr double kPairMinGain = 40;
 // The words whose pairs are all scored: first words, second words.
 constexpr std::size_t kPairFirstWords = 2000;
 constexpr std::size_t kPairSecondWords = 30000;
+// Pairs of the model file whose scores are compared with the library's.
+constexpr std::uint64_t kPairsChecked = 2000;
 
 // The language model, when the build has it.
 class Model {
@@ -116,6 +126,29 @@ class Model {
     for (const char* rare : {"\xE7\x8A\x9F", "\xE5\xBD\x98", "\xE8\x80\x84"})  // 犟 彘 耄
       sum += after(first, first_cost, rare) - cost(rare);
     return sum / 3;
+  }
+  // The model file's own pair list, checked against what the library says
+  // of a sample of its pairs; null without the model, or with the reason on
+  // stderr when the file cannot be read so.
+  std::unique_ptr<pinyin_lm::LmFileBigrams> file_pairs() const {
+#ifdef DIVOVAZEDU_HAVE_LIBIME
+    try {
+      auto file = std::make_unique<pinyin_lm::LmFileBigrams>(DIVOVAZEDU_LIBIME_LM);
+      const std::uint64_t step = std::max<std::uint64_t>(1, file->pair_count() / kPairsChecked);
+      std::uint64_t n = 0, wrong = 0;
+      file->for_each_pair([&](std::uint32_t a, std::uint32_t b, float p) {
+        if (n++ % step != 0) return;
+        const std::string& first = file->words()[a];
+        const double said = after(first, cost(first), file->words()[b]);
+        if (std::abs(said + 100.0 * kLn10 * p) > 1) ++wrong;
+      });
+      if (wrong != 0) throw std::runtime_error(std::to_string(wrong) + " sampled pairs differ from the library's scores");
+      return file;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "gen_pinyin_lm: %s; word pairs from the prediction table\n", e.what());
+    }
+#endif
+    return nullptr;
   }
   // Calls f(first, second, cost of second after first) for every pair the
   // prediction table lists.
@@ -176,12 +209,14 @@ std::vector<GbChar> gb_chars_of(const std::string& gb) {
 
 class WordTable {
  public:
-  void add(const std::string& codes, const std::string& gb, double count) {
+  void add(const std::string& codes, const std::string& gb, double count, double share = 1) {
     if (codes.empty() || codes.size() != gb.size() || codes.size() / 2 > fmt::kMaxSyllables) return;
+    const bool fresh = words_.count({codes, gb}) == 0;
     Word& w = words_[{codes, gb}];
     w.codes = codes;
     w.gb = gb;
     w.count = std::max(w.count, count);
+    w.share = fresh ? share : std::max(w.share, share);
   }
   bool has(const std::string& codes, const std::string& gb) const { return words_.count({codes, gb}) != 0; }
   const std::map<std::pair<std::string, std::string>, Word>& all() const { return words_; }
@@ -206,18 +241,23 @@ void add_characters(WordTable& table, const SyllableTable& syllables, const Piny
       const std::string codes = codes_of_reading(syllables, r.reading);
       if (codes.size() != 2) continue;
       const double share = std::max(kMinReadingShare, static_cast<double>(std::max(r.usage, 1L)) / total);
-      table.add(codes, gb, alone * share);
+      table.add(codes, gb, alone * share, share);
     }
   }
 }
 
 void add_rime_phrases(WordTable& table, const SyllableTable& syllables, const PinyinSource& source,
                       const EssayUsage& essay) {
+  // A phrase with several readings (银行 yin hang, yin xing) shares its use
+  // out by the rows' weights.
+  std::map<std::string, double> weight_of_text;
+  for (const DictEntry& row : source.phrases) weight_of_text[row.text] += std::max(row.weight, 1L);
   for (const DictEntry& row : source.phrases) {
     const std::string gb = gb2312_hanzi_text(row.text);
     if (gb.size() < 4) continue;
     const std::string codes = codes_of_reading(syllables, row.code);
-    table.add(codes, gb, static_cast<double>(essay.word_count(gb)));
+    const double share = std::max(kMinReadingShare, std::max(row.weight, 1L) / weight_of_text[row.text]);
+    table.add(codes, gb, static_cast<double>(essay.word_count(gb)), share);
   }
 }
 
@@ -250,6 +290,42 @@ void add_essay_words(WordTable& table, const SyllableTable& syllables, const Pin
   }
 }
 
+// Without the file's own list: the pairs the prediction table lists, and
+// every pair among the most used words, scored by the library one by one.
+template <typename AddPair>
+void library_pairs(const Model& model, const std::map<std::string, double>& model_cost,
+                   const std::map<std::string, double>& backoff, AddPair add_pair) {
+  model.pairs([&](const std::string& a, const std::string& b, double cost) {
+    const auto ga = utf8_to_gbk_strict(a), gb = utf8_to_gbk_strict(b);
+    if (ga && gb) add_pair(*ga, *gb, cost);
+  });
+  std::vector<std::pair<double, std::string>> by_cost;
+  for (const auto& [gb, c] : model_cost)
+    if (c >= 0) by_cost.emplace_back(c, gb);
+  std::sort(by_cost.begin(), by_cost.end());
+  const std::size_t firsts = std::min(kPairFirstWords, by_cost.size());
+  const std::size_t seconds = std::min(kPairSecondWords, by_cost.size());
+  std::vector<std::string> utf8(seconds);
+  for (std::size_t i = 0; i < seconds; ++i) utf8[i] = gbk_to_utf8(by_cost[i].second);
+  constexpr unsigned kThreads = 2;
+  std::vector<std::vector<std::tuple<std::size_t, std::size_t, double>>> found(kThreads);
+  std::vector<std::thread> workers;
+  for (unsigned t = 0; t < kThreads; ++t)
+    workers.emplace_back([&, t] {
+      for (std::size_t a = t; a < firsts; a += kThreads) {
+        const auto it = backoff.find(by_cost[a].second);
+        const double base = it == backoff.end() ? 0 : it->second;
+        for (std::size_t b = 0; b < seconds; ++b) {
+          const double cost = model.after(utf8[a], by_cost[a].first, utf8[b]);
+          if (cost - by_cost[b].first < base - kPairMinGain) found[t].emplace_back(a, b, cost);
+        }
+      }
+    });
+  for (std::thread& w : workers) w.join();
+  for (const auto& list : found)
+    for (const auto& [a, b, cost] : list) add_pair(by_cost[a].second, by_cost[b].second, cost);
+}
+
 std::string build(const WordTable& table, const Model& model, std::size_t& entries_out, std::size_t& pairs_out) {
   double total = 0;
   for (const auto& [key, w] : table.all()) total += w.count + kCountFloor;
@@ -267,7 +343,7 @@ std::string build(const WordTable& table, const Model& model, std::size_t& entri
     double cost = 100.0 * -std::log((w.count + kCountFloor) / total);
     if (model.present()) {
       const double known = model_cost[w.gb];
-      cost = known >= 0 ? known : cost + kUnknownToModel;
+      cost = known >= 0 ? known - 100.0 * std::log(w.share) : cost + kUnknownToModel;
     }
     entries.push_back({w.codes, w.gb, static_cast<unsigned>(std::clamp(std::lround(cost), 0L, 65535L))});
   }
@@ -287,20 +363,38 @@ std::string build(const WordTable& table, const Model& model, std::size_t& entri
     int change;
   };
   std::vector<Pair> pairs;
+  // Every pair the model file lists, read from the file itself; when its
+  // layout is not the one read there, the pairs the library can be asked for.
+  const std::unique_ptr<pinyin_lm::LmFileBigrams> file = model.file_pairs();
   // The back-off of every word that may come first, kept in the entry.
   std::map<std::string, double> backoff;  // by GB text
-  if (model.present())
+  std::vector<std::string> gb_of_word;     // GB text by the file's word index
+  if (file) {
+    std::map<std::string, std::uint32_t> index_of;
+    for (std::uint32_t i = 0; i < file->words().size(); ++i) index_of.emplace(file->words()[i], i);
+    gb_of_word.resize(file->words().size());
+    for (const Entry& e : kept) {
+      const auto it = index_of.find(gbk_to_utf8(e.gb));
+      if (it == index_of.end()) continue;
+      gb_of_word[it->second] = e.gb;
+      backoff[e.gb] = -100.0 * kLn10 * file->backoff(it->second);
+    }
+  } else if (model.present()) {
     for (const Entry& e : kept)
       if (model_cost[e.gb] >= 0 && backoff.count(e.gb) == 0) backoff[e.gb] = model.backoff(gbk_to_utf8(e.gb));
+  }
   const auto backoff_of = [&](std::uint32_t entry) {
     const auto it = backoff.find(kept[entry].gb);
     return it == backoff.end() ? 0.0 : std::clamp(it->second, 0.0, 4.0 * 255);
   };
   const auto add_pair = [&](const std::string& ga, const std::string& gb, double cost) {
     const auto ia = entries_of.find(ga), ib = entries_of.find(gb);
-    if (ia == entries_of.end() || ib == entries_of.end()) return;
+    const auto alone = model_cost.find(gb);
+    if (ia == entries_of.end() || ib == entries_of.end() || alone == model_cost.end() || alone->second < 0) return;
     for (std::uint32_t second : ib->second) {
-      const double change = cost - kept[second].cost;
+      // Against the word's own cost, not its entry's: a rare reading (不
+      // read dun) stays as much rarer after any word as it is alone.
+      const double change = cost - alone->second;
       for (std::uint32_t first : ia->second) {
         // Listed only where it differs from what the back-off gives.
         if (std::abs(change - std::round(backoff_of(first) / 4) * 4) < kPairMinGain) continue;
@@ -308,37 +402,12 @@ std::string build(const WordTable& table, const Model& model, std::size_t& entri
       }
     }
   };
-  model.pairs([&](const std::string& a, const std::string& b, double cost) {
-    const auto ga = utf8_to_gbk_strict(a), gb = utf8_to_gbk_strict(b);
-    if (ga && gb) add_pair(*ga, *gb, cost);
-  });
-  // Every pair among the most used words, scored by the model: the pairs
-  // that decide most sentences, whether or not the prediction table has them.
-  if (model.present()) {
-    std::vector<std::pair<double, std::string>> by_cost;
-    for (const auto& [gb, c] : model_cost)
-      if (c >= 0) by_cost.emplace_back(c, gb);
-    std::sort(by_cost.begin(), by_cost.end());
-    const std::size_t firsts = std::min(kPairFirstWords, by_cost.size());
-    const std::size_t seconds = std::min(kPairSecondWords, by_cost.size());
-    std::vector<std::string> utf8(seconds);
-    for (std::size_t i = 0; i < seconds; ++i) utf8[i] = gbk_to_utf8(by_cost[i].second);
-    constexpr unsigned kThreads = 2;
-    std::vector<std::vector<std::tuple<std::size_t, std::size_t, double>>> found(kThreads);
-    std::vector<std::thread> workers;
-    for (unsigned t = 0; t < kThreads; ++t)
-      workers.emplace_back([&, t] {
-        for (std::size_t a = t; a < firsts; a += kThreads) {
-          const double base = backoff.count(by_cost[a].second) ? backoff[by_cost[a].second] : 0;
-          for (std::size_t b = 0; b < seconds; ++b) {
-            const double cost = model.after(utf8[a], by_cost[a].first, utf8[b]);
-            if (cost - by_cost[b].first < base - kPairMinGain) found[t].emplace_back(a, b, cost);
-          }
-        }
-      });
-    for (std::thread& w : workers) w.join();
-    for (const auto& list : found)
-      for (const auto& [a, b, cost] : list) add_pair(by_cost[a].second, by_cost[b].second, cost);
+  if (file) {
+    file->for_each_pair([&](std::uint32_t a, std::uint32_t b, float p) {
+      if (!gb_of_word[a].empty() && !gb_of_word[b].empty()) add_pair(gb_of_word[a], gb_of_word[b], -100.0 * kLn10 * p);
+    });
+  } else if (model.present()) {
+    library_pairs(model, model_cost, backoff, add_pair);
   }
   std::sort(pairs.begin(), pairs.end(), [](const Pair& x, const Pair& y) {
     return std::make_tuple(x.first, x.second, x.change) < std::make_tuple(y.first, y.second, y.change);

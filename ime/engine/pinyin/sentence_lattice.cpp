@@ -40,6 +40,9 @@ constexpr int kUnfinishedCost = 300;
 // seldom the interjection: it costs more than reading the last letters as
 // an unfinished syllable does.
 constexpr int kInnerBareVowelCost = 250;
+// z, c or s typed alone read as zh, ch or sh: the user may be on the way
+// there, but the letter typed is likelier meant as it stands.
+constexpr int kRetroflexGuessCost = 100;
 // The spelling table is a few kilobytes of short lines.
 constexpr std::size_t kSpellingTableScan = 8192;
 // A word the user wrote before (sentence memory) is much likelier than its
@@ -47,7 +50,7 @@ constexpr std::size_t kSpellingTableScan = 8192;
 constexpr int kMemoryBonus = 700;
 // Every word costs this on top: people type in words, and of two readings
 // that the counts rate alike the one in fewer, longer words is meant.
-constexpr int kWordCost = 150;
+constexpr int kWordCost = 75;
 
 struct Syllable {
   std::size_t to;     // key position after it
@@ -150,7 +153,7 @@ void syllables_of(const LatticeInput& in, std::vector<std::vector<Syllable>>& ou
       // z, c or s typed alone is also the start of zh, ch or sh (zg: zhe ge).
       if (final_id == kWildcard) {
         const char retroflex = initial == 'z' ? 'v' : initial == 'c' ? 'i' : initial == 's' ? 'u' : 0;
-        if (retroflex) out[i].push_back({i + m, {retroflex, kWildcard}, cost});
+        if (retroflex) out[i].push_back({i + m, {retroflex, kWildcard}, cost + kRetroflexGuessCost});
       }
     }
   }
@@ -240,7 +243,7 @@ constexpr std::size_t kNoEntry = static_cast<std::size_t>(-1);
 
 // Words of one reading that go into the lattice: the cheapest, and a few
 // behind it that a word pair or the user's memory may prefer.
-constexpr std::size_t kWordsPerReading = 4;
+constexpr std::size_t kWordsPerReading = 6;
 // Partial sentences kept at each key position, one per last word.
 constexpr std::size_t kBeam = 8;
 // Words read past an unfinished last syllable: how many entries are looked
