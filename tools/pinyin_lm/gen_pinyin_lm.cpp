@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <thread>
 #include <memory>
 #include <stdexcept>
@@ -77,6 +78,9 @@ constexpr double kPairMinGain = 40;
 // The words whose pairs are all scored: first words, second words.
 constexpr std::size_t kPairFirstWords = 2000;
 constexpr std::size_t kPairSecondWords = 30000;
+// A character inside a word of the language model is read by its first
+// reading only when that reading holds this share of its use.
+constexpr double kModelWordReadingShare = 0.8;
 // Pairs of the model file whose scores are compared with the library's.
 constexpr std::uint64_t kPairsChecked = 2000;
 
@@ -290,6 +294,59 @@ void add_essay_words(WordTable& table, const SyllableTable& syllables, const Pin
   }
 }
 
+// The reading of a word the language model knows: the Rime phrases it is
+// made of, longest first, and characters whose first reading holds most of
+// their use; empty when a character in between is read in several ways.
+std::string model_word_reading(const SyllableTable& syllables, const PinyinSource& source,
+                               const std::map<std::string, std::pair<std::string, long>>& phrase_reading,
+                               const std::string& gb) {
+  const std::size_t n = gb.size() / 2;
+  std::string reading;
+  for (std::size_t i = 0; i < n;) {
+    std::size_t j = std::min(n, i + fmt::kMaxSyllables);
+    for (; j >= i + 2; --j) {
+      const auto it = phrase_reading.find(gb.substr(2 * i, 2 * (j - i)));
+      if (it == phrase_reading.end()) continue;
+      reading += (reading.empty() ? "" : " ") + it->second.first;
+      break;
+    }
+    if (j >= i + 2) {
+      i = j;
+      continue;
+    }
+    const auto it = source.readings.find(make_gb(static_cast<unsigned char>(gb[2 * i]), static_cast<unsigned char>(gb[2 * i + 1])));
+    if (it == source.readings.end() || it->second.empty()) return {};
+    double total = 0;
+    for (const CharReading& r : it->second) total += static_cast<double>(std::max(r.usage, 1L));
+    const CharReading& first = it->second.front();
+    if (static_cast<double>(std::max(first.usage, 1L)) < kModelWordReadingShare * total) return {};
+    reading += (reading.empty() ? "" : " ") + first.reading;
+    ++i;
+  }
+  return codes_of_reading(syllables, reading);
+}
+
+// The words of the language model that the Rime rows and the essay lack
+// (工作区, 锁屏): the model's costs are the best evidence of what people type.
+void add_model_words(WordTable& table, const SyllableTable& syllables, const PinyinSource& source,
+                     const std::vector<std::string>& words) {
+  std::map<std::string, std::pair<std::string, long>> phrase_reading;  // GB text -> most weighted reading
+  for (const DictEntry& row : source.phrases) {
+    const std::string gb = gb2312_hanzi_text(row.text);
+    if (gb.size() < 4 || gbk_to_utf8(gb) != row.text) continue;
+    auto [it, fresh] = phrase_reading.emplace(gb, std::make_pair(row.code, row.weight));
+    if (!fresh && row.weight > it->second.second) it->second = {row.code, row.weight};
+  }
+  std::set<std::string> known;
+  for (const auto& [key, w] : table.all()) known.insert(w.gb);
+  for (const std::string& utf8 : words) {
+    const std::string gb = gb2312_hanzi_text(utf8);
+    if (gb.size() < 4 || gb.size() / 2 > fmt::kMaxSyllables || known.count(gb) || gbk_to_utf8(gb) != utf8) continue;
+    const std::string codes = model_word_reading(syllables, source, phrase_reading, gb);
+    if (!codes.empty()) table.add(codes, gb, 0);
+  }
+}
+
 // Without the file's own list: the pairs the prediction table lists, and
 // every pair among the most used words, scored by the library one by one.
 template <typename AddPair>
@@ -326,7 +383,8 @@ void library_pairs(const Model& model, const std::map<std::string, double>& mode
     for (const auto& [a, b, cost] : list) add_pair(by_cost[a].second, by_cost[b].second, cost);
 }
 
-std::string build(const WordTable& table, const Model& model, std::size_t& entries_out, std::size_t& pairs_out) {
+std::string build(const WordTable& table, const Model& model, const pinyin_lm::LmFileBigrams* file,
+                  std::size_t& entries_out, std::size_t& pairs_out) {
   double total = 0;
   for (const auto& [key, w] : table.all()) total += w.count + kCountFloor;
   std::map<std::string, double> model_cost;  // by GB text
@@ -365,7 +423,6 @@ std::string build(const WordTable& table, const Model& model, std::size_t& entri
   std::vector<Pair> pairs;
   // Every pair the model file lists, read from the file itself; when its
   // layout is not the one read there, the pairs the library can be asked for.
-  const std::unique_ptr<pinyin_lm::LmFileBigrams> file = model.file_pairs();
   // The back-off of every word that may come first, kept in the entry.
   std::map<std::string, double> backoff;  // by GB text
   std::vector<std::string> gb_of_word;     // GB text by the file's word index
@@ -464,8 +521,10 @@ void generate(const OutputDir& out) {
   add_rime_phrases(table, syllables, source, essay);
   add_essay_words(table, syllables, source, essay);
   const Model model;
+  const std::unique_ptr<pinyin_lm::LmFileBigrams> file = model.file_pairs();
+  if (file) add_model_words(table, syllables, source, file->words());
   std::size_t entries = 0, pairs = 0;
-  const std::string image = build(table, model, entries, pairs);
+  const std::string image = build(table, model, file.get(), entries, pairs);
   out.write(fmt::kFileName, image);
   std::printf("%s: %zu bytes, %zu words, %zu word pairs (%s)\n", fmt::kFileName, image.size(), entries, pairs,
               model.present() ? "costs from the libime language model" : "costs from essay counts");
