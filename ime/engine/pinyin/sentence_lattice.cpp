@@ -43,6 +43,9 @@ constexpr int kInnerBareVowelCost = 250;
 // z, c or s typed alone read as zh, ch or sh: the user may be on the way
 // there, but the letter typed is likelier meant as it stands.
 constexpr int kRetroflexGuessCost = 100;
+// A syllable spelled with a shortcut key (ui for shi) costs this more than
+// one spelled out.
+constexpr int kShortcutSpellingCost = 400;
 // The spelling table is a few kilobytes of short lines.
 constexpr std::size_t kSpellingTableScan = 8192;
 // A word the user wrote before (sentence memory) is much likelier than its
@@ -60,6 +63,12 @@ struct Syllable {
 };
 
 char normalized_initial(char c) { return c == 'a' || c == 'e' ? 'o' : c; }
+
+// i, u or v typed for ch, sh or zh (the shortcut keys): chiefly at the start
+// of what is typed, seldom inside a word (yingui is yin gui, not ying shi).
+bool is_shortcut_spelling(char key, char initial_code) {
+  return (key == 'i' || key == 'u' || key == 'v') && initial_code == key;
+}
 bool is_letter(char c) { return c >= 'a' && c <= 'z'; }
 
 // Calls f(spelling, initial code, final id) for each line of the spelling
@@ -148,6 +157,7 @@ void syllables_of(const LatticeInput& in, std::vector<std::vector<Syllable>>& ou
       const char initial = normalized_initial(static_cast<char>(code & 0xFF));
       const char final_id = static_cast<char>(code >> 8);
       int cost = final_id == kWildcard ? kInitialOnlyCost : 0;
+      if (is_shortcut_spelling(keys[i], initial)) cost += kShortcutSpellingCost;
       if (initial == 'o' && after_syllable) cost += kInnerZeroInitialCost + (bare_vowel ? kInnerBareVowelCost : 0);
       out[i].push_back({i + m, {initial, final_id}, cost});
       // z, c or s typed alone is also the start of zh, ch or sh (zg: zhe ge).

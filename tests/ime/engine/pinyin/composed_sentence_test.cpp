@@ -32,6 +32,8 @@ const SentenceCase kCases[] = {
     {"jin tian tian qi hen hao", "今天天气很好"},
     {"wo zai bei jing gong zuo", "我在北京工作"},
     {"zhong hua ren min gong he guo", "中华人民共和国"},
+    {"zai suo ping shi xian shi", "在锁屏时显示"},  // a word of the language model only
+    {"mei you zhi ding wen jian", "没有指定文件"},  // the word pair decides
 };
 
 // Keys typed so far, the last syllable (or word) not finished: the last
@@ -49,6 +51,7 @@ const TypingCase kFullPinyinTyping[] = {
     {"zgwenti", "这个问题"},
     {"zhegwenti", "这个问题"},
     {"zgre", "这个人"},
+    {"yingui", "音轨"},  // yin gui, not ying and the shortcut ui for shi
 };
 
 class ComposedSentence : public PinyinTyping {
