@@ -60,6 +60,7 @@ std::unique_ptr<SentenceModel> SentenceModel::open(const std::string& path) {
     // resident only the pages the sentences use (the kernel's page cache
     // still holds the file, so a page comes back cheaply when needed).
     ::madvise(model->map_, model->map_size_, MADV_DONTNEED);
+    ::madvise(model->map_, model->map_size_, MADV_RANDOM);
   }
   return model;
 }
@@ -112,15 +113,22 @@ bool SentenceModel::check(std::string& why) {
   }
   pairs_ = base + pairs_off;
   pair_count_ = pair_count;
-  for (std::size_t i = 0; i < pair_count; ++i) {
+  // Where each word's pairs begin, so that a lookup reads only the pages of
+  // that word's pairs rather than probing across the whole array.
+  pair_start_.assign(count + 1, static_cast<std::uint32_t>(pair_count));
+  for (std::size_t i = pair_count; i-- > 0;) {
     const unsigned char* p = pairs_ + i * fmt::kPairSize;
     if (u32_at(p) >= count || u32_at(p + 4) >= count) return why = "word pair outside the entries", false;
-    if (i > 0) {
-      const unsigned char* q = p - fmt::kPairSize;
-      if (std::make_pair(u32_at(q), u32_at(q + 4)) >= std::make_pair(u32_at(p), u32_at(p + 4)))
+    if (i + 1 < pair_count) {
+      const unsigned char* q = p + fmt::kPairSize;
+      if (std::make_pair(u32_at(p), u32_at(p + 4)) >= std::make_pair(u32_at(q), u32_at(q + 4)))
         return why = "word pairs out of order", false;
     }
+    pair_start_[u32_at(p)] = static_cast<std::uint32_t>(i);
   }
+  // A word without pairs begins where the next word's pairs begin.
+  for (std::size_t i = count; i-- > 0;)
+    if (pair_start_[i] == pair_count && pair_start_[i + 1] < pair_count) pair_start_[i] = pair_start_[i + 1];
   for (auto& row : initial_pairs_)
     for (std::uint32_t& slot : row) slot = kNoPairWord;
   for (std::size_t i = 0; i < count; ++i) {
@@ -185,20 +193,10 @@ int SentenceModel::pair_change(std::size_t first, std::size_t second) const {
 SentenceModel::Pairs SentenceModel::pairs_after(std::size_t first) const {
   Pairs r;
   r.first = first;
-  std::size_t lo = 0, hi = pair_count_;
-  while (lo < hi) {
-    const std::size_t mid = lo + (hi - lo) / 2;
-    if (u32_at(pairs_ + mid * fmt::kPairSize) < first) lo = mid + 1;
-    else hi = mid;
+  if (first < count_ && first + 1 < pair_start_.size()) {
+    r.lo = pair_start_[first];
+    r.hi = pair_start_[first + 1];
   }
-  r.lo = lo;
-  hi = pair_count_;
-  while (lo < hi) {
-    const std::size_t mid = lo + (hi - lo) / 2;
-    if (u32_at(pairs_ + mid * fmt::kPairSize) <= first) lo = mid + 1;
-    else hi = mid;
-  }
-  r.hi = lo;
   return r;
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class SentenceModel {
  public:
@@ -78,6 +79,7 @@ class SentenceModel {
   std::size_t count_ = 0;
   const unsigned char* pairs_ = nullptr;
   std::size_t pair_count_ = 0;
+  std::vector<std::uint32_t> pair_start_;  // by entry, and one past the last
   Word initials_[26] = {};
   bool has_initial_[26] = {};
   static constexpr std::uint32_t kNoPairWord = 0xFFFFFFFFu;
