@@ -41,9 +41,20 @@ struct DisplayCloser {
 };
 using OwnDisplay = std::unique_ptr<Display, DisplayCloser>;
 
+// An X server with no other client resets when its last client leaves, and
+// our next connection then waits for the reset (on a bare server at start-up,
+// a tenth of a second and more). So one idle connection, opened with the
+// first of ours, is held for the process's life: our own short connections
+// never leave the server alone. It is never used, and left to the end of
+// the process to close (a close would talk to a server that may be gone).
+void hold_one_connection() { [[maybe_unused]] static Display* const held = XOpenDisplay(nullptr); }
+
 // A short-lived connection of the caller's own: the main connection belongs
 // to the main thread, and these queries also run before it is opened.
-OwnDisplay open_own_display() { return OwnDisplay(XOpenDisplay(nullptr)); }
+OwnDisplay open_own_display() {
+  hold_one_connection();
+  return OwnDisplay(XOpenDisplay(nullptr));
+}
 
 // The X server's size of the default screen as a one-monitor layout; all 0
 // without a display.
