@@ -51,6 +51,12 @@ constexpr std::size_t kSpellingTableScan = 8192;
 // A word the user wrote before (sentence memory) is much likelier than its
 // count in the essay says.
 constexpr int kMemoryBonus = 700;
+// Less so for two characters: such a run turns up in the memory text by
+// chance far more often, inside longer words and across word boundaries
+// (文件 in 文件夹), and must not push a longer word of the model aside.
+constexpr int kShortMemoryBonus = 300;
+// Two words the memory holds written one after the other.
+constexpr int kPairMemoryBonus = 500;
 // Every word costs this on top: people type in words, and of two readings
 // that the counts rate alike the one in fewer, longer words is meant.
 constexpr int kWordCost = 75;
@@ -230,6 +236,24 @@ class MemoryWords {
 
 thread_local MemoryWords memory_words;
 
+// Whether the memory holds two words one right after the other (可能 会来
+// of 他们可能会来), which says more than either word found somewhere in what
+// was written. Three or four characters are compared: the first word and
+// as much of the second as fits, so that 打开 文件夹 counts as written
+// together where the user wrote 打开文件.
+bool written_together(const std::unordered_set<std::uint64_t>& memory, std::string_view first,
+                      std::string_view second) {
+  constexpr std::size_t kLongestRun = 8;  // bytes: four characters
+  constexpr std::size_t kShortestRun = 6;
+  if (first.empty() || second.empty() || first.size() >= kLongestRun) return false;
+  const std::size_t length = std::min(first.size() + second.size(), kLongestRun);
+  if (length < kShortestRun) return false;
+  char both[kLongestRun];
+  std::memcpy(both, first.data(), first.size());
+  std::memcpy(both + first.size(), second.data(), length - first.size());
+  return memory.count(pack(std::string_view(both, length))) != 0;
+}
+
 // The last composed sentence and the keys it was composed for.
 thread_local std::string composed_keys;
 thread_local std::string composed_text;
@@ -369,7 +393,7 @@ ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& i
         const SentenceModel::Word w = model.word(k);
         int c = w.cost;
         if (memory && w.gb.size() >= 4 && memory->count(pack(w.gb.substr(0, std::min<std::size_t>(w.gb.size(), 8)))))
-          c = std::max(0, c - kMemoryBonus);
+          c = std::max(0, c - (w.gb.size() == 4 ? kShortMemoryBonus : kMemoryBonus));
         edges.push_back({s.to, k, w.gb, c + extra + kWordCost, whole});
       }
       if (r.extends && s.to < n) {
@@ -405,6 +429,7 @@ ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& i
         const Hypothesis& h = at[start][i];
         int cost = h.cost + e.cost;
         if (h.last != kNoEntry && e.entry != kNoEntry) cost += model.pair_change(after[i], e.entry);
+        if (memory && written_together(*memory, h.gb, e.gb)) cost -= kPairMemoryBonus;
         keep(at[e.end], {cost, e.entry, start, i, e.gb, h.whole + e.whole});
       }
     }

@@ -118,8 +118,8 @@ const char kFreeFormKeys[] =
 
 const WalkCase kCases[] = {
     {"Pinyin, region as loaded", false, Fill::kAsLoaded, kPinyinKeys, 4820588224146776958ull},
-    {"Pinyin, full memory", false, Fill::kFullMemory, kPinyinKeys, 7610000450001732603ull},
-    {"Pinyin, sparse region", false, Fill::kSparse, kPinyinKeys, 13252773309077685423ull},
+    {"Pinyin, full memory", false, Fill::kFullMemory, kPinyinKeys, 14355680380912564355ull},
+    {"Pinyin, sparse region", false, Fill::kSparse, kPinyinKeys, 6912346011227014103ull},
     {"Pinyin, characters at the edges", false, Fill::kEdges, kPinyinKeys, 4109740147441019441ull},
     {"free form, region as loaded", true, Fill::kAsLoaded, kFreeFormKeys, 15517645554018931701ull},
     {"free form, full memory", true, Fill::kFullMemory, kFreeFormKeys, 13628121762114149167ull},

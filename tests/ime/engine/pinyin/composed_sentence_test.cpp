@@ -160,21 +160,42 @@ TEST_F(ComposedSentence, DoublePinyinComposesLikeFullPinyinInEveryLayout) {
 
 TEST_F(ComposedSentence, WhatTheUserWroteBeatsTheModel) {
   model_is_shipped();
-  const std::string keys = "tamenkenenghuilai";
+  // A clause longer than what the user wrote, so that no memory match
+  // covers all of it and the composed sentence decides.
+  const std::string keys = "mingtiantamenkenenghuilai";
   start_typing();
   type(keys);
-  ASSERT_EQ(first(), "他们可能回来");
+  ASSERT_EQ(first(), "明天他们可能回来");
   type("{Esc}");
-  // The user wrote 会来 before: the sentence memory holds it.
+  // The user wrote 他们可能会来 before: the sentence memory holds it.
   {
     DataBlockLock block(kCallerKeyEntry);
-    const std::string memory = utf8_to_gb("他说明天会来。");
+    const std::string memory = utf8_to_gb("他们可能会来。");
     std::memcpy(block.get() + lmmem0.sentmem_off, memory.c_str(), memory.size() + 1);
     note_block_written();
   }
   start_typing();
   type(keys);
-  EXPECT_EQ(first(), "他们可能会来");
+  EXPECT_EQ(first(), "明天他们可能会来");
+}
+
+// Two characters the memory holds as part of what was written (文件 of
+// 打开文件) do not push a longer word of the model aside (文件夹).
+TEST_F(ComposedSentence, AShortRunOfTheMemoryDoesNotSplitALongerWord) {
+  model_is_shipped();
+  {
+    DataBlockLock block(kCallerKeyEntry);
+    const std::string memory = utf8_to_gb("请先打开文件。无法访问鉴定服务。");
+    std::memcpy(block.get() + lmmem0.sentmem_off, memory.c_str(), memory.size() + 1);
+    note_block_written();
+  }
+  for (const auto& [keys, sentence] : {std::pair<const char*, const char*>{"dakaiwenjianjia", "打开文件夹"},
+                                       {"wenjianjia", "文件夹"}}) {
+    start_typing();
+    type(keys);
+    EXPECT_EQ(composed_now(), sentence) << keys;
+    type("{Esc}");
+  }
 }
 
 }  // namespace

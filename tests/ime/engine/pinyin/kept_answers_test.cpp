@@ -78,7 +78,7 @@ TEST_F(KeptAnswers, SentenceMemoryWrittenInPlaceShowsInTheNextSentence) {
     DataBlockLock block(kCallerKeyEntry);
     ASSERT_TRUE(block);
     char* memory = block.get() + lmmem0.sentmem_off;
-    const std::string gb = utf8_to_gb("他说明天会来。");
+    const std::string gb = utf8_to_gb("他们可能会来。");
     saved.assign(memory, memory + gb.size() + 1);
     std::memcpy(memory, gb.c_str(), gb.size() + 1);
   }
