@@ -241,6 +241,15 @@ thread_local MemoryWords memory_words;
 // was written. Three or four characters are compared: the first word and
 // as much of the second as fits, so that 打开 文件夹 counts as written
 // together where the user wrote 打开文件.
+// A quick test that rules most pairs out before the pair itself is looked
+// up: every run of two to four characters of the memory text is in the set,
+// so the first word (two or three characters) of a run of two words is
+// itself one. A single character rules nothing out.
+bool may_start_run(const std::unordered_set<std::uint64_t>& memory, std::string_view first) {
+  if (first.empty() || first.size() >= 8) return false;
+  return first.size() < 4 || memory.count(pack(first)) != 0;
+}
+
 bool written_together(const std::unordered_set<std::uint64_t>& memory, std::string_view first,
                       std::string_view second) {
   constexpr std::size_t kLongestRun = 8;  // bytes: four characters
@@ -405,6 +414,7 @@ ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& i
   };
 
   std::vector<SentenceModel::Pairs> after;
+  std::vector<bool> in_memory;
   thread_local std::vector<std::vector<Hypothesis>> at;
   at.resize(std::max(at.size(), n + 1));
   for (auto& here : at) here.clear();
@@ -421,15 +431,20 @@ ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& i
     words_from(start);
     if (edges.empty()) continue;
     // The word pairs of each hypothesis are looked up once for all edges.
+    // So are whether each could be part of a run the memory holds: only
+    // then are two words looked up as written together.
     after.clear();
-    for (const Hypothesis& h : at[start])
+    in_memory.clear();
+    for (const Hypothesis& h : at[start]) {
       after.push_back(h.last != kNoEntry ? model.pairs_after(h.last) : SentenceModel::Pairs{});
+      in_memory.push_back(memory && may_start_run(*memory, h.gb));
+    }
     for (const Edge& e : edges) {
       for (std::size_t i = 0; i < at[start].size(); ++i) {
         const Hypothesis& h = at[start][i];
         int cost = h.cost + e.cost;
         if (h.last != kNoEntry && e.entry != kNoEntry) cost += model.pair_change(after[i], e.entry);
-        if (memory && written_together(*memory, h.gb, e.gb)) cost -= kPairMemoryBonus;
+        if (in_memory[i] && written_together(*memory, h.gb, e.gb)) cost -= kPairMemoryBonus;
         keep(at[e.end], {cost, e.entry, start, i, e.gb, h.whole + e.whole});
       }
     }
