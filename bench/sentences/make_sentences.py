@@ -15,11 +15,14 @@ phrase boundaries: the pieces a user types and commits one by one.
 
 With --between, the messages halfway between those of the usual set: a
 second set of the same kind, for checking a change on sentences it was not
-measured on.
+measured on. With --text FILE, every sentence of a plain UTF-8 text instead
+(Vim's Chinese tutor, /usr/share/vim/vim90/tutor/tutor.zh_cn.utf-8, makes a
+third set of another kind).
 
 Output, one sentence a line: pieces separated by TAB, each "汉字=pin yin".
 """
 import glob
+import re
 import gettext
 import sys
 
@@ -108,14 +111,33 @@ def pieces(text, phrases, chars):
     return out
 
 
+def text_sentences(path):
+    """The sentences of a plain UTF-8 text: split at sentence ends and line
+    ends, each stretch of hanzi and Chinese marks of 6 to 40 hanzi."""
+    with open(path, encoding="utf-8", errors="replace") as f:
+        text = f.read()
+    for sentence in re.split(r"[。！？\n]", text):
+        for run in re.findall(r"[\u4e00-\u9fff，、：；]+", sentence):
+            hanzi = sum(1 for c in run if is_hanzi(c))
+            if 6 <= hanzi <= 40 and is_hanzi(run[0]) and all(is_hanzi(c) or c in MARKS for c in run):
+                yield run
+
+
 def main():
     # "--between": the messages halfway between those of the usual set, a
     # second set of the same kind for checking that a change helps beyond
-    # the sentences it was measured on.
-    between = "--between" in sys.argv[1:]
+    # the sentences it was measured on. "--text FILE": every sentence of
+    # an open text instead (such as Vim's Chinese tutor), a set of another
+    # kind.
+    args = sys.argv[1:]
+    between = "--between" in args
     phrases, chars = load_rime()
-    found = list(dict.fromkeys(candidates()))
-    step = max(1, len(found) // WANTED)
+    if "--text" in args and args.index("--text") + 1 < len(args):
+        found = list(dict.fromkeys(text_sentences(args[args.index("--text") + 1])))
+        step = 1
+    else:
+        found = list(dict.fromkeys(candidates()))
+        step = max(1, len(found) // WANTED)
     kept = 0
     for text in found[step // 2 if between else 0::step]:
         p = pieces(text, phrases, chars)
@@ -123,7 +145,7 @@ def main():
             continue
         print("\t".join(h + "=" + " ".join(s) for h, s in p))
         kept += 1
-    print(f"{kept} sentences of {len(found)} translations, every {step}th", file=sys.stderr)
+    print(f"{kept} sentences of {len(found)} found, every {step}th", file=sys.stderr)
 
 
 if __name__ == "__main__":

@@ -49,7 +49,7 @@ namespace fmt = sentence_model_format;
 
 // Readings per code string kept: the decoder takes the cheapest, the user's
 // own words and the sentence memory may prefer a later one.
-constexpr std::size_t kWordsPerReading = 8;
+constexpr std::size_t kWordsPerReading = 16;
 // A character reading shared by several readings of one character gets at
 // least this share of the character's count.
 constexpr double kMinReadingShare = 0.02;

@@ -284,9 +284,10 @@ struct Edge {
 };
 constexpr std::size_t kNoEntry = static_cast<std::size_t>(-1);
 
-// Words of one reading that go into the lattice: the cheapest, and a few
-// behind it that a word pair or the user's memory may prefer.
-constexpr std::size_t kWordsPerReading = 6;
+// Words of one reading that go into the lattice: the cheapest, and those
+// behind them that a word pair or the user's memory may prefer (光标 移至
+// over the far commoner 一直: a reading like yi zhi has dozens of words).
+constexpr std::size_t kWordsPerReading = 12;
 // Partial sentences kept at each key position, one per last word.
 constexpr std::size_t kBeam = 8;
 // Words read past an unfinished last syllable: how many entries are looked
