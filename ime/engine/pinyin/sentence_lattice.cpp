@@ -43,6 +43,10 @@ constexpr int kInnerBareVowelCost = 250;
 // z, c or s typed alone read as zh, ch or sh: the user may be on the way
 // there, but the letter typed is likelier meant as it stands.
 constexpr int kRetroflexGuessCost = 100;
+// A layout's zero-initial key is also an initial (qq of the first layout
+// reads qing, or er with q standing for e: 请 or 而): read as the vowel it
+// costs this more, for the initial is the commoner meaning.
+constexpr int kZeroInitialKeyCost = 300;
 // A syllable spelled with a shortcut key (ui for shi) costs this more than
 // one spelled out.
 constexpr int kShortcutSpellingCost = 400;
@@ -146,7 +150,7 @@ void syllables_of(const LatticeInput& in, std::vector<std::vector<Syllable>>& ou
         // syllable is that vowel with the final of the second key.
         const char vowel = in.zero_initial_keys && in.block ? getspysm(in.block, keys[i], 1) : 0;
         const char zf = vowel ? getspym_sp(vowel, keys[i + 1], in.scheme) : 0;
-        if (zf != 0) out[i].push_back({i + 2, {'o', zf}, 0});
+        if (zf != 0) out[i].push_back({i + 2, {'o', zf}, kZeroInitialKeyCost});
       }
       if (is_letter(keys[i])) out[i].push_back({i + 1, {normalized_initial(keys[i]), kWildcard}, kInitialOnlyCost});
       continue;

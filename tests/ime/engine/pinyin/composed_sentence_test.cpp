@@ -34,6 +34,8 @@ const SentenceCase kCases[] = {
     {"zhong hua ren min gong he guo", "中华人民共和国"},
     {"zai suo ping shi xian shi", "在锁屏时显示"},  // a word of the language model only
     {"mei you zhi ding wen jian", "没有指定文件"},  // the word pair decides
+    // q is also the zero-initial key of e in the first layout (qq: 而 as well as 请)
+    {"qing zai na li zhi xing", "请在那里执行"},
 };
 
 // Keys typed so far, the last syllable (or word) not finished: the last
