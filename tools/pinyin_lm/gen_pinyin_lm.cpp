@@ -265,48 +265,22 @@ void add_rime_phrases(WordTable& table, const SyllableTable& syllables, const Pi
   }
 }
 
-// The clear reading of an essay word, or empty.
-std::string clear_reading(const SyllableTable& syllables, const PinyinSource& source, const std::string& gb) {
-  std::string codes;
-  for (GbChar c : gb_chars_of(gb)) {
-    const auto it = source.readings.find(c);
-    if (it == source.readings.end() || it->second.empty()) return {};
-    double total = 0;
-    for (const CharReading& r : it->second) total += static_cast<double>(std::max(r.usage, 1L));
-    const CharReading& first = it->second.front();
-    if (static_cast<double>(std::max(first.usage, 1L)) < kClearReadingShare * total) return {};
-    const std::string code = codes_of_reading(syllables, first.reading);
-    if (code.size() != 2) return {};
-    codes += code;
-  }
-  return codes;
-}
+// Rime phrase text (GB) -> its most weighted reading and that weight.
+using PhraseReadings = std::map<std::string, std::pair<std::string, long>>;
 
-void add_essay_words(WordTable& table, const SyllableTable& syllables, const PinyinSource& source,
-                     const EssayUsage& essay) {
-  // Sorted, so the output does not depend on the hash order.
-  std::vector<std::pair<std::string, long>> words(essay.words.begin(), essay.words.end());
-  std::sort(words.begin(), words.end());
-  for (const auto& [gb, count] : words) {
-    if (gb.size() < 4 || gb.size() / 2 > fmt::kMaxSyllables) continue;
-    const std::string codes = clear_reading(syllables, source, gb);
-    if (!codes.empty()) table.add(codes, gb, static_cast<double>(count));
-  }
-}
-
-// The reading of a word the language model knows: the Rime phrases it is
-// made of, longest first, and characters whose first reading holds most of
-// their use; empty when a character in between is read in several ways.
-std::string model_word_reading(const SyllableTable& syllables, const PinyinSource& source,
-                               const std::map<std::string, std::pair<std::string, long>>& phrase_reading,
-                               const std::string& gb) {
+// The codes of a word read from the Rime phrases it is made of, longest
+// first, and from characters whose first reading holds at least
+// `min_share` of their use; empty when a character in between is read in
+// several ways.
+std::string word_codes(const SyllableTable& syllables, const PinyinSource& source, const PhraseReadings& phrases,
+                       const std::string& gb, double min_share) {
   const std::size_t n = gb.size() / 2;
   std::string reading;
   for (std::size_t i = 0; i < n;) {
     std::size_t j = std::min(n, i + fmt::kMaxSyllables);
     for (; j >= i + 2; --j) {
-      const auto it = phrase_reading.find(gb.substr(2 * i, 2 * (j - i)));
-      if (it == phrase_reading.end()) continue;
+      const auto it = phrases.find(gb.substr(2 * i, 2 * (j - i)));
+      if (it == phrases.end()) continue;
       reading += (reading.empty() ? "" : " ") + it->second.first;
       break;
     }
@@ -319,18 +293,33 @@ std::string model_word_reading(const SyllableTable& syllables, const PinyinSourc
     double total = 0;
     for (const CharReading& r : it->second) total += static_cast<double>(std::max(r.usage, 1L));
     const CharReading& first = it->second.front();
-    if (static_cast<double>(std::max(first.usage, 1L)) < kModelWordReadingShare * total) return {};
+    if (static_cast<double>(std::max(first.usage, 1L)) < min_share * total) return {};
     reading += (reading.empty() ? "" : " ") + first.reading;
     ++i;
   }
   return codes_of_reading(syllables, reading);
 }
 
+// Essay words are read character by character.
+const PhraseReadings kNoPhrases;
+
+void add_essay_words(WordTable& table, const SyllableTable& syllables, const PinyinSource& source,
+                     const EssayUsage& essay) {
+  // Sorted, so the output does not depend on the hash order.
+  std::vector<std::pair<std::string, long>> words(essay.words.begin(), essay.words.end());
+  std::sort(words.begin(), words.end());
+  for (const auto& [gb, count] : words) {
+    if (gb.size() < 4 || gb.size() / 2 > fmt::kMaxSyllables) continue;
+    const std::string codes = word_codes(syllables, source, kNoPhrases, gb, kClearReadingShare);
+    if (!codes.empty()) table.add(codes, gb, static_cast<double>(count));
+  }
+}
+
 // The words of the language model that the Rime rows and the essay lack
 // (工作区, 锁屏): the model's costs are the best evidence of what people type.
 void add_model_words(WordTable& table, const SyllableTable& syllables, const PinyinSource& source,
                      const std::vector<std::string>& words) {
-  std::map<std::string, std::pair<std::string, long>> phrase_reading;  // GB text -> most weighted reading
+  PhraseReadings phrase_reading;
   for (const DictEntry& row : source.phrases) {
     const std::string gb = gb2312_hanzi_text(row.text);
     if (gb.size() < 4 || gbk_to_utf8(gb) != row.text) continue;
@@ -342,7 +331,7 @@ void add_model_words(WordTable& table, const SyllableTable& syllables, const Pin
   for (const std::string& utf8 : words) {
     const std::string gb = gb2312_hanzi_text(utf8);
     if (gb.size() < 4 || gb.size() / 2 > fmt::kMaxSyllables || known.count(gb) || gbk_to_utf8(gb) != utf8) continue;
-    const std::string codes = model_word_reading(syllables, source, phrase_reading, gb);
+    const std::string codes = word_codes(syllables, source, phrase_reading, gb, kModelWordReadingShare);
     if (!codes.empty()) table.add(codes, gb, 0);
   }
 }

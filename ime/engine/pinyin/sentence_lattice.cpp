@@ -240,24 +240,27 @@ class MemoryWords {
 
 thread_local MemoryWords memory_words;
 
-// Whether the memory holds two words one right after the other (可能 会来
-// of 他们可能会来), which says more than either word found somewhere in what
-// was written. Three or four characters are compared: the first word and
-// as much of the second as fits, so that 打开 文件夹 counts as written
-// together where the user wrote 打开文件.
+// Runs of the memory text compared for two words written together: three
+// or four characters (bytes here).
+constexpr std::size_t kLongestRun = 8;
+constexpr std::size_t kShortestRun = 6;
+
 // A quick test that rules most pairs out before the pair itself is looked
 // up: every run of two to four characters of the memory text is in the set,
 // so the first word (two or three characters) of a run of two words is
 // itself one. A single character rules nothing out.
 bool may_start_run(const std::unordered_set<std::uint64_t>& memory, std::string_view first) {
-  if (first.empty() || first.size() >= 8) return false;
+  if (first.empty() || first.size() >= kLongestRun) return false;
   return first.size() < 4 || memory.count(pack(first)) != 0;
 }
 
+// Whether the memory holds two words one right after the other (可能 会来
+// of 他们可能会来), which says more than either word found somewhere in what
+// was written. The first word and as much of the second as fits in a run
+// are compared, so that 打开 文件夹 counts as written together where the
+// user wrote 打开文件.
 bool written_together(const std::unordered_set<std::uint64_t>& memory, std::string_view first,
                       std::string_view second) {
-  constexpr std::size_t kLongestRun = 8;  // bytes: four characters
-  constexpr std::size_t kShortestRun = 6;
   if (first.empty() || second.empty() || first.size() >= kLongestRun) return false;
   const std::size_t length = std::min(first.size() + second.size(), kLongestRun);
   if (length < kShortestRun) return false;

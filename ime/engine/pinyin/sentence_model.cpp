@@ -58,7 +58,9 @@ std::unique_ptr<SentenceModel> SentenceModel::open(const std::string& path) {
   } else {
     // The check read every page; let them go again, so the process keeps
     // resident only the pages the sentences use (the kernel's page cache
-    // still holds the file, so a page comes back cheaply when needed).
+    // still holds the file, so a page comes back cheaply when needed). The
+    // lookups jump about the file: reading ahead of them would only bring
+    // back pages nobody asked for.
     ::madvise(model->map_, model->map_size_, MADV_DONTNEED);
     ::madvise(model->map_, model->map_size_, MADV_RANDOM);
   }
