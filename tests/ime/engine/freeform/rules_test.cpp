@@ -24,6 +24,7 @@
 #include "ime/engine/pinyin/pinyin_state.h"
 #include "ime/engine/system_keys.h"
 #include "support/temp_home.h"
+#include "support/candidate_texts.h"
 
 namespace {
 
@@ -81,19 +82,8 @@ class FreeFormRules : public TempHome {
       fywbyjczsj(block_, &lmmem0);
     }
   }
-  static std::vector<std::string> candidates() {
-    std::vector<std::string> out;
-    const std::string_view all = candidate_text();
-    std::size_t offset = 0;
-    CandidateItem item;
-    while (next_candidate_item(all, offset, item)) out.push_back(gb_to_utf8(std::string(item.text)));
-    return out;
-  }
-  static int position(const std::vector<std::string>& list, const std::string& utf8) {
-    for (std::size_t i = 0; i < list.size(); ++i)
-      if (list[i] == utf8) return static_cast<int>(i);
-    return -1;
-  }
+  static std::vector<std::string> candidates() { return candidate_texts_utf8(); }
+  static int position(const std::vector<std::string>& list, const std::string& utf8) { return position_in(list, utf8); }
 
   std::unique_ptr<DataBlockLock> lock_;
   char* block_ = nullptr;

@@ -20,6 +20,7 @@
 #include "ime/engine/system_keys.h"
 #include "ime/engine/wubi/wubi_table.h"
 #include "support/temp_home.h"
+#include "support/candidate_texts.h"
 
 namespace {
 
@@ -187,11 +188,7 @@ TEST_F(FreeFormScores, NormalWubiMatchesGoBeforeTheExtensionARun) {
   const int added = fywbzjso(block_, &lmmem0, 3);
   EXPECT_EQ(added, 2);
   EXPECT_EQ(hzcs, 3) << "the caller adds the result";
-  std::vector<std::string> items;
-  std::size_t offset = 0;
-  CandidateItem item;
-  while (next_candidate_item(candidate_text(), offset, item)) items.push_back(gb_to_utf8(item.text));
-  EXPECT_EQ(items, (std::vector<std::string>{"学习", "沁", "淡", "学习班", "99"}));
+  EXPECT_EQ(candidate_texts_utf8(), (std::vector<std::string>{"学习", "沁", "淡", "学习班", "99"}));
   EXPECT_EQ(datbuf1[0], 5);
   hz18 = 0;
 }

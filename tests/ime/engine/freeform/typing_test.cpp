@@ -23,6 +23,7 @@
 #include "ime/engine/system_keys.h"
 #include "support/temp_home.h"
 #include "support/window_double.h"
+#include "support/candidate_texts.h"
 
 namespace {
 
@@ -67,14 +68,7 @@ class FreeFormTyping : public TempHome {
     lumokey(k);
     return outstrbuf0;
   }
-  static std::vector<std::string> candidates() {
-    std::vector<std::string> out;
-    const std::string_view all = candidate_text();
-    std::size_t offset = 0;
-    CandidateItem item;
-    while (next_candidate_item(all, offset, item)) out.push_back(gb_to_utf8(item.text));
-    return out;
-  }
+  static std::vector<std::string> candidates() { return candidate_texts_utf8(); }
   static std::string first_candidate() {
     const auto all = candidates();
     return all.empty() ? std::string() : all.front();

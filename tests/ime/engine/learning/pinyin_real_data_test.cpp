@@ -10,6 +10,7 @@
 #include "ime/engine/learning/user_phrases.h"
 #include "ime/engine/pinyin/syllable_codes.h"
 #include "ime/engine/pinyin/pinyin_search_fixture.h"
+#include "support/candidate_texts.h"
 
 namespace {
 
@@ -18,16 +19,6 @@ std::string gb(const char* utf8) { return utf8_to_gb(utf8); }
 std::uint16_t code(const char* utf8) {
   const std::string g = gb(utf8);
   return gb_code(static_cast<unsigned char>(g[0]), static_cast<unsigned char>(g[1]));
-}
-
-// The texts of the candidates in hzcbuf, in their order.
-std::vector<std::string> candidate_texts() {
-  std::vector<std::string> out;
-  const std::string_view text = candidate_text();
-  std::size_t offset = 0;
-  CandidateItem item;
-  while (next_candidate_item(text, offset, item)) out.push_back(gb_to_utf8(std::string(item.text)));
-  return out;
 }
 
 class PinyinLearning : public PinyinRealData {
@@ -77,7 +68,7 @@ class PinyinLearning : public PinyinRealData {
       for (int i = 0; i < sppys; ++i) records[i].grade = 1;
       search_alternatives(block, records);
     }
-    return candidate_texts();
+    return candidate_texts_utf8();
   }
 };
 
@@ -175,7 +166,7 @@ std::vector<std::string> letter_list(char letter, int* count) {
     setpyszsj();
     *count = pyjm2(lock.get(), &lmmem0, letter, 0);
   }
-  return candidate_texts();
+  return candidate_texts_utf8();
 }
 
 TEST_F(PinyinLearning, OneLetterListsItsLearnedCharactersFirstThenItsInitialsCharacters) {

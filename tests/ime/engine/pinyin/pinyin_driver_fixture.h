@@ -20,6 +20,7 @@
 #include "ime/engine/key_language.h"
 #include "support/temp_home.h"
 #include "support/window_double.h"
+#include "support/candidate_texts.h"
 
 class PinyinTyping : public TempHome {
  protected:
@@ -84,22 +85,11 @@ class PinyinTyping : public TempHome {
   static std::string keys() { return std::string(lumo.keys, strnlen(lumo.keys, static_cast<std::size_t>(std::max<std::int64_t>(lumo.key_count, 0)))); }
 
   // The candidates in the buffer, as UTF-8, in their order.
-  static std::vector<std::string> candidates() {
-    std::vector<std::string> out;
-    const std::string_view text = candidate_text();
-    std::size_t offset = 0;
-    CandidateItem item;
-    while (next_candidate_item(text, offset, item)) out.push_back(gb_to_utf8(std::string(item.text)));
-    return out;
-  }
+  static std::vector<std::string> candidates() { return candidate_texts_utf8(); }
   static std::string first() {
     const auto list = candidates();
     return list.empty() ? std::string() : list.front();
   }
-  static int position(const std::vector<std::string>& list, const std::string& text) {
-    for (std::size_t i = 0; i < list.size(); ++i)
-      if (list[i] == text) return static_cast<int>(i);
-    return -1;
-  }
+  static int position(const std::vector<std::string>& list, const std::string& text) { return position_in(list, text); }
   static std::string shown() { return gb_to_utf8(lumo.page_texts); }
 };

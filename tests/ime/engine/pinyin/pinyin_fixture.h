@@ -22,6 +22,7 @@
 #include "ime/engine/pinyin/syllable_text.h"
 #include "support/temp_home.h"
 #include "support/window_double.h"
+#include "support/candidate_texts.h"
 
 class PinyinFixture : public TempHome {
  protected:
@@ -181,14 +182,7 @@ class PinyinFixture : public TempHome {
     return candidates();
   }
 
-  static std::vector<std::string> candidates() {
-    std::vector<std::string> out;
-    const std::string_view text = candidate_text();
-    std::size_t offset = 0;
-    CandidateItem item;
-    while (next_candidate_item(text, offset, item)) out.push_back(gb_to_utf8(std::string(item.text)));
-    return out;
-  }
+  static std::vector<std::string> candidates() { return candidate_texts_utf8(); }
 
   static std::vector<int> priorities() {
     std::vector<int> out;

@@ -20,6 +20,7 @@
 #include "ime/engine/pinyin/pinyin_state.h"
 #include "support/temp_home.h"
 #include "support/window_double.h"
+#include "support/candidate_texts.h"
 
 class PinyinRealData : public TempHome {
  protected:
@@ -78,12 +79,7 @@ class PinyinRealData : public TempHome {
       spykey_sp(records, lumo.keys, static_cast<int>(n), 0, block, records);
       search_alternatives(block, records);
     }
-    std::vector<std::string> out;
-    const std::string_view text = candidate_text();
-    std::size_t offset = 0;
-    CandidateItem item;
-    while (next_candidate_item(text, offset, item)) out.push_back(gb_to_utf8(std::string(item.text)));
-    return out;
+    return candidate_texts_utf8();
   }
 
   // The dictionary pass over the alternatives, in full-Pinyin mode.
@@ -105,9 +101,5 @@ class PinyinRealData : public TempHome {
     pyszsj[2] = mode;
   }
 
-  static int position(const std::vector<std::string>& list, const std::string& text) {
-    for (std::size_t i = 0; i < list.size(); ++i)
-      if (list[i] == text) return static_cast<int>(i);
-    return -1;
-  }
+  static int position(const std::vector<std::string>& list, const std::string& text) { return position_in(list, text); }
 };
