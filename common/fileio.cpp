@@ -135,8 +135,11 @@ namespace {
 // still open, so the mark covers it to the end. Between the creation and
 // the lock a start-up sweep could take the file for a leftover and remove
 // it: a file found unlinked once locked is dropped and another one made.
+// A sweep running again and again can win that race several times in a row
+// on a busy machine, and a save that gave up would lose the user's data, so
+// the tries are many (each one costs a file creation only).
 int create_held_temp(const std::string& path, std::string& tmp) {
-  constexpr int kTries = 5;
+  constexpr int kTries = 64;
   for (int attempt = 0; attempt < kTries; ++attempt) {
     tmp = path + kSaveTempSuffix + std::string(kSaveTempRandomChars, 'X');
     const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
