@@ -7,7 +7,10 @@
 // (1 - edit distance / characters, summed over the set; below 0 when more
 // characters are wrong than there are).
 //
-//   pinyin_sentence_bench [sentences file] [-v]
+//   pinyin_sentence_bench [sentences file] [-v] [--layout=N] [--no-learning]
+//
+// --no-learning types with learning paused (nothing committed is learned),
+// which shows what the model alone does.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -20,6 +23,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "common/common.h"
 #include "common/datablock.h"
@@ -143,13 +148,15 @@ std::string keys_for(char* block, const std::map<std::string, std::string>& code
   return keys;
 }
 
-void fresh_user(const std::string& tag) {
-  const std::string home = (std::filesystem::temp_directory_path() / ("pinyin_sentence_bench_" + tag)).string();
+// A user home of this run's own (runs may go side by side), left empty.
+std::string fresh_user(const std::string& tag) {
+  const std::string home = (std::filesystem::temp_directory_path() / ("pinyin_sentence_bench_" + tag + "_" + std::to_string(getpid()))).string();
   std::filesystem::remove_all(home);
   std::filesystem::create_directories(home);
   ::setenv("HOME", home.c_str(), 1);
   getlmwbdir();
   loadszsjFile();
+  return home;
 }
 
 std::string type_piece(const std::string& keys) {
@@ -169,15 +176,16 @@ std::string type_piece(const std::string& keys) {
   return out;
 }
 
-void run(const std::vector<Sentence>& sentences, int layout, bool verbose) {
+void run(const std::vector<Sentence>& sentences, int layout, bool verbose, bool learning) {
   const bool dp = layout > 0;
-  fresh_user(dp ? "dp" + std::to_string(layout) : "full");
+  const std::string home = fresh_user(dp ? "dp" + std::to_string(layout) : "full");
   szsj1.pinyin_mode = 1;
   szsj1.english_mode = 0;
   szsj1.free_form_wubi = 0;
   szsj1.double_pinyin = dp ? 1 : 0;
   szsj1.double_pinyin_layout = static_cast<std::uint8_t>(dp ? layout : 1);
   szsj1.window_style = 3;
+  szsj1.learning_off = learning ? 0 : 1;
   if (lmloadwj() != 1) {
     std::printf("real data not loaded; build the data first\n");
     std::exit(1);
@@ -221,6 +229,8 @@ void run(const std::vector<Sentence>& sentences, int layout, bool verbose) {
               dp ? ("double Pinyin layout " + std::to_string(layout)).c_str() : "full Pinyin", right,
               sentences.size(), accuracy, untypable, 1000 * seconds / std::max<std::size_t>(1, sentences.size()));
   std::fflush(stdout);
+  std::error_code ignored;
+  std::filesystem::remove_all(home, ignored);
 }
 
 }  // namespace
@@ -228,10 +238,12 @@ void run(const std::vector<Sentence>& sentences, int layout, bool verbose) {
 int main(int argc, char** argv) {
   std::string path = BENCH_SENTENCES;
   bool verbose = false;
+  bool learning = true;
   std::vector<int> layouts = {0, 1, 2, 3, 4};
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "-v") verbose = true;
+    else if (a == "--no-learning") learning = false;
     else if (a.rfind("--layout=", 0) == 0) layouts = {std::atoi(a.c_str() + 9)};
     else path = a;
   }
@@ -241,7 +253,7 @@ int main(int argc, char** argv) {
     std::printf("no sentences in %s\n", path.c_str());
     return 1;
   }
-  for (int layout : layouts) run(sentences, layout, verbose);
+  for (int layout : layouts) run(sentences, layout, verbose, learning);
   // The whole engine with its data block and the mapped sentence model.
   std::ifstream status("/proc/self/status");
   std::string line;

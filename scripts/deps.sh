@@ -23,7 +23,7 @@ packages=(
   python3 python3-dbus python3-gi gir1.2-gtk-3.0 gir1.2-gdkpixbuf-2.0
   fonts-noto-cjk fonts-noto-color-emoji unzip
   rime-data-wubi rime-data-pinyin-simp rime-essay rime-data-stroke unicode-data
-  libime-data-language-model libimecore-dev
+  libime-data-language-model libimecore-dev libime-data libimepinyin-dev
 )
 fcitx4_packages=(fcitx-libs-dev libfcitx-core0 libfcitx-config4 libfcitx-utils0 libfcitx-gclient1
   fcitx-bin fcitx-data fcitx-modules fcitx-module-dbus libgettextpo0)

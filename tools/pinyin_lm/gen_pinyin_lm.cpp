@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "ime/engine/pinyin/sentence_model_format.h"
+#include "tools/pinyin_lm/libime_readings.h"
 #include "tools/pinyin_lm/lm_file_bigrams.h"
 #include "tools/pinyin_dict/essay_usage.h"
 #include "tools/pinyin_dict/syllable_tables.h"
@@ -81,6 +82,14 @@ constexpr std::size_t kPairSecondWords = 30000;
 // A character inside a word of the language model is read by its first
 // reading only when that reading holds this share of its use.
 constexpr double kModelWordReadingShare = 0.8;
+// A word libime's dictionary reads in several ways (密钥 mi yao, mi yue) is
+// filed under each with the model's whole cost, as libime itself scores it.
+constexpr double kDictionaryReadingShare = 1.0;
+#ifdef DIVOVAZEDU_LIBIME_DICT
+const char* const kLibimeDictionary = DIVOVAZEDU_LIBIME_DICT;
+#else
+const char* const kLibimeDictionary = "/usr/share/libime/sc.dict";
+#endif
 // Pairs of the model file whose scores are compared with the library's.
 constexpr std::uint64_t kPairsChecked = 2000;
 
@@ -252,15 +261,20 @@ void add_characters(WordTable& table, const SyllableTable& syllables, const Piny
 
 void add_rime_phrases(WordTable& table, const SyllableTable& syllables, const PinyinSource& source,
                       const EssayUsage& essay) {
-  // A phrase with several readings (银行 yin hang, yin xing) shares its use
-  // out by the rows' weights.
-  std::map<std::string, double> weight_of_text;
-  for (const DictEntry& row : source.phrases) weight_of_text[row.text] += std::max(row.weight, 1L);
+  // A phrase with several readings is typed in each as often as the rows'
+  // weights say against its commonest reading: 银行 is seldom typed yin
+  // xing, while 密钥, whose two rows weigh the same, is typed mi yao and mi
+  // yue alike and costs no more in either.
+  std::map<std::string, double> top_weight_of_text;
+  for (const DictEntry& row : source.phrases) {
+    double& top = top_weight_of_text[row.text];
+    top = std::max(top, static_cast<double>(std::max(row.weight, 1L)));
+  }
   for (const DictEntry& row : source.phrases) {
     const std::string gb = gb2312_hanzi_text(row.text);
     if (gb.size() < 4) continue;
     const std::string codes = codes_of_reading(syllables, row.code);
-    const double share = std::max(kMinReadingShare, std::max(row.weight, 1L) / weight_of_text[row.text]);
+    const double share = std::max(kMinReadingShare, std::max(row.weight, 1L) / top_weight_of_text[row.text]);
     table.add(codes, gb, static_cast<double>(essay.word_count(gb)), share);
   }
 }
@@ -317,8 +331,10 @@ void add_essay_words(WordTable& table, const SyllableTable& syllables, const Pin
 
 // The words of the language model that the Rime rows and the essay lack
 // (工作区, 锁屏): the model's costs are the best evidence of what people type.
+// Each is read as libime's own dictionary reads it (调色板 tiao se ban, under
+// every reading it lists), else from the Rime phrases it is made of.
 void add_model_words(WordTable& table, const SyllableTable& syllables, const PinyinSource& source,
-                     const std::vector<std::string>& words) {
+                     const std::vector<std::string>& words, const pinyin_lm::WordReadings& dictionary) {
   PhraseReadings phrase_reading;
   for (const DictEntry& row : source.phrases) {
     const std::string gb = gb2312_hanzi_text(row.text);
@@ -331,6 +347,17 @@ void add_model_words(WordTable& table, const SyllableTable& syllables, const Pin
   for (const std::string& utf8 : words) {
     const std::string gb = gb2312_hanzi_text(utf8);
     if (gb.size() < 4 || gb.size() / 2 > fmt::kMaxSyllables || known.count(gb) || gbk_to_utf8(gb) != utf8) continue;
+    const auto listed = dictionary.find(utf8);
+    bool read = false;
+    if (listed != dictionary.end()) {
+      for (const std::string& reading : listed->second) {
+        const std::string codes = codes_of_reading(syllables, reading);
+        if (codes.empty()) continue;
+        table.add(codes, gb, 0, kDictionaryReadingShare);
+        read = true;
+      }
+    }
+    if (read) continue;
     const std::string codes = word_codes(syllables, source, phrase_reading, gb, kModelWordReadingShare);
     if (!codes.empty()) table.add(codes, gb, 0);
   }
@@ -511,7 +538,7 @@ void generate(const OutputDir& out) {
   add_essay_words(table, syllables, source, essay);
   const Model model;
   const std::unique_ptr<pinyin_lm::LmFileBigrams> file = model.file_pairs();
-  if (file) add_model_words(table, syllables, source, file->words());
+  if (file) add_model_words(table, syllables, source, file->words(), pinyin_lm::libime_dictionary_readings(kLibimeDictionary));
   std::size_t entries = 0, pairs = 0;
   const std::string image = build(table, model, file.get(), entries, pairs);
   out.write(fmt::kFileName, image);

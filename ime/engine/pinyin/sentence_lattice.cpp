@@ -35,6 +35,10 @@ constexpr int kInnerZeroInitialCost = 250;
 // The last letters read as the start of a longer syllable: the user is
 // still typing it.
 constexpr int kUnfinishedCost = 300;
+// Less likely where those letters already make a whole syllable (xia of
+// qinganxia is 下, not the start of xian): typed to its end, the syllable
+// is mostly meant as it stands.
+constexpr int kUnfinishedWholeCost = 450;
 // A lone a, e or o after another syllable is mostly the start of the next
 // syllable being typed (chuanto on the way to chuantou, jintia to jintian),
 // seldom the interjection: it costs more than reading the last letters as
@@ -55,15 +59,18 @@ constexpr std::size_t kSpellingTableScan = 8192;
 // A word the user wrote before (sentence memory) is much likelier than its
 // count in the essay says.
 constexpr int kMemoryBonus = 700;
-// Less so for two characters: such a run turns up in the memory text by
-// chance far more often, inside longer words and across word boundaries
-// (文件 in 文件夹), and must not push a longer word of the model aside.
-constexpr int kShortMemoryBonus = 300;
-// Two words the memory holds written one after the other.
-constexpr int kPairMemoryBonus = 500;
-// Every word costs this on top: people type in words, and of two readings
-// that the counts rate alike the one in fewer, longer words is meant.
-constexpr int kWordCost = 75;
+// Less so for two characters, and only for a run the memory holds more
+// than once: such a run turns up by chance far more often, inside longer
+// words and across word boundaries (文件 in 文件夹), and must not push a
+// longer word of the model aside. Once is not enough either: the memory
+// also holds what the user let stand as composed, and a wrong word there
+// (蜜月 for 密钥 at the start of a text) would win every time after.
+constexpr int kShortMemoryBonus = 150;
+// Two words the memory holds written one after the other. Kept small: the
+// memory also holds every sentence the user let stand as composed, wrong
+// ones included, and a large bonus brings a wrong choice back again and
+// again.
+constexpr int kPairMemoryBonus = 250;
 
 struct Syllable {
   std::size_t to;     // key position after it
@@ -184,7 +191,11 @@ void syllables_of(const LatticeInput& in, std::vector<std::vector<Syllable>>& ou
       // Its final begun (tia for tian) it counts as typed; an initial alone
       // (zh for zhong) does not.
       const bool final_begun = keys.substr(st.at).find_first_of("aeiouv") != std::string_view::npos;
-      out[st.at].push_back({keys.size(), {normalized_initial(st.initial), st.final_id}, kUnfinishedCost, final_begun});
+      const std::uint16_t as_typed =
+          qpymbzh(in.syllable_table, keys.data() + st.at, static_cast<int>(keys.size() - st.at));
+      const bool whole_as_typed = as_typed != 0 && static_cast<char>(as_typed >> 8) != kWildcard;
+      out[st.at].push_back({keys.size(), {normalized_initial(st.initial), st.final_id},
+                            whole_as_typed ? kUnfinishedWholeCost : kUnfinishedCost, final_begun});
     }
   }
   // A separator belongs to the syllable before it, so that a word may span
@@ -204,14 +215,15 @@ std::uint64_t pack(std::string_view gb) {
 
 bool is_gb_char(const char* p) { return static_cast<unsigned char>(p[0]) > 0x80 && static_cast<unsigned char>(p[1]) > 0x3F; }
 
-// Every run of two to four characters of the memory text, rebuilt only
-// when the text changed.
+// Every run of two to four characters of the memory text, and the runs of
+// two found more than once, rebuilt only when the text changed.
 class MemoryWords {
  public:
   const std::unordered_set<std::uint64_t>& of(std::string_view text) {
     const std::uint64_t digest = bytes_digest(text.data(), text.size());
     if (digest == digest_ && built_) return words_;
     words_.clear();
+    repeated_.clear();
     for (std::size_t i = 0; i + 1 < text.size();) {
       if (!is_gb_char(text.data() + i)) {
         ++i;
@@ -223,7 +235,8 @@ class MemoryWords {
         bool whole = true;
         for (std::size_t k = i; k < end; k += 2) whole = whole && is_gb_char(text.data() + k);
         if (!whole) break;
-        words_.insert(pack(text.substr(i, 2 * chars)));
+        if (!words_.insert(pack(text.substr(i, 2 * chars))).second && chars == 2)
+          repeated_.insert(pack(text.substr(i, 2 * chars)));
       }
       i += 2;
     }
@@ -231,9 +244,13 @@ class MemoryWords {
     built_ = true;
     return words_;
   }
+  // Whether a run of two characters of the text last given to of() stands
+  // in it more than once.
+  bool repeated(std::string_view gb) const { return repeated_.count(pack(gb)) != 0; }
 
  private:
   std::unordered_set<std::uint64_t> words_;
+  std::unordered_set<std::uint64_t> repeated_;
   std::uint64_t digest_ = 0;
   bool built_ = false;
 };
@@ -367,7 +384,7 @@ ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& i
         // last syllable of a word that begins with the syllables before it
         // (zheg: 这个).
         const SentenceModel::Word* w = depth == 1 ? model.best_for_initial(s.code[0]) : nullptr;
-        if (w) edges.push_back({s.to, kNoEntry, w->gb, w->cost + extra + kWordCost, 0});
+        if (w) edges.push_back({s.to, kNoEntry, w->gb, w->cost + extra, 0});
         // Two initials alone are also the likeliest two-character word
         // they begin (zg: 这个), whose count beats that of two characters.
         if (depth == 1 && s.to < n) {
@@ -376,7 +393,7 @@ ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& i
             const std::size_t k = model.best_for_initials(s.code[0], t.code[0]);
             if (k == SentenceModel::kNoWord) continue;
             const SentenceModel::Word pw = model.word(k);
-            edges.push_back({t.to, k, pw.gb, pw.cost + extra + t.cost + kWordCost, 0});
+            edges.push_back({t.to, k, pw.gb, pw.cost + extra + t.cost, 0});
           }
         }
         if (depth > 1) {
@@ -399,7 +416,7 @@ ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& i
           }
           for (std::size_t b = 0; b < taken; ++b) {
             const SentenceModel::Word pw = model.word(best[b]);
-            edges.push_back({s.to, best[b], pw.gb, pw.cost + extra + kWordCost, top.whole});
+            edges.push_back({s.to, best[b], pw.gb, pw.cost + extra, top.whole});
           }
         }
         continue;
@@ -409,9 +426,11 @@ ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& i
       for (std::size_t k = r.first; k < r.last && k < r.first + kWordsPerReading; ++k) {
         const SentenceModel::Word w = model.word(k);
         int c = w.cost;
-        if (memory && w.gb.size() >= 4 && memory->count(pack(w.gb.substr(0, std::min<std::size_t>(w.gb.size(), 8)))))
-          c = std::max(0, c - (w.gb.size() == 4 ? kShortMemoryBonus : kMemoryBonus));
-        edges.push_back({s.to, k, w.gb, c + extra + kWordCost, whole});
+        if (memory && w.gb.size() > 4 && memory->count(pack(w.gb.substr(0, std::min<std::size_t>(w.gb.size(), 8)))))
+          c = std::max(0, c - kMemoryBonus);
+        else if (memory && w.gb.size() == 4 && memory_words.repeated(w.gb))
+          c = std::max(0, c - kShortMemoryBonus);
+        edges.push_back({s.to, k, w.gb, c + extra, whole});
       }
       if (r.extends && s.to < n) {
         stack.push_back({s.to, depth, extra, whole, 0});

@@ -34,6 +34,10 @@ const SentenceCase kCases[] = {
     {"zhong hua ren min gong he guo", "中华人民共和国"},
     {"zai suo ping shi xian shi", "在锁屏时显示"},  // a word of the language model only
     {"mei you zhi ding wen jian", "没有指定文件"},  // the word pair decides
+    {"zi ding yi tiao se ban", "自定义调色板"},     // a model word read as libime's dictionary reads it
+    {"tan chuang kuan du she ding", "弹窗宽度设定"},
+    {"qing shu ru mi yue", "请输入密钥"},  // 密钥 is read mi yao and mi yue alike
+    {"qing ;an xia", "请按下"},             // xia typed whole is 下, not the start of xian (庆安县)
     // q is also the zero-initial key of e in the first layout (qq: 而 as well as 请)
     {"qing zai na li zhi xing", "请在那里执行"},
 };
@@ -179,6 +183,33 @@ TEST_F(ComposedSentence, WhatTheUserWroteBeatsTheModel) {
   start_typing();
   type(keys);
   EXPECT_EQ(first(), "明天他们可能会来");
+}
+
+// A two-character word the memory holds once may be one the user let stand
+// as composed, wrong: it does not take over (蜜月 for 密钥). Written more
+// than once, it is the user's word and wins.
+TEST_F(ComposedSentence, ATwoCharacterWordWinsOnlyOnceWrittenAgain) {
+  model_is_shipped();
+  const struct {
+    const char* memory;
+    const char* sentence;
+  } kMemories[] = {
+      {"", "输入密钥"},
+      {"蜜月时可绝对。", "输入密钥"},
+      {"蜜月时可绝对。度蜜月。", "输入蜜月"},
+  };
+  for (const auto& m : kMemories) {
+    {
+      DataBlockLock block(kCallerKeyEntry);
+      const std::string memory = utf8_to_gb(m.memory);
+      std::memcpy(block.get() + lmmem0.sentmem_off, memory.c_str(), memory.size() + 1);
+      note_block_written();
+    }
+    start_typing();
+    type("shurumiyue");
+    EXPECT_EQ(composed_now(), m.sentence) << m.memory;
+    type("{Esc}");
+  }
 }
 
 // Two characters the memory holds as part of what was written (文件 of
