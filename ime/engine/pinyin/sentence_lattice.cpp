@@ -9,6 +9,8 @@
 
 #include "common/common.h"
 #include "common/datablock.h"
+#include "common/dataload.h"
+#include "common/pinyin_tables.h"
 #include "common/settings.h"
 #include "ime/engine/composition.h"
 #include "ime/engine/pinyin/bytes_digest.h"
@@ -247,6 +249,8 @@ class MemoryWords {
   // Whether a run of two characters of the text last given to of() stands
   // in it more than once.
   bool repeated(std::string_view gb) const { return repeated_.count(pack(gb)) != 0; }
+  // The digest of the text last given to of().
+  std::uint64_t digest() const { return digest_; }
 
  private:
   std::unordered_set<std::uint64_t> words_;
@@ -342,21 +346,100 @@ void keep(std::vector<Hypothesis>& at, const Hypothesis& h) {
   if (h.cost < worst->cost) *worst = h;
 }
 
+// The pair change of each edge after each hypothesis, at
+// changes[edge * hypotheses + hypothesis] (0 where either has no model
+// entry). The edges are taken in the order of their entries, so that each
+// hypothesis's pairs are walked once rather than searched per edge.
+void pair_changes_of(const SentenceModel& model, const std::vector<Hypothesis>& hypotheses,
+                     const std::vector<Edge>& edges, std::vector<int>& changes) {
+  const std::size_t h_count = hypotheses.size();
+  changes.assign(edges.size() * h_count, 0);
+  thread_local std::vector<std::size_t> order, seconds;
+  thread_local std::vector<int> found;
+  order.clear();
+  for (std::size_t j = 0; j < edges.size(); ++j)
+    if (edges[j].entry != kNoEntry) order.push_back(j);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return edges[a].entry < edges[b].entry; });
+  seconds.resize(order.size());
+  found.resize(order.size());
+  for (std::size_t k = 0; k < order.size(); ++k) seconds[k] = edges[order[k]].entry;
+  for (std::size_t i = 0; i < h_count; ++i) {
+    if (hypotheses[i].last == kNoEntry) continue;
+    model.pair_changes(model.pairs_after(hypotheses[i].last), seconds.data(), seconds.size(), found.data());
+    for (std::size_t k = 0; k < order.size(); ++k) changes[order[k] * h_count + i] = found[k];
+  }
+}
+
+// What the partial sentences kept from the last keys were worked out from.
+// The tables live in the data block, which a reload rewrites in place, and
+// a change of double-Pinyin layout rewrites the layout's table there.
+struct LatticeContext {
+  std::uint64_t model = 0;
+  std::uint64_t tables = 0;  // loads of the data block
+  bool double_pinyin = false;
+  int layout = 0;
+  std::uint64_t scheme = 0;  // digest of the layout's table
+  const char* syllable_table = nullptr;
+  const char* block = nullptr;
+  bool zero_initial_keys = false;
+  bool memory = false;
+  std::uint64_t memory_digest = 0;
+
+  bool operator==(const LatticeContext& o) const {
+    return model == o.model && tables == o.tables && double_pinyin == o.double_pinyin && layout == o.layout &&
+           scheme == o.scheme && syllable_table == o.syllable_table && block == o.block &&
+           zero_initial_keys == o.zero_initial_keys && memory == o.memory && memory_digest == o.memory_digest;
+  }
+};
+
 }  // namespace
 
 ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& in) {
+  // The partial sentences at each key position and the keys they were
+  // worked out for. Typing adds a key at the end, and what ends before the
+  // first changed key is the same as before: only what ends from there on
+  // is worked out again, so a key costs about as much late in a long input
+  // as early.
+  thread_local std::vector<std::vector<Hypothesis>> at;
+  thread_local std::string kept_keys;
+  thread_local LatticeContext kept_context;
   const std::size_t n = in.keys.size();
-  if (n == 0 || n > kMaxKeys) return {};
-  // Kept from key to key: the lattice is rebuilt at every key.
+  if (n == 0 || n > kMaxKeys) {
+    kept_keys.clear();
+    return {};
+  }
   thread_local std::vector<std::vector<Syllable>> syllables;
   syllables_of(in, syllables);
   const std::unordered_set<std::uint64_t>* memory = in.memory.empty() ? nullptr : &memory_words.of(in.memory);
+
+  LatticeContext context;
+  context.model = model.serial();
+  context.tables = data_load_generation();
+  context.double_pinyin = in.double_pinyin;
+  context.layout = szsj1.double_pinyin_layout;
+  context.scheme = in.double_pinyin && in.scheme ? bytes_digest(in.scheme, kPySchemeSize) : 0;
+  context.syllable_table = in.syllable_table;
+  context.block = in.block;
+  context.zero_initial_keys = in.zero_initial_keys;
+  context.memory = memory != nullptr;
+  context.memory_digest = memory ? memory_words.digest() : 0;
+  // A position before the first changed key has the same syllables ending
+  // there, and so the same partial sentences; the one at that key may not
+  // (a separator typed there moves the end of the syllable before it).
+  std::size_t same = 0;
+  if (context == kept_context)
+    while (same < n && same < kept_keys.size() && kept_keys[same] == in.keys[same]) ++same;
+  kept_context = context;
+  kept_keys.assign(in.keys.data(), n);
+  const std::size_t from = same;
 
   // The words that start at a key position, found by walking the syllables
   // from there as long as some word of the model reads so.
   std::string codes;
   std::vector<Edge> edges;
-  auto words_from = [&](std::size_t start) {
+  // Only words ending at `min_end` or later are wanted.
+  auto words_from = [&](std::size_t start, std::size_t min_end) {
     edges.clear();
     struct Item {
       std::size_t at;
@@ -384,19 +467,19 @@ ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& i
         // last syllable of a word that begins with the syllables before it
         // (zheg: 这个).
         const SentenceModel::Word* w = depth == 1 ? model.best_for_initial(s.code[0]) : nullptr;
-        if (w) edges.push_back({s.to, kNoEntry, w->gb, w->cost + extra, 0});
+        if (w && s.to >= min_end) edges.push_back({s.to, kNoEntry, w->gb, w->cost + extra, 0});
         // Two initials alone are also the likeliest two-character word
         // they begin (zg: 这个), whose count beats that of two characters.
         if (depth == 1 && s.to < n) {
           for (const Syllable& t : syllables[s.to]) {
-            if (t.code[1] != kWildcard) continue;
+            if (t.code[1] != kWildcard || t.to < min_end) continue;
             const std::size_t k = model.best_for_initials(s.code[0], t.code[0]);
             if (k == SentenceModel::kNoWord) continue;
             const SentenceModel::Word pw = model.word(k);
             edges.push_back({t.to, k, pw.gb, pw.cost + extra + t.cost, 0});
           }
         }
-        if (depth > 1) {
+        if (depth > 1 && s.to >= min_end) {
           const std::string prefix = codes + s.code[0];
           const SentenceModel::Range r = model.find(prefix);
           // The words stand in order of the last final, not of cost: the
@@ -423,7 +506,7 @@ ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& i
       }
       codes.append(s.code, 2);
       const SentenceModel::Range r = model.find(codes);
-      for (std::size_t k = r.first; k < r.last && k < r.first + kWordsPerReading; ++k) {
+      for (std::size_t k = r.first; k < r.last && k < r.first + kWordsPerReading && s.to >= min_end; ++k) {
         const SentenceModel::Word w = model.word(k);
         int c = w.cost;
         if (memory && w.gb.size() > 4 && memory->count(pack(w.gb.substr(0, std::min<std::size_t>(w.gb.size(), 8)))))
@@ -440,37 +523,35 @@ ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& i
     }
   };
 
-  std::vector<SentenceModel::Pairs> after;
   std::vector<bool> in_memory;
-  thread_local std::vector<std::vector<Hypothesis>> at;
+  thread_local std::vector<int> changes;
   at.resize(std::max(at.size(), n + 1));
-  for (auto& here : at) here.clear();
-  at[0].push_back({0, kNoEntry, 0, 0, {}, 0});
+  for (std::size_t pos = from; pos <= n; ++pos) at[pos].clear();
+  if (from == 0) at[0].push_back({0, kNoEntry, 0, 0, {}, 0});
   for (std::size_t start = 0; start < n; ++start) {
     if (at[start].empty()) continue;
     if (in.keys[start] == '\'') {
+      if (start + 1 < from) continue;
       for (std::size_t i = 0; i < at[start].size(); ++i) {
         const Hypothesis& h = at[start][i];
         keep(at[start + 1], {h.cost, h.last, start, i, {}, h.whole});
       }
       continue;
     }
-    words_from(start);
+    words_from(start, std::max(from, start + 1));
     if (edges.empty()) continue;
     // The word pairs of each hypothesis are looked up once for all edges.
     // So are whether each could be part of a run the memory holds: only
     // then are two words looked up as written together.
-    after.clear();
     in_memory.clear();
-    for (const Hypothesis& h : at[start]) {
-      after.push_back(h.last != kNoEntry ? model.pairs_after(h.last) : SentenceModel::Pairs{});
-      in_memory.push_back(memory && may_start_run(*memory, h.gb));
-    }
-    for (const Edge& e : edges) {
-      for (std::size_t i = 0; i < at[start].size(); ++i) {
+    for (const Hypothesis& h : at[start]) in_memory.push_back(memory && may_start_run(*memory, h.gb));
+    pair_changes_of(model, at[start], edges, changes);
+    const std::size_t hypotheses = at[start].size();
+    for (std::size_t j = 0; j < edges.size(); ++j) {
+      const Edge& e = edges[j];
+      for (std::size_t i = 0; i < hypotheses; ++i) {
         const Hypothesis& h = at[start][i];
-        int cost = h.cost + e.cost;
-        if (h.last != kNoEntry && e.entry != kNoEntry) cost += model.pair_change(after[i], e.entry);
+        int cost = h.cost + e.cost + changes[j * hypotheses + i];
         if (in_memory[i] && written_together(*memory, h.gb, e.gb)) cost -= kPairMemoryBonus;
         keep(at[e.end], {cost, e.entry, start, i, e.gb, h.whole + e.whole});
       }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -35,7 +36,9 @@ SentenceModel::~SentenceModel() {
 }
 
 std::unique_ptr<SentenceModel> SentenceModel::open(const std::string& path) {
+  static std::atomic<std::uint64_t> opened{0};
   std::unique_ptr<SentenceModel> model(new SentenceModel());
+  model->serial_ = ++opened;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     std::fprintf(stderr, "pinyin sentence model: cannot open %s\n", path.c_str());
@@ -200,6 +203,33 @@ SentenceModel::Pairs SentenceModel::pairs_after(std::size_t first) const {
     r.hi = pair_start_[first + 1];
   }
   return r;
+}
+
+void SentenceModel::pair_changes(const Pairs& after, const std::size_t* seconds, std::size_t count, int* out) const {
+  const int backoff = after.first < count_ ? 4 * entries_[after.first * fmt::kEntrySize + 5] : 0;
+  const auto second_at = [this](std::size_t i) { return u32_at(pairs_ + i * fmt::kPairSize + 4); };
+  std::size_t cursor = after.lo;
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::size_t second = seconds[k];
+    // Gallop from the last place found to bracket the first pair not
+    // before `second`, then halve the bracket.
+    std::size_t low = cursor, high = cursor, step = 1;
+    while (high < after.hi && second_at(high) < second) {
+      low = high + 1;
+      high += step;
+      step <<= 1;
+    }
+    high = std::min(high, after.hi);
+    while (low < high) {
+      const std::size_t mid = low + (high - low) / 2;
+      if (second_at(mid) < second) low = mid + 1;
+      else high = mid;
+    }
+    cursor = low;
+    out[k] = low < after.hi && second_at(low) == second
+                 ? static_cast<std::int16_t>(u16_at(pairs_ + low * fmt::kPairSize + 8))
+                 : backoff;
+  }
 }
 
 int SentenceModel::pair_change(const Pairs& after, std::size_t second) const {

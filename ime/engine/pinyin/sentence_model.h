@@ -31,6 +31,9 @@ class SentenceModel {
   SentenceModel& operator=(const SentenceModel&) = delete;
 
   bool empty() const { return count_ == 0; }
+  // A number no other model opened by this process has: what was worked
+  // out from one model is never taken for another's.
+  std::uint64_t serial() const { return serial_; }
   std::size_t size() const { return count_; }
 
   // Index range [first, last) of the words whose codes are exactly `codes`
@@ -64,6 +67,10 @@ class SentenceModel {
   };
   Pairs pairs_after(std::size_t first) const;
   int pair_change(const Pairs& after, std::size_t second) const;
+  // pair_change(after, seconds[k]) into out[k] for `count` entries in
+  // ascending order: one walk along the first word's pairs, which stay
+  // close together, instead of a search from scratch for each.
+  void pair_changes(const Pairs& after, const std::size_t* seconds, std::size_t count, int* out) const;
   std::size_t pairs() const { return pair_count_; }
 
  private:
@@ -71,6 +78,7 @@ class SentenceModel {
   std::string_view codes_of(std::size_t index) const;
   bool check(std::string& why);
 
+  std::uint64_t serial_ = 0;
   void* map_ = nullptr;
   std::size_t map_size_ = 0;
   const unsigned char* entries_ = nullptr;

@@ -68,6 +68,35 @@ class ComposedSentence : public PinyinTyping {
     return gb_to_utf8(compose_best_sentence(block.get()).gb);
   }
 
+  // The same, worked out from all the keys afresh: with another first key
+  // composed in between, nothing of the last keys can be kept.
+  static std::string composed_afresh() {
+    DataBlockLock block(kCallerKeyEntry);
+    const char first = lumo.keys[0];
+    lumo.keys[0] = first == 'a' ? 'b' : 'a';
+    compose_best_sentence(block.get());
+    lumo.keys[0] = first;
+    return gb_to_utf8(compose_best_sentence(block.get()).gb);
+  }
+
+  // Types `keys` one by one, then takes `back` of them back, checking the
+  // sentence after every key against the one composed afresh.
+  void check_key_by_key(const std::string& keys, int back) {
+    SCOPED_TRACE(keys);
+    start_typing();
+    for (char k : keys) {
+      type(std::string(1, k));
+      const std::string now = composed_now();
+      EXPECT_EQ(now, composed_afresh()) << "after " << this->keys();
+    }
+    for (int i = 0; i < back; ++i) {
+      type("{BS}");
+      const std::string now = composed_now();
+      EXPECT_EQ(now, composed_afresh()) << "after taking back to " << this->keys();
+    }
+    type("{Esc}");
+  }
+
   // The keys of a clause: full Pinyin as spelt, double Pinyin two keys a
   // syllable in the current layout (found in the layout's own table).
   std::string keys_of(const std::string& syllables, bool double_pinyin) {
@@ -183,6 +212,18 @@ TEST_F(ComposedSentence, WhatTheUserWroteBeatsTheModel) {
   start_typing();
   type(keys);
   EXPECT_EQ(first(), "明天他们可能会来");
+}
+
+// A key reworks only what ends from the first changed key on: after every
+// key, typed or taken back (a separator among them), the sentence is the
+// one composed from all the keys afresh.
+TEST_F(ComposedSentence, EachKeyComposesAsAllTheKeysAfresh) {
+  model_is_shipped();
+  for (const char* syllables : {"wo men ming tian qu xi ;an", "zhe ge fang ;an hen hao", "ta men ke neng hui lai"})
+    check_key_by_key(keys_of(syllables, false), 6);
+  check_key_by_key("zgwentijintia", 4);
+  use_double_pinyin(1);
+  check_key_by_key(keys_of("wo men ming tian qu xi ;an", true), 5);
 }
 
 // A two-character word the memory holds once may be one the user let stand
