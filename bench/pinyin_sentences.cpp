@@ -139,7 +139,7 @@ std::string keys_for(char* block, const std::map<std::string, std::string>& code
       keys += s;
       continue;
     }
-    if (s == "lue" || s == "nue") s[1] = 'v';
+    if ((s == "lue" || s == "nue") && codes.count(s) == 0) s[1] = 'v';
     const auto it = codes.find(s);
     const std::string two = it == codes.end() ? std::string() : double_keys(block, it->second);
     if (two.empty()) return {};
