@@ -5,9 +5,11 @@
 //
 // Words and readings: the Rime Pinyin rows (their own reading, so 重庆 reads
 // chong qing and 重要 zhong yao), the essay words whose characters each have
-// one reading that clearly dominates, and every GB2312 character under each
-// of its readings. The codes come from the syllable table "pyqspmb.txt" the
-// engine parses with, read back from the output folder.
+// one reading that clearly dominates, the language model's own words that
+// neither has (read as libime's Pinyin dictionary sc.dict reads them, else
+// from the Rime phrases they are made of), and every GB2312 character under
+// each of its readings. The codes come from the syllable table "pyqspmb.txt"
+// the engine parses with, read back from the output folder.
 //
 // Costs: where Debian's libime language model (libime-data-language-model,
 // read here through libimecore at build time only) knows a word, its
@@ -538,7 +540,10 @@ void generate(const OutputDir& out) {
   add_essay_words(table, syllables, source, essay);
   const Model model;
   const std::unique_ptr<pinyin_lm::LmFileBigrams> file = model.file_pairs();
-  if (file) add_model_words(table, syllables, source, file->words(), pinyin_lm::libime_dictionary_readings(kLibimeDictionary));
+  if (file) {
+    add_model_words(table, syllables, source, file->words(),
+                    pinyin_lm::libime_dictionary_readings(kLibimeDictionary));
+  }
   std::size_t entries = 0, pairs = 0;
   const std::string image = build(table, model, file.get(), entries, pairs);
   out.write(fmt::kFileName, image);

@@ -233,13 +233,7 @@ void SentenceModel::pair_changes(const Pairs& after, const std::size_t* seconds,
 }
 
 int SentenceModel::pair_change(const Pairs& after, std::size_t second) const {
-  std::size_t lo = after.lo, hi = after.hi;
-  while (lo < hi) {
-    const std::size_t mid = lo + (hi - lo) / 2;
-    const std::uint32_t here = u32_at(pairs_ + mid * fmt::kPairSize + 4);
-    if (here == second) return static_cast<std::int16_t>(u16_at(pairs_ + mid * fmt::kPairSize + 8));
-    if (here < second) lo = mid + 1;
-    else hi = mid;
-  }
-  return after.first < count_ ? 4 * entries_[after.first * fmt::kEntrySize + 5] : 0;
+  int change = 0;
+  pair_changes(after, &second, 1, &change);
+  return change;
 }

@@ -1,7 +1,8 @@
 // The composed sentence on the real shipped data: the likeliest reading of
 // keys that no phrase covers whole, over every syllable split, in full and
 // double Pinyin; the sentence memory (what the user wrote) beating the
-// model; and the lattice itself on a model file of the test's own.
+// model; key by key as from all the keys at once. The model file's reader
+// is tested on a file of its own in sentence_model_test.cpp.
 #include <map>
 
 #include "common/datablock.h"
