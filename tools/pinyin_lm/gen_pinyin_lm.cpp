@@ -87,11 +87,6 @@ constexpr double kModelWordReadingShare = 0.8;
 // A word libime's dictionary reads in several ways (密钥 mi yao, mi yue) is
 // filed under each with the model's whole cost, as libime itself scores it.
 constexpr double kDictionaryReadingShare = 1.0;
-#ifdef DIVOVAZEDU_LIBIME_DICT
-const char* const kLibimeDictionary = DIVOVAZEDU_LIBIME_DICT;
-#else
-const char* const kLibimeDictionary = "/usr/share/libime/sc.dict";
-#endif
 // Pairs of the model file whose scores are compared with the library's.
 constexpr std::uint64_t kPairsChecked = 2000;
 
@@ -213,13 +208,6 @@ std::string codes_of_reading(const SyllableTable& table, const std::string& read
     pos = end + 1;
   }
   return codes;
-}
-
-std::vector<GbChar> gb_chars_of(const std::string& gb) {
-  std::vector<GbChar> out;
-  for (std::size_t i = 0; i + 1 < gb.size(); i += 2)
-    out.push_back(make_gb(static_cast<unsigned char>(gb[i]), static_cast<unsigned char>(gb[i + 1])));
-  return out;
 }
 
 class WordTable {
@@ -541,8 +529,7 @@ void generate(const OutputDir& out) {
   const Model model;
   const std::unique_ptr<pinyin_lm::LmFileBigrams> file = model.file_pairs();
   if (file) {
-    add_model_words(table, syllables, source, file->words(),
-                    pinyin_lm::libime_dictionary_readings(kLibimeDictionary));
+    add_model_words(table, syllables, source, file->words(), pinyin_lm::libime_dictionary_readings());
   }
   std::size_t entries = 0, pairs = 0;
   const std::string image = build(table, model, file.get(), entries, pairs);

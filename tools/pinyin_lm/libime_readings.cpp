@@ -22,9 +22,10 @@ bool parse_dictionary_line(const std::string& line, std::string& word, std::stri
   return true;
 }
 
-WordReadings libime_dictionary_readings(const std::string& path) {
+WordReadings libime_dictionary_readings() {
   WordReadings out;
 #ifdef DIVOVAZEDU_HAVE_LIBIME_PINYIN
+  const std::string path = DIVOVAZEDU_LIBIME_DICT;
   try {
     libime::PinyinDictionary dict;
     dict.load(libime::PinyinDictionary::SystemDict, path.c_str(), libime::PinyinDictFormat::Binary);
@@ -44,7 +45,7 @@ WordReadings libime_dictionary_readings(const std::string& path) {
     out.clear();
   }
 #else
-  std::printf("gen_pinyin_lm: no libimepinyin at build time: %s not read\n", path.c_str());
+  std::printf("gen_pinyin_lm: no libime Pinyin dictionary at build time: model words are read from the Rime phrases only\n");
 #endif
   return out;
 }
