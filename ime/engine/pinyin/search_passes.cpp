@@ -28,6 +28,8 @@ std::uint8_t zdyoutbz = 0;
 
 namespace {
 
+thread_local bool sentence_leads = false;
+
 constexpr int kRecentPass = 9;
 constexpr int kUserCodeKeysBelow = 5;
 constexpr int kLongInputFrom = 4;
@@ -140,6 +142,40 @@ std::string composed_sentence(char* data) {
   return s.whole_syllables > 0 ? std::move(s.gb) : std::string();
 }
 
+// Where phrases cover all the keys, the dictionary orders them phrase by
+// phrase, not as a sentence: 不全 before 补全 (buquan), 说过 before 水果
+// (shuiguo, as 说 is also read shui), the four characters 淡而无味 before
+// 的末尾. The composed sentence of two or more characters then goes first,
+// behind the user's own codes and recent phrases (the first `ahead` items);
+// the memory's order (zc5ycpx) may still put what the user wrote ahead of
+// it. True when the sentence was not listed before.
+bool sentence_ahead_of_phrases(char* data, int ahead) {
+  if (fywbbz == 1) return false;
+  // Only for whole syllables: keys that end in an initial or hold initials
+  // alone (zgren: 中国人) are the phrase search's to read.
+  const ComposedSentence composed = compose_best_sentence(data);
+  const std::string& sentence = composed.gb;
+  const std::size_t characters = gb_character_count(sentence);
+  if (characters < 2 || static_cast<std::size_t>(composed.whole_syllables) != characters) return false;
+  std::vector<RankedItem> items = read_ranked_items();
+  const std::size_t first = static_cast<std::size_t>(std::max(ahead, 0));
+  if (first >= items.size() || item_gb_text(items[first].raw) == sentence) return false;
+  const auto listed = std::find_if(items.begin() + static_cast<std::ptrdiff_t>(first), items.end(),
+                                   [&sentence](const RankedItem& r) { return item_gb_text(r.raw) == sentence; });
+  const bool added = listed == items.end();
+  if (!added) items.erase(listed);
+  RankedItem item;
+  item.raw = "0" + sentence;
+  // At least the rank of the four-syllable phrases, which are inserted
+  // later, and no lower than the phrase it goes ahead of.
+  item.priority = std::max(items[first].priority, kSyllableSentencePriority);
+  item.ranked = items[first].ranked;
+  items.insert(items.begin() + static_cast<std::ptrdiff_t>(first), std::move(item));
+  if (!write_ranked_items(items)) return false;
+  sentence_leads = true;
+  return added;
+}
+
 int search_best_phrase(char* data) {
   lumo.out_text[0] = '\0';
   qpyczdj0 = 0;
@@ -163,6 +199,7 @@ int passes(char* data, PYINBUF* pyinbuf) {
     clear_candidates();
     const std::string sentence = composed_sentence(data);
     if (sentence.empty() || pyczaddout(hzcbuf, sentence.c_str(), kSyllableSentencePriority, 1) <= 0) return 0;
+    sentence_leads = true;
     yjsoms = 1;
     syyjbz = 0;
     pydzczout = 0;
@@ -208,6 +245,7 @@ int passes(char* data, PYINBUF* pyinbuf) {
   pyczzs0 += e;
 
   int d = 0;
+  const int ahead = e;
   int b = dictionary_pass(data, pyinbuf, d);
   pydzczout = b;
   pyczzs0 += b;
@@ -221,6 +259,7 @@ int passes(char* data, PYINBUF* pyinbuf) {
     syyjbz = 0;
     if (pyczaddout(hzcbuf, sentence.c_str(), kSyllableSentencePriority, 1) > 0) ++d;
     pyczzs0 = 1;
+    sentence_leads = true;
   } else if (b == 0) {
     // Nothing complete in the dictionaries: sentence composition. When it
     // composes nothing either, the partial phrases found stay, and a choice
@@ -247,6 +286,11 @@ int passes(char* data, PYINBUF* pyinbuf) {
   } else {
     yjsoms = 0;
     syyjbz = 0;
+    if (sentence_ahead_of_phrases(data, ahead)) {
+      ++d;
+      ++pyczzs0;
+      ++pydzczout;
+    }
   }
   e += d;
 
@@ -264,7 +308,10 @@ int passes(char* data, PYINBUF* pyinbuf) {
 
 }  // namespace
 
+bool composed_sentence_leads() { return sentence_leads; }
+
 int lmpyqpy1_sp(char* data, PYINBUF* pyinbuf, char* /*pyinback*/) {
+  sentence_leads = false;
   if (!data || !pyinbuf || !hzcbuf) return 0;
   set_iuv_shortcut();
   pyczzs0 = hzcs;

@@ -117,10 +117,10 @@ const char kFreeFormKeys[] =
     "lnwfw{Esc}";
 
 const WalkCase kCases[] = {
-    {"Pinyin, region as loaded", false, Fill::kAsLoaded, kPinyinKeys, 6312068682828263438ull},
-    {"Pinyin, full memory", false, Fill::kFullMemory, kPinyinKeys, 14355680380912564355ull},
-    {"Pinyin, sparse region", false, Fill::kSparse, kPinyinKeys, 6912346011227014103ull},
-    {"Pinyin, characters at the edges", false, Fill::kEdges, kPinyinKeys, 4671945910147567945ull},
+    {"Pinyin, region as loaded", false, Fill::kAsLoaded, kPinyinKeys, 9191287587415006009ull},
+    {"Pinyin, full memory", false, Fill::kFullMemory, kPinyinKeys, 8322507924785709570ull},
+    {"Pinyin, sparse region", false, Fill::kSparse, kPinyinKeys, 7285301478597673258ull},
+    {"Pinyin, characters at the edges", false, Fill::kEdges, kPinyinKeys, 8388798285177222574ull},
     {"free form, region as loaded", true, Fill::kAsLoaded, kFreeFormKeys, 15517645554018931701ull},
     {"free form, full memory", true, Fill::kFullMemory, kFreeFormKeys, 13628121762114149167ull},
     {"free form, sparse region", true, Fill::kSparse, kFreeFormKeys, 11589284634185366986ull},

@@ -135,23 +135,61 @@ TEST_F(PinyinOrder, LearnedWeightsSurviveASaveAndARestart) {
   EXPECT_EQ(reloaded.high, learned.high);
 }
 
+// The sentence memory, written as the user's earlier output.
+void remember(const char* utf8) {
+  DataBlockLock lock(kCallerKeyEntry);
+  char* memory = lock.get() + lmmem0.sentmem_off;
+  const std::string remembered = gb(utf8) + " ";
+  std::memcpy(memory, remembered.c_str(), remembered.size() + 1);
+}
+
 TEST_F(PinyinOrder, TheSentenceMemorysEarliestPhraseComesFirstThenTheMostFrequent) {
   type("shiyan");
   const std::vector<std::string> plain = candidates();
   ASSERT_GE(plain.size(), 5u);
   ASSERT_EQ(plain[0], "实验");
-  {
-    DataBlockLock lock(kCallerKeyEntry);
-    char* memory = lock.get() + lmmem0.sentmem_off;
-    const std::string remembered = gb("他发了誓言，试验一次，试验两次，") + std::string(" ") + gb("试验三次。 ");
-    std::memcpy(memory, remembered.c_str(), remembered.size() + 1);
-  }
+  // Each once: the composed sentence stays 实验, the dictionary's own first
+  // phrase, and the memory orders the phrases.
+  remember("他发了誓言，试验一次。");
   start_typing();
   type("shiyan");
   const std::vector<std::string> ordered = candidates();
-  ASSERT_GE(ordered.size(), 2u);
+  ASSERT_GE(ordered.size(), 3u);
   EXPECT_EQ(ordered[0], "誓言") << "found earliest in the sentence memory";
-  EXPECT_EQ(ordered[1], "试验") << "found most often";
+  EXPECT_EQ(ordered[1], "试验") << "found more often than 实验";
+}
+
+// Where the composed sentence differs from the dictionary's first phrase
+// over all the keys, it goes first; of the phrases the memory holds, only
+// one of as many characters written more than once goes ahead of it.
+TEST_F(PinyinOrder, TheComposedSentenceLeadsWhatTheMemoryHoldsOnce) {
+  struct Case {
+    const char* memory;
+    const char* keys;
+    const char* first;
+    const char* behind;  // listed, but not first
+  };
+  const Case cases[] = {
+      {"", "shuiguo", "水果", "说过"},
+      {"", "buquan", "补全", "不全"},
+      // 试验 written often becomes the sentence itself; 誓言, met first but
+      // once, does not pass it.
+      {"他发了誓言，试验一次，试验两次，试验三次。", "shiyan", "试验", "誓言"},
+      // Written twice, 誓言 does.
+      {"他发了誓言，又发了誓言，试验一次，试验两次，试验三次。", "shiyan", "誓言", "试验"},
+      // A reading of other syllables from the memory (i read as ch) does not.
+      {"在文本插入一行。", "biru", "比如", "本插入"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    remember(c.memory);
+    start_typing();
+    type(c.keys);
+    const std::vector<std::string> list = candidates();
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(list[0], c.first);
+    EXPECT_GT(position(list, c.behind), 0);
+  }
 }
 
 TEST_F(PinyinOrder, LongerPhrasesMoveUpBehindTheFirstTwo) {
