@@ -112,18 +112,15 @@ void zc5ycpx(char* data) {
     hits.push_back(getczyhyjks(text, memory, span));
   }
   // The composed sentence first is the likeliest reading of all the keys.
-  // The memory does not put a phrase of another reading ahead of it (本插入
-  // for biru, with i read as ch: as many characters as syllables are
-  // typed). Where the search put the sentence there, ahead of the
-  // dictionary's own first phrase, a phrase of the memory passes it only
-  // when written more than once: the memory also holds every sentence the
-  // user let stand as composed, wrong ones included.
-  if (is_composed_sentence(texts[0])) {
-    const bool put_first = composed_sentence_leads();
+  // The memory puts ahead of it only a phrase of as many characters (not
+  // one of another reading: 本插入 for biru, with i read as ch) that it
+  // holds more than once: the memory also holds every sentence the user let
+  // stand as composed, wrong ones included, and runs that cross the words
+  // the user wrote (问鉴 for wenjian).
+  if (gb_character_count(texts[0]) >= 2 && is_composed_sentence(texts[0]))
     for (std::size_t i = 1; i < taken; ++i)
-      if (gb_character_count(texts[i]) != gb_character_count(texts[0]) || (put_first && hits[i].count < 2))
+      if (gb_character_count(texts[i]) != gb_character_count(texts[0]) || hits[i].count < 2)
         hits[i] = MemoryHits{0, span};
-  }
   std::vector<std::size_t> order;
   std::size_t earliest = 0;
   for (std::size_t i = 1; i < taken; ++i)

@@ -28,8 +28,6 @@ std::uint8_t zdyoutbz = 0;
 
 namespace {
 
-thread_local bool sentence_leads = false;
-
 constexpr int kRecentPass = 9;
 constexpr int kUserCodeKeysBelow = 5;
 constexpr int kLongInputFrom = 4;
@@ -171,9 +169,7 @@ bool sentence_ahead_of_phrases(char* data, int ahead) {
   item.priority = std::max(items[first].priority, kSyllableSentencePriority);
   item.ranked = items[first].ranked;
   items.insert(items.begin() + static_cast<std::ptrdiff_t>(first), std::move(item));
-  if (!write_ranked_items(items)) return false;
-  sentence_leads = true;
-  return added;
+  return write_ranked_items(items) && added;
 }
 
 int search_best_phrase(char* data) {
@@ -199,7 +195,6 @@ int passes(char* data, PYINBUF* pyinbuf) {
     clear_candidates();
     const std::string sentence = composed_sentence(data);
     if (sentence.empty() || pyczaddout(hzcbuf, sentence.c_str(), kSyllableSentencePriority, 1) <= 0) return 0;
-    sentence_leads = true;
     yjsoms = 1;
     syyjbz = 0;
     pydzczout = 0;
@@ -259,7 +254,6 @@ int passes(char* data, PYINBUF* pyinbuf) {
     syyjbz = 0;
     if (pyczaddout(hzcbuf, sentence.c_str(), kSyllableSentencePriority, 1) > 0) ++d;
     pyczzs0 = 1;
-    sentence_leads = true;
   } else if (b == 0) {
     // Nothing complete in the dictionaries: sentence composition. When it
     // composes nothing either, the partial phrases found stay, and a choice
@@ -308,10 +302,7 @@ int passes(char* data, PYINBUF* pyinbuf) {
 
 }  // namespace
 
-bool composed_sentence_leads() { return sentence_leads; }
-
 int lmpyqpy1_sp(char* data, PYINBUF* pyinbuf, char* /*pyinback*/) {
-  sentence_leads = false;
   if (!data || !pyinbuf || !hzcbuf) return 0;
   set_iuv_shortcut();
   pyczzs0 = hzcs;

@@ -15,10 +15,6 @@ extern std::int32_t pycz23bz;
 // 1 = user-defined codes or symbol names gave candidates in the last search.
 extern std::uint8_t zdyoutbz;
 
-// True when the last search put the composed sentence first: no phrase
-// covered all the keys, or it went ahead of those that did.
-bool composed_sentence_leads();
-
 // Most keys the passes search; with more the candidates are cleared.
 inline constexpr int kMaxSearchedKeys = 26;
 // Priority of a four-syllable dictionary phrase of five to eight keys.

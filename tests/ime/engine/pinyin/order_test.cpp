@@ -2,6 +2,7 @@
 // the sentence memory's choice first, paired marks), and order learning: a
 // committed phrase gains weight in the Pinyin dictionary, keeps its section
 // in weight order, and the weights survive a save and a restart.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -140,6 +141,9 @@ void remember(const char* utf8) {
   DataBlockLock lock(kCallerKeyEntry);
   char* memory = lock.get() + lmmem0.sentmem_off;
   const std::string remembered = gb(utf8) + " ";
+  // The reordering reads past the first NUL: nothing of an earlier text
+  // may stay behind it.
+  std::memset(memory, 0, std::min<std::size_t>(lmmem0.sentmem_len, kOrderMemorySpan));
   std::memcpy(memory, remembered.c_str(), remembered.size() + 1);
 }
 
@@ -148,20 +152,20 @@ TEST_F(PinyinOrder, TheSentenceMemorysEarliestPhraseComesFirstThenTheMostFrequen
   const std::vector<std::string> plain = candidates();
   ASSERT_GE(plain.size(), 5u);
   ASSERT_EQ(plain[0], "实验");
-  // Each once: the composed sentence stays 实验, the dictionary's own first
-  // phrase, and the memory orders the phrases.
-  remember("他发了誓言，试验一次。");
+  // 誓言 written twice, 试验 three times.
+  remember("他发了誓言，又发了誓言，试验一次，试验两次，试验三次。");
   start_typing();
   type("shiyan");
   const std::vector<std::string> ordered = candidates();
   ASSERT_GE(ordered.size(), 3u);
   EXPECT_EQ(ordered[0], "誓言") << "found earliest in the sentence memory";
-  EXPECT_EQ(ordered[1], "试验") << "found more often than 实验";
+  EXPECT_EQ(ordered[1], "试验") << "found most often";
 }
 
-// Where the composed sentence differs from the dictionary's first phrase
-// over all the keys, it goes first; of the phrases the memory holds, only
-// one of as many characters written more than once goes ahead of it.
+// The composed sentence goes first, also where it differs from the
+// dictionary's first phrase over all the keys; of the phrases the memory
+// holds, only one of as many characters written more than once goes ahead
+// of it.
 TEST_F(PinyinOrder, TheComposedSentenceLeadsWhatTheMemoryHoldsOnce) {
   struct Case {
     const char* memory;
@@ -170,15 +174,17 @@ TEST_F(PinyinOrder, TheComposedSentenceLeadsWhatTheMemoryHoldsOnce) {
     const char* behind;  // listed, but not first
   };
   const Case cases[] = {
+      // Once, each: the sentence stays 实验.
+      {"他发了誓言，试验一次。", "shiyan", "实验", "誓言"},
       {"", "shuiguo", "水果", "说过"},
       {"", "buquan", "补全", "不全"},
       // 试验 written often becomes the sentence itself; 誓言, met first but
       // once, does not pass it.
       {"他发了誓言，试验一次，试验两次，试验三次。", "shiyan", "试验", "誓言"},
-      // Written twice, 誓言 does.
-      {"他发了誓言，又发了誓言，试验一次，试验两次，试验三次。", "shiyan", "誓言", "试验"},
-      // A reading of other syllables from the memory (i read as ch) does not.
+      // A reading of other syllables from the memory (i read as ch) does not
+      // pass it, nor a run across two words.
       {"在文本插入一行。", "biru", "比如", "本插入"},
+      {"请询问鉴定机构。", "wenjian", "文件", "问鉴"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
