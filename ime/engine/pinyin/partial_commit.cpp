@@ -145,16 +145,19 @@ int getouthzbmkey(const char* text, char* data, PYINBUF* pyinbuf, char* pyinback
   if (!text || !data || !pyinbuf) return 0;
   const int held = keys_held();
   int p = held;
+  bool composed = false;
   if (xghbh != 0 || (held > 0 && lumo.keys[held - 1] == '?')) {
     xghbh = 0;
   } else if (is_composed_sentence(std::string_view(text, strnlen(text, kWorkPhraseSize)))) {
     p = held;
+    composed = true;
   } else if (!in_double_pinyin()) {
     if (has_gb_character(text)) p = getpyxzoutpy(text, data, key);
   } else {
     p = getstrpymcd(text, 0, data, pyinbuf, 0);
   }
   dzbz2 = 0;
+  note_pinyin_commit(composed);
   if (p >= held || p <= 0) {
     lumo.keys[kFirstKeysCopyAt] = lumo.keys[0];
     lumo.keys[kFirstKeysCopyAt + 1] = lumo.keys[1];

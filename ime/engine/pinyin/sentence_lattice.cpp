@@ -11,6 +11,7 @@
 #include "common/pinyin_tables.h"
 #include "common/settings.h"
 #include "ime/engine/composition.h"
+#include "ime/engine/learning/learning_state.h"
 #include "ime/engine/pinyin/bytes_digest.h"
 #include "ime/engine/pinyin/pinyin_state.h"
 #include "ime/engine/pinyin/sentence_model.h"
@@ -47,7 +48,6 @@ thread_local MemoryRuns memory_runs;
 // The last composed sentence and the keys it was composed for.
 thread_local std::string composed_keys;
 thread_local std::string composed_text;
-
 std::string_view keys_held_now() {
   const std::size_t held = static_cast<std::size_t>(std::clamp<std::int64_t>(lumo.key_count, 0, kMaxKeys));
   return std::string_view(lumo.keys, strnlen(lumo.keys, held));
@@ -64,6 +64,24 @@ struct Edge {
   int whole;  // syllables with their final typed
 };
 constexpr std::size_t kNoEntry = static_cast<std::size_t>(-1);
+
+// What the composed sentence committed last leaves for the next one: its
+// last word, and the model it was found in.
+thread_local std::size_t composed_last_word = kNoEntry;
+thread_local std::uint64_t composed_model = 0;
+thread_local std::size_t word_before = kNoEntry;
+thread_local std::uint64_t word_before_model = 0;
+
+// The last word of the composed sentence committed last, while the text
+// gathered since the last sentence end still ends with it: a mark, another
+// commit or a new sentence leaves no word before.
+std::size_t word_before_now(const SentenceModel& model) {
+  if (word_before_model != model.serial() || word_before >= model.size()) return kNoEntry;
+  const std::string_view gathered(yjtjq, strnlen(yjtjq, sizeof yjtjq));
+  const std::string_view word = model.word(word_before).gb;
+  if (gathered.size() < word.size() || gathered.substr(gathered.size() - word.size()) != word) return kNoEntry;
+  return word_before;
+}
 
 // Words of one reading that go into the lattice: the cheapest, and those
 // behind them that a word pair or the user's memory may prefer (光标 移至
@@ -138,11 +156,13 @@ struct LatticeContext {
   bool zero_initial_keys = false;
   bool memory = false;
   std::uint64_t memory_digest = 0;
+  std::size_t word_before = kNoEntry;
 
   bool operator==(const LatticeContext& o) const {
     return model == o.model && tables == o.tables && double_pinyin == o.double_pinyin && layout == o.layout &&
            scheme == o.scheme && syllable_table == o.syllable_table && block == o.block &&
-           zero_initial_keys == o.zero_initial_keys && memory == o.memory && memory_digest == o.memory_digest;
+           zero_initial_keys == o.zero_initial_keys && memory == o.memory && memory_digest == o.memory_digest &&
+           word_before == o.word_before;
   }
 };
 
@@ -181,6 +201,7 @@ ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& i
   context.zero_initial_keys = in.zero_initial_keys;
   context.memory = memory != nullptr;
   context.memory_digest = memory ? memory->digest() : 0;
+  context.word_before = in.context;
   // A position before the first changed key has the same syllables ending
   // there, and so the same partial sentences; the one at that key may not
   // (a separator typed there moves the end of the syllable before it).
@@ -284,7 +305,7 @@ ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& i
   thread_local std::vector<int> changes;
   at.resize(std::max(at.size(), n + 1));
   for (std::size_t pos = from; pos <= n; ++pos) at[pos].clear();
-  if (from == 0) at[0].push_back({0, kNoEntry, 0, 0, {}, 0});
+  if (from == 0) at[0].push_back({0, in.context < model.size() ? in.context : kNoEntry, 0, 0, {}, 0});
   for (std::size_t start = 0; start < n; ++start) {
     if (at[start].empty()) continue;
     if (in.keys[start] == '\'') {
@@ -321,6 +342,7 @@ ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& i
   std::vector<std::string_view> pieces;
   ComposedSentence out;
   out.whole_syllables = at[n][best].whole;
+  out.last_word = at[n][best].last;
   for (std::size_t pos = n, i = best; pos > 0;) {
     const Hypothesis& h = at[pos][i];
     pieces.push_back(h.gb);
@@ -347,10 +369,18 @@ ComposedSentence compose_best_sentence(char* data) {
     const char* text = data + lmmem0.sentmem_off;
     in.memory = std::string_view(text, strnlen(text, std::min<std::uint32_t>(lmmem0.sentmem_len, 0xfff8)));
   }
+  in.context = word_before_now(*model);
   ComposedSentence out = best_sentence(*model, in);
   composed_keys.assign(in.keys.data(), in.keys.size());
   composed_text = out.gb;
+  composed_last_word = out.last_word;
+  composed_model = model->serial();
   return out;
+}
+
+void note_pinyin_commit(bool composed_sentence) {
+  word_before = composed_sentence ? composed_last_word : kNoEntry;
+  word_before_model = composed_model;
 }
 
 bool is_composed_sentence(std::string_view gb_text) {

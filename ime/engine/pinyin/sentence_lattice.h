@@ -6,7 +6,9 @@
 // as an initial) makes a lattice; every word of the sentence model over a
 // run of those syllables is an edge, and the sentence is the cheapest path
 // from the first key to the last. What the user taught weighs in: a word
-// that the sentence memory holds costs much less.
+// that the sentence memory holds costs much less. The last word of the
+// composed sentence committed just before, while nothing else followed it,
+// is the word before the first (那家 饭馆吧).
 #pragma once
 
 #include <string>
@@ -22,11 +24,13 @@ struct LatticeInput {
   char* block = nullptr;                 // for the layout's zero-initial keys
   bool zero_initial_keys = false;
   std::string_view memory;               // GB text the user wrote before
+  std::size_t context = static_cast<std::size_t>(-1);  // model entry of the word before, if known
 };
 
 struct ComposedSentence {
   std::string gb;             // empty when the keys have no reading
   int whole_syllables = 0;    // syllables read with their final typed
+  std::size_t last_word = static_cast<std::size_t>(-1);  // model entry of its last word
 };
 
 // The GB sentence, empty when the keys have no reading or it would hold
@@ -42,3 +46,7 @@ ComposedSentence compose_best_sentence(char* data);
 // alternatives, by which a choice's keys are otherwise counted, may not hold
 // that split).
 bool is_composed_sentence(std::string_view gb_text);
+
+// A commit: whether it was the composed sentence, whose last word is then
+// the word before the next sentence.
+void note_pinyin_commit(bool composed_sentence);

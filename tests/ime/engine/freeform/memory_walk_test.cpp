@@ -120,7 +120,7 @@ const WalkCase kCases[] = {
     {"Pinyin, region as loaded", false, Fill::kAsLoaded, kPinyinKeys, 9191287587415006009ull},
     {"Pinyin, full memory", false, Fill::kFullMemory, kPinyinKeys, 8322507924785709570ull},
     {"Pinyin, sparse region", false, Fill::kSparse, kPinyinKeys, 7285301478597673258ull},
-    {"Pinyin, characters at the edges", false, Fill::kEdges, kPinyinKeys, 8388798285177222574ull},
+    {"Pinyin, characters at the edges", false, Fill::kEdges, kPinyinKeys, 16883269635099763098ull},
     {"free form, region as loaded", true, Fill::kAsLoaded, kFreeFormKeys, 15517645554018931701ull},
     {"free form, full memory", true, Fill::kFullMemory, kFreeFormKeys, 13628121762114149167ull},
     {"free form, sparse region", true, Fill::kSparse, kFreeFormKeys, 11589284634185366986ull},

@@ -8,6 +8,7 @@
 #include "common/datablock.h"
 #include "common/dataload.h"
 #include "ime/engine/pinyin/full_pinyin_parser.h"
+#include "ime/engine/learning/learning_state.h"
 #include "ime/engine/pinyin/pinyin_driver_fixture.h"
 #include "ime/engine/pinyin/sentence_lattice.h"
 #include "ime/engine/pinyin/sentence_model.h"
@@ -63,6 +64,13 @@ const TypingCase kFullPinyinTyping[] = {
 
 class ComposedSentence : public PinyinTyping {
  protected:
+  // Each clause starts a sentence of its own: nothing gathered before it,
+  // so no word before it either.
+  static void start_typing() {
+    PinyinTyping::start_typing();
+    std::memset(yjtjq, 0, sizeof yjtjq);
+  }
+
   // The sentence composed for the keys now held, as UTF-8.
   static std::string composed_now() {
     DataBlockLock block(kCallerKeyEntry);
@@ -269,6 +277,32 @@ TEST_F(ComposedSentence, AShortRunOfTheMemoryDoesNotSplitALongerWord) {
     start_typing();
     type(keys);
     EXPECT_EQ(composed_now(), sentence) << keys;
+    type("{Esc}");
+  }
+}
+
+// The last word of the composed sentence committed last is the word before
+// the next one (那家 饭馆吧, not 反观吧), while nothing else was written
+// after it: no mark, no other candidate.
+TEST_F(ComposedSentence, TheWordCommittedLastLeadsIntoTheNextSentence) {
+  model_is_shipped();
+  const struct {
+    const char* before;
+    const char* committed;
+    const char* sentence;
+  } kCases[] = {
+      {"", "", "反观吧"},
+      {"womenqulouxianajia{Space}", "我们去楼下那家", "饭馆吧"},
+      {"womenqulouxianajia{Space}.", "我们去楼下那家。", "反观吧"},
+      {"womenqulouxianajia{Space},", "我们去楼下那家，", "反观吧"},
+      {"shuiguo2", "说过", "反观吧"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.before);
+    start_typing();
+    EXPECT_EQ(type(c.before), c.committed);
+    type("fanguanba");
+    EXPECT_EQ(composed_now(), c.sentence);
     type("{Esc}");
   }
 }
