@@ -11,7 +11,7 @@
 #include "common/pinyin_tables.h"
 #include "common/settings.h"
 #include "ime/engine/composition.h"
-#include "ime/engine/learning/learning_state.h"
+#include "ime/engine/learning/sentence_memory.h"
 #include "ime/engine/pinyin/bytes_digest.h"
 #include "ime/engine/pinyin/pinyin_state.h"
 #include "ime/engine/pinyin/sentence_model.h"
@@ -72,14 +72,14 @@ thread_local std::uint64_t composed_model = 0;
 thread_local std::size_t word_before = kNoEntry;
 thread_local std::uint64_t word_before_model = 0;
 
-// The last word of the composed sentence committed last, while the text
-// gathered since the last sentence end still ends with it: a mark, another
-// commit or a new sentence leaves no word before.
+// The last word of the composed sentence committed last, while the last
+// characters written still end with it (they are kept across the storing
+// of a long sentence): a mark or another commit leaves no word before.
 std::size_t word_before_now(const SentenceModel& model) {
   if (word_before_model != model.serial() || word_before >= model.size()) return kNoEntry;
-  const std::string_view gathered(yjtjq, strnlen(yjtjq, sizeof yjtjq));
+  const std::string_view written(yjend, strnlen(yjend, sizeof yjend));
   const std::string_view word = model.word(word_before).gb;
-  if (gathered.size() < word.size() || gathered.substr(gathered.size() - word.size()) != word) return kNoEntry;
+  if (written.size() < word.size() || written.substr(written.size() - word.size()) != word) return kNoEntry;
   return word_before;
 }
 

@@ -9,6 +9,7 @@
 #include "common/dataload.h"
 #include "ime/engine/pinyin/full_pinyin_parser.h"
 #include "ime/engine/learning/learning_state.h"
+#include "ime/engine/learning/sentence_memory.h"
 #include "ime/engine/pinyin/pinyin_driver_fixture.h"
 #include "ime/engine/pinyin/sentence_lattice.h"
 #include "ime/engine/pinyin/sentence_model.h"
@@ -69,6 +70,7 @@ class ComposedSentence : public PinyinTyping {
   static void start_typing() {
     PinyinTyping::start_typing();
     std::memset(yjtjq, 0, sizeof yjtjq);
+    std::memset(yjend, 0, sizeof yjend);
   }
 
   // The sentence composed for the keys now held, as UTF-8.
@@ -293,6 +295,9 @@ TEST_F(ComposedSentence, TheWordCommittedLastLeadsIntoTheNextSentence) {
   } kCases[] = {
       {"", "", "反观吧"},
       {"womenqulouxianajia{Space}", "我们去楼下那家", "饭馆吧"},
+      // The gathered sentence grew long and was stored meanwhile.
+      {"jintiantianqihenhao{Space}wanshangxiangchishenme{Space}zhoumowodasuan{Space}womenqulouxianajia{Space}",
+       "今天天气很好晚上想吃什么周末我打算我们去楼下那家", "饭馆吧"},
       {"womenqulouxianajia{Space}.", "我们去楼下那家。", "反观吧"},
       {"womenqulouxianajia{Space},", "我们去楼下那家，", "反观吧"},
       {"shuiguo2", "说过", "反观吧"},
@@ -303,6 +308,15 @@ TEST_F(ComposedSentence, TheWordCommittedLastLeadsIntoTheNextSentence) {
     EXPECT_EQ(type(c.before), c.committed);
     type("fanguanba");
     EXPECT_EQ(composed_now(), c.sentence);
+    type("{Esc}");
+  }
+  for (int layout = 1; layout <= 4; ++layout) {
+    SCOPED_TRACE("double Pinyin layout " + std::to_string(layout));
+    use_double_pinyin(layout);
+    start_typing();
+    EXPECT_EQ(type(keys_of("wo men qu lou xia na jia", true) + "{Space}"), "我们去楼下那家");
+    type(keys_of("fan guan ba", true));
+    EXPECT_EQ(composed_now(), "饭馆吧");
     type("{Esc}");
   }
 }
