@@ -143,10 +143,11 @@ std::string composed_sentence(char* data) {
 // Where phrases cover all the keys, the dictionary orders them phrase by
 // phrase, not as a sentence: 不全 before 补全 (buquan), 说过 before 水果
 // (shuiguo, as 说 is also read shui), the four characters 淡而无味 before
-// 的末尾. The composed sentence of two or more characters then goes first,
-// behind the user's own codes and recent phrases (the first `ahead` items);
-// the memory's order (zc5ycpx) may still put what the user wrote ahead of
-// it. True when the sentence was not listed before.
+// 的末尾. The composed sentence of two or more whole syllables then goes
+// first, behind the user's own codes and recent phrases (the first `ahead`
+// items); the memory's order (zc5ycpx) may still put a phrase the user
+// wrote more than once ahead of it. True when the sentence was not listed
+// before.
 bool sentence_ahead_of_phrases(char* data, int ahead) {
   if (fywbbz == 1) return false;
   // Only for whole syllables: keys that end in an initial or hold initials

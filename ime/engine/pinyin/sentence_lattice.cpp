@@ -48,6 +48,7 @@ thread_local MemoryRuns memory_runs;
 // The last composed sentence and the keys it was composed for.
 thread_local std::string composed_keys;
 thread_local std::string composed_text;
+
 std::string_view keys_held_now() {
   const std::size_t held = static_cast<std::size_t>(std::clamp<std::int64_t>(lumo.key_count, 0, kMaxKeys));
   return std::string_view(lumo.keys, strnlen(lumo.keys, held));
