@@ -121,6 +121,16 @@ void zc5ycpx(char* data) {
     for (std::size_t i = 1; i < taken; ++i)
       if (gb_character_count(texts[i]) != gb_character_count(texts[0]) || hits[i].count < 2)
         hits[i] = MemoryHits{0, span};
+  // One character scored after the word before it (别的 吧): the memory
+  // orders the characters by what it holds written after that word, not
+  // by where the character alone was last written (把 in 请把窗户关上).
+  const std::string before = gb_character_count(texts[0]) == 1 && is_composed_sentence(texts[0])
+                                 ? composed_word_before()
+                                 : std::string();
+  if (!before.empty())
+    for (std::size_t i = 0; i < taken; ++i)
+      hits[i] = texts[i].size() > kCountedTextMax ? MemoryHits{0, span}
+                                                  : getczyhyjks(before + texts[i], memory, span);
   std::vector<std::size_t> order;
   std::size_t earliest = 0;
   for (std::size_t i = 1; i < taken; ++i)

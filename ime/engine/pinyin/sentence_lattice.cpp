@@ -48,6 +48,11 @@ thread_local MemoryRuns memory_runs;
 // The last composed sentence and the keys it was composed for.
 thread_local std::string composed_keys;
 thread_local std::string composed_text;
+thread_local std::string composed_after;  // the word before that decides it, GB
+// A word pair that makes the second word this much likelier (centinats)
+// than it is alone decides a one-word sentence; a pair not listed, or one
+// that changes little, leaves it to the memory's order.
+constexpr int kDecidingPair = -100;
 
 std::string_view keys_held_now() {
   const std::size_t held = static_cast<std::size_t>(std::clamp<std::int64_t>(lumo.key_count, 0, kMaxKeys));
@@ -374,6 +379,10 @@ ComposedSentence compose_best_sentence(char* data) {
   ComposedSentence out = best_sentence(*model, in);
   composed_keys.assign(in.keys.data(), in.keys.size());
   composed_text = out.gb;
+  composed_after.clear();
+  if (in.context < model->size() && out.last_word < model->size() && out.gb == model->word(out.last_word).gb &&
+      model->pair_change(in.context, out.last_word) <= kDecidingPair)
+    composed_after = model->word(in.context).gb;
   composed_last_word = out.last_word;
   composed_model = model->serial();
   return out;
@@ -386,4 +395,8 @@ void note_pinyin_commit(bool composed_sentence) {
 
 bool is_composed_sentence(std::string_view gb_text) {
   return !composed_text.empty() && gb_text == composed_text && keys_held_now() == composed_keys;
+}
+
+std::string composed_word_before() {
+  return keys_held_now() == composed_keys ? composed_after : std::string();
 }

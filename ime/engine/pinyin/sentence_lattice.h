@@ -47,6 +47,11 @@ ComposedSentence compose_best_sentence(char* data);
 // that split).
 bool is_composed_sentence(std::string_view gb_text);
 
+// The GB text of the word before, when the sentence composed last for the
+// keys now held is one word that a listed word pair makes clearly likelier
+// after it (别的 吧); empty otherwise.
+std::string composed_word_before();
+
 // A commit: whether it was the composed sentence, whose last word is then
 // the word before the next sentence.
 void note_pinyin_commit(bool composed_sentence);

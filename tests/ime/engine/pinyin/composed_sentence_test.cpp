@@ -321,4 +321,40 @@ TEST_F(ComposedSentence, TheWordCommittedLastLeadsIntoTheNextSentence) {
   }
 }
 
+// One syllable typed after a composed sentence: where a listed word pair
+// makes a character clearly likelier after the word before (别的 吧), the
+// memory orders the characters by what it holds written after that word;
+// otherwise, as always, the character written last goes first.
+TEST_F(ComposedSentence, OneSyllableAfterTheWordBeforeFollowsWhatWasWrittenAfterIt) {
+  model_is_shipped();
+  const struct {
+    const char* memory;
+    const char* before;
+    const char* committed;
+    const char* keys;
+    const char* first;
+  } kCases[] = {
+      {"请把窗户关上。", "womenzaixiangxiangbiede{Space}", "我们再想想别的", "ba", "吧"},
+      {"请把窗户关上。", "", "", "ba", "把"},
+      {"请把窗户关上。", "womenzaixiangxiangbiede{Space}.", "我们再想想别的。", "ba", "把"},
+      {"想想别的把它放下。", "womenzaixiangxiangbiede{Space}", "我们再想想别的", "ba", "把"},
+      // A pair that is not listed (充值 码) leaves the memory's order.
+      {"请扫码支付。", "chongzhi{Space}", "充值", "ma", "码"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.before) + " " + c.memory);
+    start_typing();
+    EXPECT_EQ(type(c.before), c.committed);
+    {
+      DataBlockLock block(kCallerKeyEntry);
+      const std::string memory = utf8_to_gb(c.memory);
+      std::memcpy(block.get() + lmmem0.sentmem_off, memory.c_str(), memory.size() + 1);
+      note_block_written();
+    }
+    type(c.keys);
+    EXPECT_EQ(first(), c.first);
+    type("{Esc}");
+  }
+}
+
 }  // namespace
