@@ -4,7 +4,8 @@
 // recent phrases, sentence memory, extended phrase file), as the candidate
 // driver does; and the whole key through the key entry (the driver with its
 // passes, order and prediction, and the page layout). Reported as median and
-// 99th percentile, back to back and with the caches made cold between keys.
+// 99th percentile, back to back (warm: after one untimed pass over the same
+// keys) and with the caches made cold between keys.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -110,22 +111,33 @@ bool data_ready(benchmark::State& state) {
   return loaded;
 }
 
+// Every key of the words through pinyin_key, each handed to `time`.
+template <std::size_t N, typename Time>
+void type_words(const char* const (&words)[N], Time&& time) {
+  DataBlockLock lock(kCallerKeyEntry);
+  char* block = lock.get();
+  PYINBUF* records = parse_records(block);
+  for (const char* word : words) {
+    lumo = LUMO{};
+    const std::size_t length = std::strlen(word);
+    for (std::size_t n = 1; n <= length; ++n) {
+      lumo.keys[n - 1] = word[n - 1];
+      time([&] { pinyin_key(block, records, n); });
+    }
+  }
+}
+
+// Warm figures are of a process that has typed before: one untimed pass
+// first, so that the first touch of the mapped data and the first filling
+// of the search memos (once a process, a few milliseconds over its first
+// keys) are not counted among the keys back to back.
 template <std::size_t N>
 void run(benchmark::State& state, const char* const (&words)[N], bool cold) {
   if (!data_ready(state)) return;
   KeyTimes times(cold);
+  if (!cold) type_words(words, [](auto&& key) { key(); });
   for (auto _ : state) {
-    DataBlockLock lock(kCallerKeyEntry);
-    char* block = lock.get();
-    PYINBUF* records = parse_records(block);
-    for (const char* word : words) {
-      lumo = LUMO{};
-      const std::size_t length = std::strlen(word);
-      for (std::size_t n = 1; n <= length; ++n) {
-        lumo.keys[n - 1] = word[n - 1];
-        times.time([&] { pinyin_key(block, records, n); });
-      }
-    }
+    type_words(words, [&times](auto&& key) { times.time(key); });
     times.end_iteration(state);
   }
   times.report(state, times.count());
@@ -137,9 +149,14 @@ void run(benchmark::State& state, const char* const (&words)[N], bool cold) {
 template <std::size_t N>
 void run_key_entry(benchmark::State& state, const char* const (&words)[N], bool cold) {
   if (!data_ready(state)) return;
+  const auto press = [](unsigned key) { lumokey(static_cast<std::uint16_t>(key)); };
+  if (!cold) {
+    KeyTimes untimed(false);
+    time_words(untimed, words, press, 0xFF1B);
+  }
   KeyTimes times(cold);
   for (auto _ : state) {
-    time_words(times, words, [](unsigned key) { lumokey(static_cast<std::uint16_t>(key)); }, 0xFF1B);
+    time_words(times, words, press, 0xFF1B);
     times.end_iteration(state);
   }
   times.report(state, times.count());
