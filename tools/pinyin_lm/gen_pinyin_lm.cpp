@@ -19,7 +19,9 @@
 // checked against the library), kept where the pair differs clearly from
 // the first word's back-off; when the file cannot be read so, the bigrams
 // that the model's prediction table lists and those among the most used
-// words, asked of the library one by one.
+// words, asked of the library one by one. The word triples likewise, read
+// from the file only: each two words' back-off, and the triples that differ
+// clearly from it.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -78,6 +80,11 @@ constexpr double kLn10 = 2.302585092994046;
 constexpr double kUnknownToModel = 300;
 // Pairs that change the second word's cost by less are left out.
 constexpr double kPairMinGain = 40;
+// Word triples that change the third word's cost by less than this against
+// what the back-off of their first two words gives are left out, and so
+// are back-offs of two words smaller than this that no triple needs.
+constexpr double kTripleMinGain = 40;
+constexpr double kContextMinBackoff = 10;
 // The words whose pairs are all scored: first words, second words.
 constexpr std::size_t kPairFirstWords = 2000;
 constexpr std::size_t kPairSecondWords = 30000;
@@ -153,6 +160,15 @@ class Model {
         if (std::abs(said + 100.0 * kLn10 * p) > 1) ++wrong;
       });
       if (wrong != 0) throw std::runtime_error(std::to_string(wrong) + " sampled pairs differ from the library's scores");
+      const std::uint64_t triple_step = std::max<std::uint64_t>(1, file->triple_count() / kPairsChecked);
+      n = 0;
+      file->for_each_triple([&](std::uint32_t z, std::uint32_t a, std::uint32_t b, float p3, float) {
+        if (n++ % triple_step != 0) return;
+        const auto& w = file->words();
+        const double said = lm_->wordsScore(lm_->nullState(), {w[z], w[a], w[b]}) - lm_->wordsScore(lm_->nullState(), {w[z], w[a]});
+        if (std::abs(said - p3) > 1e-3) ++wrong;
+      });
+      if (wrong != 0) throw std::runtime_error(std::to_string(wrong) + " sampled triples differ from the library's scores");
       return file;
     } catch (const std::exception& e) {
       std::fprintf(stderr, "gen_pinyin_lm: %s; word pairs from the prediction table\n", e.what());
@@ -389,8 +405,63 @@ void library_pairs(const Model& model, const std::map<std::string, double>& mode
     for (const auto& [a, b, cost] : list) add_pair(by_cost[a].second, by_cost[b].second, cost);
 }
 
+// The word triples of the model file, by the entries of their words: each
+// context (two words) with its back-off and the triples listed after it.
+struct TripleContext {
+  int backoff = 0;
+  std::vector<std::pair<std::uint32_t, int>> triples;  // third entry, change
+};
+using TripleContexts = std::map<std::pair<std::uint32_t, std::uint32_t>, TripleContext>;
+
+TripleContexts file_triples(const pinyin_lm::LmFileBigrams& file, const std::vector<std::string>& gb_of_word,
+                            const std::map<std::string, std::vector<std::uint32_t>>& entries_of) {
+  const auto entries = [&](std::uint32_t word) -> const std::vector<std::uint32_t>* {
+    if (gb_of_word[word].empty()) return nullptr;
+    const auto it = entries_of.find(gb_of_word[word]);
+    return it == entries_of.end() ? nullptr : &it->second;
+  };
+  // Back-offs by the file's words first: a triple is kept only where it
+  // differs from what its context's back-off gives.
+  std::map<std::pair<std::uint32_t, std::uint32_t>, double> backoff;
+  file.for_each_pair_backoff([&](std::uint32_t a, std::uint32_t b, float bo) {
+    if (entries(a) && entries(b)) backoff[{a, b}] = -100.0 * kLn10 * bo;
+  });
+  TripleContexts contexts;
+  const auto context = [&](std::uint32_t ea, std::uint32_t eb, double bo) -> TripleContext& {
+    auto [it, fresh] = contexts.try_emplace({ea, eb});
+    if (fresh) it->second.backoff = static_cast<int>(std::lround(std::clamp(bo, -32767.0, 32767.0)));
+    return it->second;
+  };
+  for (const auto& [words, bo] : backoff) {
+    if (std::abs(bo) < kContextMinBackoff) continue;
+    for (std::uint32_t ea : *entries(words.first))
+      for (std::uint32_t eb : *entries(words.second)) context(ea, eb, bo);
+  }
+  file.for_each_triple([&](std::uint32_t z, std::uint32_t a, std::uint32_t b, float p3, float p2) {
+    const auto *ez = entries(z), *ea = entries(a), *eb = entries(b);
+    if (!ez || !ea || !eb) return;
+    const auto it = backoff.find({z, a});
+    const double bo = it == backoff.end() ? 0 : it->second;
+    const double change = -100.0 * kLn10 * (p3 - p2);
+    if (std::abs(change - bo) < kTripleMinGain) return;
+    const int kept = static_cast<int>(std::lround(std::clamp(change, -32767.0, 32767.0)));
+    for (std::uint32_t first : *ez)
+      for (std::uint32_t second : *ea) {
+        TripleContext& c = context(first, second, bo);
+        for (std::uint32_t third : *eb) c.triples.emplace_back(third, kept);
+      }
+  });
+  for (auto& [key, c] : contexts) {
+    std::sort(c.triples.begin(), c.triples.end());
+    c.triples.erase(std::unique(c.triples.begin(), c.triples.end(),
+                                [](const auto& x, const auto& y) { return x.first == y.first; }),
+                    c.triples.end());
+  }
+  return contexts;
+}
+
 std::string build(const WordTable& table, const Model& model, const pinyin_lm::LmFileBigrams* file,
-                  std::size_t& entries_out, std::size_t& pairs_out) {
+                  std::size_t& entries_out, std::size_t& pairs_out, std::size_t& triples_out) {
   double total = 0;
   for (const auto& [key, w] : table.all()) total += w.count + kCountFloor;
   std::map<std::string, double> model_cost;  // by GB text
@@ -480,21 +551,40 @@ std::string build(const WordTable& table, const Model& model, const pinyin_lm::L
               pairs.end());
   std::string text;
   std::string array;
-  for (const Entry& e : kept) {
+  std::size_t next_pair = 0;  // pairs are sorted by their first entry
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    const Entry& e = kept[i];
     put_u32(array, text.size());
     array += static_cast<char>(e.codes.size() / 2);
     const auto it = backoff.find(e.gb);
     array += static_cast<char>(it == backoff.end() ? 0 : std::lround(std::clamp(it->second, 0.0, 4.0 * 255) / 4));
     put_u16(array, e.cost);
+    while (next_pair < pairs.size() && pairs[next_pair].first < i) ++next_pair;
+    put_u32(array, next_pair);
     text += e.codes;
     text += e.gb;
   }
   std::string pair_bytes;
   for (const Pair& p : pairs) {
-    put_u32(pair_bytes, p.first);
-    put_u32(pair_bytes, p.second);
+    put_u24(pair_bytes, p.second);
     put_u16(pair_bytes, static_cast<unsigned>(p.change) & 0xFFFF);
   }
+  const TripleContexts contexts = file ? file_triples(*file, gb_of_word, entries_of) : TripleContexts{};
+  std::string context_bytes, triple_bytes;
+  std::size_t triple_count = 0;
+  for (const auto& [key, c] : contexts) {
+    put_u24(context_bytes, key.first);
+    put_u24(context_bytes, key.second);
+    put_u16(context_bytes, static_cast<unsigned>(c.backoff) & 0xFFFF);
+    put_u24(context_bytes, triple_count);
+    for (const auto& [third, change] : c.triples) {
+      put_u24(triple_bytes, third);
+      put_u16(triple_bytes, static_cast<unsigned>(change) & 0xFFFF);
+    }
+    triple_count += c.triples.size();
+  }
+  if (kept.size() >= fmt::kMaxRecords || triple_count >= fmt::kMaxRecords)
+    throw std::runtime_error("more words or word triples than their records can name");
   std::string out(fmt::kMagic, fmt::kMagic + 4);
   put_u32(out, fmt::kVersion);
   put_u32(out, kept.size());
@@ -505,15 +595,22 @@ std::string build(const WordTable& table, const Model& model, const pinyin_lm::L
   for (unsigned char b : array) sum += b;
   for (unsigned char b : text) sum += b;
   for (unsigned char b : pair_bytes) sum += b;
+  for (unsigned char b : context_bytes) sum += b;
+  for (unsigned char b : triple_bytes) sum += b;
   put_u32(out, sum);
   put_u32(out, fmt::kHeaderSize + array.size() + text.size());
   put_u32(out, pairs.size());
-  put_u32(out, 0);
+  put_u32(out, fmt::kHeaderSize + array.size() + text.size() + pair_bytes.size());
+  put_u32(out, contexts.size());
+  put_u32(out, triple_count);
   out += array;
   out += text;
   out += pair_bytes;
+  out += context_bytes;
+  out += triple_bytes;
   entries_out = kept.size();
   pairs_out = pairs.size();
+  triples_out = triple_count;
   return out;
 }
 
@@ -531,11 +628,11 @@ void generate(const OutputDir& out) {
   if (file) {
     add_model_words(table, syllables, source, file->words(), pinyin_lm::libime_dictionary_readings());
   }
-  std::size_t entries = 0, pairs = 0;
-  const std::string image = build(table, model, file.get(), entries, pairs);
+  std::size_t entries = 0, pairs = 0, triples = 0;
+  const std::string image = build(table, model, file.get(), entries, pairs, triples);
   out.write(fmt::kFileName, image);
-  std::printf("%s: %zu bytes, %zu words, %zu word pairs (%s)\n", fmt::kFileName, image.size(), entries, pairs,
-              model.present() ? "costs from the libime language model" : "costs from essay counts");
+  std::printf("%s: %zu bytes, %zu words, %zu word pairs, %zu word triples (%s)\n", fmt::kFileName, image.size(),
+              entries, pairs, triples, model.present() ? "costs from the libime language model" : "costs from essay counts");
 }
 
 }  // namespace

@@ -88,10 +88,14 @@ LmFileBigrams::LmFileBigrams(const std::string& path) {
     }
   }
   const std::uint64_t table_count = (max_next >> (required - chop)) + 1;
+  pointer_table_ = pairs + 8;
+  pointer_entries_ = table_count;
+  inline_bits_ = required - chop;
   bigram_bits_ = pairs + 8 * (1 + table_count) + 7;
   word_bits_ = bits_for(counts_[0]);
   record_bits_ = word_bits_ + backoff_bits_ + prob_bits_ + (required - chop);
   const std::size_t triples = bigram_bits_ + ((1 + counts_[1]) * record_bits_ + 7) / 8 + 8;
+  triple_bits_ = triples;
   const std::size_t strings = triples + ((1 + counts_[2]) * (word_bits_ + prob_bits_) + 7) / 8 + 8;
   need(strings, "word pairs");
 
@@ -113,9 +117,34 @@ LmFileBigrams::LmFileBigrams(const std::string& path) {
 }
 
 std::uint64_t LmFileBigrams::read_bits(std::uint64_t bit, unsigned length) const {
+  return read_bits_at(bigram_bits_, bit, length);
+}
+
+std::uint64_t LmFileBigrams::read_bits_at(std::size_t base, std::uint64_t bit, unsigned length) const {
   std::uint64_t v;
-  std::memcpy(&v, &file_[bigram_bits_ + (bit >> 3)], sizeof v);
+  std::memcpy(&v, &file_[base + (bit >> 3)], sizeof v);
   return (v >> (bit & 7)) & ((std::uint64_t{1} << length) - 1);
+}
+
+float LmFileBigrams::bin(std::size_t table, std::uint64_t index) const {
+  float p;
+  std::memcpy(&p, &file_[table + 4 * index], sizeof p);
+  return p;
+}
+
+std::uint64_t LmFileBigrams::triples_of(std::uint64_t pair) const {
+  // The table holds, for each value of the high bits, the first record
+  // whose pointer has them: the last entry not past the record is its own.
+  std::uint64_t lo = 0, hi = pointer_entries_;
+  while (hi - lo > 1) {
+    const std::uint64_t mid = lo + (hi - lo) / 2;
+    std::uint64_t first;
+    std::memcpy(&first, &file_[pointer_table_ + 8 * mid], sizeof first);
+    if (first <= pair) lo = mid;
+    else hi = mid;
+  }
+  const std::uint64_t low = read_bits(pair * record_bits_ + word_bits_ + backoff_bits_ + prob_bits_, inline_bits_);
+  return (lo << inline_bits_) | low;
 }
 
 std::uint64_t LmFileBigrams::next_of(std::uint32_t word) const {
@@ -147,6 +176,40 @@ void LmFileBigrams::for_each_pair(const std::function<void(std::uint32_t, std::u
       float p;
       std::memcpy(&p, &file_[prob_table_ + 4 * bin], sizeof p);
       if (first < counts_[0]) f(first, second, p);
+    }
+  }
+}
+
+void LmFileBigrams::for_each_pair_backoff(const std::function<void(std::uint32_t, std::uint32_t, float)>& f) const {
+  const std::size_t backoffs = prob_table_ + (std::size_t{4} << prob_bits_);
+  for (std::uint32_t second = 0; second < counts_[0]; ++second) {
+    for (std::uint64_t i = next_of(second); i < next_of(second + 1); ++i) {
+      const std::uint64_t at = i * record_bits_;
+      const auto first = static_cast<std::uint32_t>(read_bits(at, word_bits_));
+      const float b = bin(backoffs, read_bits(at + word_bits_, backoff_bits_));
+      if (first < counts_[0] && b != 0) f(first, second, b);
+    }
+  }
+}
+
+void LmFileBigrams::for_each_triple(
+    const std::function<void(std::uint32_t, std::uint32_t, std::uint32_t, float, float)>& f) const {
+  const std::size_t triple_probs = prob_table_ + (std::size_t{4} << prob_bits_) + (std::size_t{4} << backoff_bits_);
+  const unsigned triple_record = word_bits_ + prob_bits_;
+  // The records under a pair (first, second) are the words before first.
+  for (std::uint32_t second = 0; second < counts_[0]; ++second) {
+    for (std::uint64_t i = next_of(second); i < next_of(second + 1); ++i) {
+      const std::uint64_t at = i * record_bits_;
+      const auto first = static_cast<std::uint32_t>(read_bits(at, word_bits_));
+      if (first >= counts_[0]) continue;
+      const float pair = bin(prob_table_, read_bits(at + word_bits_ + backoff_bits_, prob_bits_));
+      const std::uint64_t end = triples_of(i + 1);
+      for (std::uint64_t j = triples_of(i); j < end && j < counts_[2]; ++j) {
+        const std::uint64_t t = j * triple_record;
+        const auto zeroth = static_cast<std::uint32_t>(read_bits_at(triple_bits_, t, word_bits_));
+        const float p = bin(triple_probs, read_bits_at(triple_bits_, t + word_bits_, prob_bits_));
+        if (zeroth < counts_[0]) f(zeroth, first, second, p, pair);
+      }
     }
   }
 }

@@ -56,6 +56,10 @@ void put_u16(std::string& out, unsigned value) {
   out += static_cast<char>((value >> 8) & 0xFF);
 }
 
+void put_u24(std::string& out, unsigned long value) {
+  for (int i = 0; i < 3; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
 void put_u32(std::string& out, unsigned long value) {
   for (int i = 0; i < 4; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }

@@ -26,4 +26,5 @@ int run_generator(const char* name, int argc, char** argv, void (*body)(const Ou
 
 // Little-endian appends for binary records.
 void put_u16(std::string& out, unsigned value);
+void put_u24(std::string& out, unsigned long value);
 void put_u32(std::string& out, unsigned long value);

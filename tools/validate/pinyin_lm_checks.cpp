@@ -1,5 +1,6 @@
 // Checks of the Pinyin sentence model "pyjzmx.dat" against what its reader
-// relies on: the header, the areas inside the file, the byte sum, every
+// relies on: the header, the areas inside the file, the byte sum, the word
+// pairs and triples inside the entries and in order, every
 // entry inside the text area with 1 to 8 syllables, the entries in code
 // order (the reader's binary search), and everyday words present under the
 // codes of their reading.
@@ -17,6 +18,11 @@ namespace {
 
 namespace fmt = sentence_model_format;
 
+std::uint32_t u24(const std::string& s, std::size_t i) {
+  const auto b = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(s[i + k])); };
+  return b(0) | b(1) << 8 | b(2) << 16;
+}
+
 std::uint32_t u32(const std::string& s, std::size_t i) {
   const auto b = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(s[i + k])); };
   return b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24;
@@ -32,24 +38,53 @@ DIVOVAZEDU_CHECK(pinyin_sentence_model) {
   ctx.expect(u32(file, 4) == fmt::kVersion, "unknown version");
   const std::size_t count = u32(file, 8), entries = u32(file, 12), text = u32(file, 16), text_size = u32(file, 20);
   const std::size_t pairs = u32(file, 28), pair_count = u32(file, 32);
+  const std::size_t contexts = u32(file, 36), context_count = u32(file, 40), triple_count = u32(file, 44);
+  const std::size_t triples = contexts + context_count * fmt::kContextSize;
   if (!ctx.expect(entries == fmt::kHeaderSize && text == entries + count * fmt::kEntrySize &&
-                      pairs == text + text_size && pairs + pair_count * fmt::kPairSize == file.size(),
+                      pairs == text + text_size && contexts == pairs + pair_count * fmt::kPairSize &&
+                      triples + triple_count * fmt::kTripleSize == file.size(),
                   "areas do not fit the file"))
     return;
   std::size_t pair_faults = 0;
-  for (std::size_t i = 0; i < pair_count; ++i) {
-    const std::size_t p = pairs + i * fmt::kPairSize;
-    const bool inside = u32(file, p) < count && u32(file, p + 4) < count;
-    const bool ordered = i == 0 || std::make_pair(u32(file, p - fmt::kPairSize), u32(file, p - fmt::kPairSize + 4)) <
-                                       std::make_pair(u32(file, p), u32(file, p + 4));
-    if (!inside || !ordered) ++pair_faults;
+  const auto first_pair = [&](std::size_t i) { return i < count ? u32(file, entries + i * fmt::kEntrySize + 8) : pair_count; };
+  if (count > 0 && first_pair(0) != 0) ++pair_faults;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t lo = first_pair(i), hi = first_pair(i + 1);
+    if (lo > hi || hi > pair_count) {
+      ++pair_faults;
+      continue;
+    }
+    for (std::size_t k = lo; k < hi; ++k) {
+      const std::size_t second = u24(file, pairs + k * fmt::kPairSize);
+      if (second >= count || (k > lo && u24(file, pairs + (k - 1) * fmt::kPairSize) >= second)) ++pair_faults;
+    }
   }
   ctx.expect(pair_faults == 0, std::to_string(pair_faults) + " word pairs outside the entries or out of order");
+  std::size_t triple_faults = 0;
+  for (std::size_t c = 0; c < context_count; ++c) {
+    const std::size_t p = contexts + c * fmt::kContextSize;
+    const std::size_t lo = u24(file, p + 8);
+    const std::size_t hi = c + 1 < context_count ? u24(file, p + fmt::kContextSize + 8) : triple_count;
+    const bool inside = u24(file, p) < count && u24(file, p + 3) < count && lo <= hi && hi <= triple_count;
+    const bool ordered = c == 0 ? lo == 0
+                                : std::make_pair(u24(file, p - fmt::kContextSize), u24(file, p - fmt::kContextSize + 3)) <
+                                      std::make_pair(u24(file, p), u24(file, p + 3));
+    if (!inside || !ordered) {
+      ++triple_faults;
+      continue;
+    }
+    for (std::size_t t = lo; t < hi; ++t) {
+      const std::size_t third = u24(file, triples + t * fmt::kTripleSize);
+      if (third >= count || (t > lo && u24(file, triples + (t - 1) * fmt::kTripleSize) >= third)) ++triple_faults;
+    }
+  }
+  ctx.expect(triple_faults == 0, std::to_string(triple_faults) + " word triples outside the entries or out of order");
   std::uint32_t sum = 0;
   for (std::size_t i = fmt::kHeaderSize; i < file.size(); ++i) sum += static_cast<unsigned char>(file[i]);
   ctx.expect(sum == u32(file, 24), "byte sum differs");
   const std::string_view area(file.data() + text, text_size);
-  ctx.note(std::to_string(pair_count) + " word pairs");
+  ctx.note(std::to_string(pair_count) + " word pairs, " + std::to_string(triple_count) + " word triples after " +
+           std::to_string(context_count) + " pairs of words");
   std::string_view previous;
   std::size_t bad = 0, disorder = 0;
   std::string found;

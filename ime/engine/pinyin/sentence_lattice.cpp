@@ -95,6 +95,13 @@ std::size_t word_before_now(const SentenceModel& model) {
 constexpr std::size_t kWordsPerReading = 12;
 // Partial sentences kept at each key position, one per last word.
 constexpr std::size_t kBeam = 8;
+// The word triples count at 3/10 of their weight: the word costs and pairs
+// they correct are not quite the language model's own (shares of readings,
+// words of the essay counts, pairs left out where they change little), and
+// at full weight they bring back the model's own slips (上常有 for 商场有)
+// as often as they mend a clause (这道菜, 少放点盐).
+constexpr int kTripleWeight = 3;
+constexpr int kTripleWeightOf = 10;
 // Words read past an unfinished last syllable: how many entries are looked
 // at for them.
 constexpr std::size_t kPrefixScan = 256;
@@ -106,6 +113,7 @@ struct Hypothesis {
   std::size_t parent;  // index among the hypotheses there
   std::string_view gb;
   int whole;
+  std::size_t before;  // model entry of the word before the last
 };
 
 // Keeps the kBeam cheapest hypotheses, one per last word.
@@ -309,16 +317,17 @@ ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& i
 
   std::vector<bool> in_memory;
   thread_local std::vector<int> changes;
+  thread_local std::vector<SentenceModel::Context> contexts;
   at.resize(std::max(at.size(), n + 1));
   for (std::size_t pos = from; pos <= n; ++pos) at[pos].clear();
-  if (from == 0) at[0].push_back({0, in.context < model.size() ? in.context : kNoEntry, 0, 0, {}, 0});
+  if (from == 0) at[0].push_back({0, in.context < model.size() ? in.context : kNoEntry, 0, 0, {}, 0, kNoEntry});
   for (std::size_t start = 0; start < n; ++start) {
     if (at[start].empty()) continue;
     if (in.keys[start] == '\'') {
       if (start + 1 < from) continue;
       for (std::size_t i = 0; i < at[start].size(); ++i) {
         const Hypothesis& h = at[start][i];
-        keep(at[start + 1], {h.cost, h.last, start, i, {}, h.whole});
+        keep(at[start + 1], {h.cost, h.last, start, i, {}, h.whole, h.before});
       }
       continue;
     }
@@ -331,13 +340,16 @@ ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& i
     for (const Hypothesis& h : at[start]) in_memory.push_back(memory && memory->may_start_run(h.gb));
     pair_changes_of(model, at[start], edges, changes);
     const std::size_t hypotheses = at[start].size();
+    contexts.clear();
+    for (const Hypothesis& h : at[start]) contexts.push_back(model.context(h.before, h.last));
     for (std::size_t j = 0; j < edges.size(); ++j) {
       const Edge& e = edges[j];
       for (std::size_t i = 0; i < hypotheses; ++i) {
         const Hypothesis& h = at[start][i];
         int cost = h.cost + e.cost + changes[j * hypotheses + i];
+        if (e.entry != kNoEntry) cost += model.triple_change(contexts[i], e.entry) * kTripleWeight / kTripleWeightOf;
         if (in_memory[i] && memory->written_together(h.gb, e.gb)) cost -= kPairMemoryBonus;
-        keep(at[e.end], {cost, e.entry, start, i, e.gb, h.whole + e.whole});
+        keep(at[e.end], {cost, e.entry, start, i, e.gb, h.whole + e.whole, h.last});
       }
     }
   }

@@ -26,6 +26,7 @@ constexpr std::size_t kMaxFileSize = 64u << 20;
 std::uint32_t u32_at(const unsigned char* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
+std::uint32_t u24_at(const unsigned char* p) { return p[0] | (p[1] << 8) | (static_cast<std::uint32_t>(p[2]) << 16); }
 std::uint16_t u16_at(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 bool is_initial(char code) { return code >= 'a' && code <= 'z'; }
 
@@ -96,10 +97,16 @@ bool SentenceModel::check(std::string& why) {
   const std::size_t text_size = u32_at(base + 20);
   const std::size_t pairs_off = u32_at(base + 28);
   const std::size_t pair_count = u32_at(base + 32);
+  const std::size_t contexts_off = u32_at(base + 36);
+  const std::size_t context_count = u32_at(base + 40);
+  const std::size_t triple_count = u32_at(base + 44);
   if (entries_off != fmt::kHeaderSize || count > (map_size_ - entries_off) / fmt::kEntrySize ||
       text_off != entries_off + count * fmt::kEntrySize || text_size > map_size_ - text_off ||
-      pairs_off != text_off + text_size || pair_count != (map_size_ - pairs_off) / fmt::kPairSize ||
-      pairs_off + pair_count * fmt::kPairSize != map_size_)
+      pairs_off != text_off + text_size || pair_count > (map_size_ - pairs_off) / fmt::kPairSize ||
+      contexts_off != pairs_off + pair_count * fmt::kPairSize ||
+      context_count > (map_size_ - contexts_off) / fmt::kContextSize ||
+      triple_count > (map_size_ - contexts_off - context_count * fmt::kContextSize) / fmt::kTripleSize ||
+      contexts_off + context_count * fmt::kContextSize + triple_count * fmt::kTripleSize != map_size_)
     return why = "areas do not fit the file", false;
   std::uint32_t sum = 0;
   for (std::size_t i = fmt::kHeaderSize; i < map_size_; ++i) sum += base[i];
@@ -118,22 +125,19 @@ bool SentenceModel::check(std::string& why) {
   }
   pairs_ = base + pairs_off;
   pair_count_ = pair_count;
-  // Where each word's pairs begin, so that a lookup reads only the pages of
-  // that word's pairs rather than probing across the whole array.
-  pair_start_.assign(count + 1, static_cast<std::uint32_t>(pair_count));
-  for (std::size_t i = pair_count; i-- > 0;) {
-    const unsigned char* p = pairs_ + i * fmt::kPairSize;
-    if (u32_at(p) >= count || u32_at(p + 4) >= count) return why = "word pair outside the entries", false;
-    if (i + 1 < pair_count) {
-      const unsigned char* q = p + fmt::kPairSize;
-      if (std::make_pair(u32_at(p), u32_at(p + 4)) >= std::make_pair(u32_at(q), u32_at(q + 4)))
-        return why = "word pairs out of order", false;
+  // Each entry's pairs follow the last entry's, inside the pair array, and
+  // name entries in ascending order.
+  if (count > 0 && first_pair(0) != 0) return why = "word pairs out of order", false;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t lo = first_pair(i), hi = first_pair(i + 1);
+    if (lo > hi || hi > pair_count) return why = "word pairs out of order", false;
+    for (std::size_t k = lo; k < hi; ++k) {
+      const std::size_t second = u24_at(pairs_ + k * fmt::kPairSize);
+      if (second >= count) return why = "word pair outside the entries", false;
+      if (k > lo && u24_at(pairs_ + (k - 1) * fmt::kPairSize) >= second) return why = "word pairs out of order", false;
     }
-    pair_start_[u32_at(p)] = static_cast<std::uint32_t>(i);
   }
-  // A word without pairs begins where the next word's pairs begin.
-  for (std::size_t i = count; i-- > 0;)
-    if (pair_start_[i] == pair_count && pair_start_[i + 1] < pair_count) pair_start_[i] = pair_start_[i + 1];
+  if (!check_triples(contexts_off, context_count, triple_count, why)) return false;
   for (auto& row : initial_pairs_)
     for (std::uint32_t& slot : row) slot = kNoPairWord;
   for (std::size_t i = 0; i < count; ++i) {
@@ -151,6 +155,75 @@ bool SentenceModel::check(std::string& why) {
     }
   }
   return true;
+}
+
+// The contexts in order of their two entries, each inside the entries,
+// their triples one after the other within the triple array, each triple's
+// word inside the entries and in order within its context.
+bool SentenceModel::check_triples(std::size_t contexts_off, std::size_t context_count, std::size_t triple_count,
+                                  std::string& why) {
+  const auto* base = static_cast<const unsigned char*>(map_);
+  contexts_ = base + contexts_off;
+  triples_ = contexts_ + context_count * fmt::kContextSize;
+  const auto first_triple = [&](std::size_t c) {
+    return c < context_count ? u24_at(contexts_ + c * fmt::kContextSize + 8) : triple_count;
+  };
+  context_start_.assign(count_ + 1, static_cast<std::uint32_t>(context_count));
+  for (std::size_t c = context_count; c-- > 0;) {
+    const unsigned char* p = contexts_ + c * fmt::kContextSize;
+    if (u24_at(p) >= count_ || u24_at(p + 3) >= count_) return why = "word triple outside the entries", false;
+    if (c + 1 < context_count) {
+      const unsigned char* q = p + fmt::kContextSize;
+      if (std::make_pair(u24_at(p), u24_at(p + 3)) >= std::make_pair(u24_at(q), u24_at(q + 3)))
+        return why = "word triples out of order", false;
+    }
+    const std::size_t lo = first_triple(c), hi = first_triple(c + 1);
+    if (lo > hi || hi > triple_count) return why = "word triples out of order", false;
+    for (std::size_t t = lo; t < hi; ++t) {
+      const std::size_t third = u24_at(triples_ + t * fmt::kTripleSize);
+      if (third >= count_) return why = "word triple outside the entries", false;
+      if (t > lo && u24_at(triples_ + (t - 1) * fmt::kTripleSize) >= third)
+        return why = "word triples out of order", false;
+    }
+    context_start_[u24_at(p)] = static_cast<std::uint32_t>(c);
+  }
+  if (context_count > 0 && first_triple(0) != 0) return why = "word triples out of order", false;
+  for (std::size_t i = count_; i-- > 0;)
+    if (context_start_[i] == context_count && context_start_[i + 1] < context_count)
+      context_start_[i] = context_start_[i + 1];
+  context_count_ = context_count;
+  triple_count_ = triple_count;
+  return true;
+}
+
+SentenceModel::Context SentenceModel::context(std::size_t first, std::size_t second) const {
+  Context r;
+  if (first >= count_ || second >= count_) return r;
+  std::size_t lo = context_start_[first], hi = context_start_[first + 1];
+  const auto second_at = [this](std::size_t c) { return u24_at(contexts_ + c * fmt::kContextSize + 3); };
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (second_at(mid) < second) lo = mid + 1;
+    else hi = mid;
+  }
+  if (lo >= context_start_[first + 1] || second_at(lo) != second) return r;
+  const unsigned char* p = contexts_ + lo * fmt::kContextSize;
+  r.backoff = static_cast<std::int16_t>(u16_at(p + 6));
+  r.lo = u24_at(p + 8);
+  r.hi = lo + 1 < context_count_ ? u24_at(p + fmt::kContextSize + 8) : triple_count_;
+  return r;
+}
+
+int SentenceModel::triple_change(const Context& context, std::size_t third) const {
+  std::size_t lo = context.lo, hi = context.hi;
+  const auto third_at = [this](std::size_t t) { return u24_at(triples_ + t * fmt::kTripleSize); };
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (third_at(mid) < third) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo < context.hi && third_at(lo) == third ? static_cast<std::int16_t>(u16_at(triples_ + lo * fmt::kTripleSize + 3))
+                                                   : context.backoff;
 }
 
 std::string_view SentenceModel::codes_of(std::size_t index) const {
@@ -195,19 +268,23 @@ int SentenceModel::pair_change(std::size_t first, std::size_t second) const {
   return pair_change(pairs_after(first), second);
 }
 
+std::size_t SentenceModel::first_pair(std::size_t index) const {
+  return index < count_ ? u32_at(entries_ + index * fmt::kEntrySize + 8) : pair_count_;
+}
+
 SentenceModel::Pairs SentenceModel::pairs_after(std::size_t first) const {
   Pairs r;
   r.first = first;
-  if (first < count_ && first + 1 < pair_start_.size()) {
-    r.lo = pair_start_[first];
-    r.hi = pair_start_[first + 1];
+  if (first < count_) {
+    r.lo = first_pair(first);
+    r.hi = first_pair(first + 1);
   }
   return r;
 }
 
 void SentenceModel::pair_changes(const Pairs& after, const std::size_t* seconds, std::size_t count, int* out) const {
   const int backoff = after.first < count_ ? 4 * entries_[after.first * fmt::kEntrySize + 5] : 0;
-  const auto second_at = [this](std::size_t i) { return u32_at(pairs_ + i * fmt::kPairSize + 4); };
+  const auto second_at = [this](std::size_t i) { return u24_at(pairs_ + i * fmt::kPairSize); };
   std::size_t cursor = after.lo;
   for (std::size_t k = 0; k < count; ++k) {
     const std::size_t second = seconds[k];
@@ -227,7 +304,7 @@ void SentenceModel::pair_changes(const Pairs& after, const std::size_t* seconds,
     }
     cursor = low;
     out[k] = low < after.hi && second_at(low) == second
-                 ? static_cast<std::int16_t>(u16_at(pairs_ + low * fmt::kPairSize + 8))
+                 ? static_cast<std::int16_t>(u16_at(pairs_ + low * fmt::kPairSize + 3))
                  : backoff;
   }
 }

@@ -1,5 +1,6 @@
 // The Pinyin sentence model "pyjzmx.dat" in the install dir: word costs by
-// the syllable codes of their reading (layout in sentence_model_format.h).
+// the syllable codes of their reading, word pairs and word triples (layout
+// in sentence_model_format.h).
 // The file is mapped read-only once and checked whole before use; a file
 // that is missing or fails a check leaves the model empty, and the composed
 // sentence falls back to what the engine did without it.
@@ -73,10 +74,29 @@ class SentenceModel {
   void pair_changes(const Pairs& after, const std::size_t* seconds, std::size_t count, int* out) const;
   std::size_t pairs() const { return pair_count_; }
 
+  // The word triples after two words (entries `first` and `second`), found
+  // once for all the words that may follow the two.
+  struct Context {
+    std::size_t lo = 0;
+    std::size_t hi = 0;
+    int backoff = 0;
+  };
+  Context context(std::size_t first, std::size_t second) const;
+  // How much likelier (negative) or rarer `third` is right after the
+  // context's two words than right after the second alone: the listed
+  // triple's change, else the context's back-off (0 for two words that are
+  // no context).
+  int triple_change(const Context& context, std::size_t third) const;
+  std::size_t contexts() const { return context_count_; }
+  std::size_t triples() const { return triple_count_; }
+
  private:
   SentenceModel() = default;
   std::string_view codes_of(std::size_t index) const;
+  // Index of the first pair of entry `index`; the pair count past the last.
+  std::size_t first_pair(std::size_t index) const;
   bool check(std::string& why);
+  bool check_triples(std::size_t contexts_off, std::size_t context_count, std::size_t triple_count, std::string& why);
 
   std::uint64_t serial_ = 0;
   void* map_ = nullptr;
@@ -87,7 +107,11 @@ class SentenceModel {
   std::size_t count_ = 0;
   const unsigned char* pairs_ = nullptr;
   std::size_t pair_count_ = 0;
-  std::vector<std::uint32_t> pair_start_;  // by entry, and one past the last
+  const unsigned char* contexts_ = nullptr;
+  std::size_t context_count_ = 0;
+  const unsigned char* triples_ = nullptr;
+  std::size_t triple_count_ = 0;
+  std::vector<std::uint32_t> context_start_;  // by first entry, and one past the last
   Word initials_[26] = {};
   bool has_initial_[26] = {};
   static constexpr std::uint32_t kNoPairWord = 0xFFFFFFFFu;

@@ -2,29 +2,43 @@
 // composed sentence is scored from. Read by the engine through mmap and
 // checked by the validator; written by gen_pinyin_lm.
 //
-//   header (40 bytes, little-endian):
+//   header (48 bytes, little-endian):
 //     0  char[4] "PYLM"
-//     4  u32     format version (2)
+//     4  u32     format version (3)
 //     8  u32     entry count
-//    12  u32     offset of the entry array (40)
+//    12  u32     offset of the entry array (48)
 //    16  u32     offset of the text area
 //    20  u32     size of the text area
 //    24  u32     byte sum of everything after the header
 //    28  u32     offset of the word-pair array (after the text area)
 //    32  u32     word-pair count
-//    36  u32     0
-//   entry (8 bytes): u32 offset into the text area, u8 syllables (1..8),
+//    36  u32     offset of the context array (after the word pairs)
+//    40  u32     context count
+//    44  u32     word-triple count (the triple array follows the contexts)
+//   entry (12 bytes): u32 offset into the text area, u8 syllables (1..8),
 //     u8 back-off / 4 (what any word not listed in a pair after this one
-//     costs more than alone), u16 cost. At the text offset: the syllable codes (2 bytes each,
+//     costs more than alone), u16 cost, u32 index of its first word pair
+//     (the next entry's is the end of its pairs; the last entry's, the pair
+//     count). At the text offset: the syllable codes (2 bytes each,
 //     zero-initial codes written with 'o') followed by as many GB characters.
 //   Entries are sorted by (codes as a byte string, cost, text): all words of
 //   one reading stand together, cheapest first, and the readings that extend
 //   a code string follow it, so one search tells whether any word starts so.
 //   cost = round(100 * -ln p(word)); lower is likelier.
-//   word pair (10 bytes): u32 entry of the first word, u32 entry of the
-//     second, i16 change of the second word's cost when it follows the
-//     first (100 * ln p(second) / p(second | first)), sorted by the two
-//     entries; a pair not listed costs the first word's back-off.
+//   word pair (5 bytes), among the pairs of its first word's entry: u24
+//     entry of the second word, i16 change of the second word's cost when
+//     it follows the first (100 * ln p(second) / p(second | first)), sorted
+//     by the second; a pair not listed costs the first word's back-off.
+//   context (11 bytes): u24 entry of the first word, u24 entry of the
+//     second, i16 back-off (what any third word not listed after the two
+//     costs more than right after the second alone), u24 index of its
+//     first triple (the next context's is the end of its triples; the
+//     last context's, the triple count); sorted by the two entries.
+//   word triple (5 bytes): u24 entry of the third word, i16 change of its
+//     cost after the context's two words against its cost right after the
+//     second alone (100 * ln p(third | second) / p(third | first second)),
+//     sorted by entry within the context; listed where it differs clearly
+//     from the context's back-off.
 #pragma once
 
 #include <cstddef>
@@ -33,10 +47,14 @@
 namespace sentence_model_format {
 
 inline constexpr char kMagic[4] = {'P', 'Y', 'L', 'M'};
-inline constexpr std::uint32_t kVersion = 2;
-inline constexpr std::size_t kHeaderSize = 40;
-inline constexpr std::size_t kPairSize = 10;
-inline constexpr std::size_t kEntrySize = 8;
+inline constexpr std::uint32_t kVersion = 3;
+inline constexpr std::size_t kHeaderSize = 48;
+inline constexpr std::size_t kPairSize = 5;
+inline constexpr std::size_t kContextSize = 11;
+inline constexpr std::size_t kTripleSize = 5;
+// Entries and triples are counted in 24 bits where a record names them.
+inline constexpr std::size_t kMaxRecords = std::size_t{1} << 24;
+inline constexpr std::size_t kEntrySize = 12;
 inline constexpr std::size_t kMaxSyllables = 8;
 inline constexpr char kFileName[] = "pyjzmx.dat";
 

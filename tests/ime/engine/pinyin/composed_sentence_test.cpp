@@ -27,7 +27,7 @@ struct SentenceCase {
 // xi'an and fang'an with their separator) and on the whole path (one strong
 // word must not push the rest of the clause into rare words).
 const SentenceCase kCases[] = {
-    {"ta men ke neng hui lai", "他们可能回来"},
+    {"ta men ke neng hui lai", "他们可能会来"},
     {"ta men ke neng zai jia", "他们可能在家"},
     {"wo men ming tian qu xi ;an", "我们明天去西安"},
     {"zhe ge fang ;an hen hao", "这个方案很好"},
@@ -37,6 +37,7 @@ const SentenceCase kCases[] = {
     {"zhong hua ren min gong he guo", "中华人民共和国"},
     {"zai suo ping shi xian shi", "在锁屏时显示"},  // a word of the language model only
     {"mei you zhi ding wen jian", "没有指定文件"},  // the word pair decides
+    {"shao fang dian yan", "少放点盐"},  // the word triple decides (放 点 盐, not 点烟)
     {"zi ding yi tiao se ban", "自定义调色板"},     // a model word read as libime's dictionary reads it
     {"tan chuang kuan du she ding", "弹窗宽度设定"},
     {"qing shu ru mi yue", "请输入密钥"},  // 密钥 is read mi yao and mi yue alike
@@ -211,18 +212,18 @@ TEST_F(ComposedSentence, WhatTheUserWroteBeatsTheModel) {
   const std::string keys = "mingtiantamenkenenghuilai";
   start_typing();
   type(keys);
-  ASSERT_EQ(first(), "明天他们可能回来");
+  ASSERT_EQ(first(), "明天他们可能会来");
   type("{Esc}");
-  // The user wrote 他们可能会来 before: the sentence memory holds it.
+  // The user wrote 他们可能回来 before: the sentence memory holds it.
   {
     DataBlockLock block(kCallerKeyEntry);
-    const std::string memory = utf8_to_gb("他们可能会来。");
+    const std::string memory = utf8_to_gb("他们可能回来。");
     std::memcpy(block.get() + lmmem0.sentmem_off, memory.c_str(), memory.size() + 1);
     note_block_written();
   }
   start_typing();
   type(keys);
-  EXPECT_EQ(first(), "明天他们可能会来");
+  EXPECT_EQ(first(), "明天他们可能回来");
 }
 
 // A key reworks only what ends from the first changed key on: after every

@@ -72,19 +72,19 @@ TEST_F(KeptAnswers, SwitchingToDoublePinyinAndBackGivesEachModesList) {
 TEST_F(KeptAnswers, SentenceMemoryWrittenInPlaceShowsInTheNextSentence) {
   const std::vector<std::string> before = typed(kSentence);
   ASSERT_FALSE(before.empty());
-  ASSERT_EQ(before[0], "他们可能回来");
+  ASSERT_EQ(before[0], "他们可能会来");
   std::vector<char> saved;
   {
     DataBlockLock block(kCallerKeyEntry);
     ASSERT_TRUE(block);
     char* memory = block.get() + lmmem0.sentmem_off;
-    const std::string gb = utf8_to_gb("他们可能会来。");
+    const std::string gb = utf8_to_gb("他们可能回来。");
     saved.assign(memory, memory + gb.size() + 1);
     std::memcpy(memory, gb.c_str(), gb.size() + 1);
   }
   const std::vector<std::string> after = typed(kSentence);
   ASSERT_FALSE(after.empty());
-  EXPECT_EQ(after[0], "他们可能会来");
+  EXPECT_EQ(after[0], "他们可能回来");
   {
     DataBlockLock block(kCallerKeyEntry);
     ASSERT_TRUE(block);
