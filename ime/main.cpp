@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include <unistd.h>
@@ -74,6 +75,8 @@ int main(int argc, char** argv) {
   qvckbli = window_size_level(screen_w);
   load_data_or_exit();
   initczwj();
+  // Detection runs twice at start-up; the session's facts are asked once.
+  std::optional<SessionFactsKept> facts(std::in_place);
   getdockwz();
   std::setlocale(LC_ALL, kGbLocale);  // the X font sets are made for GB text
   HZinitDisplay();
@@ -82,6 +85,7 @@ int main(int argc, char** argv) {
   HZinitWindows();
   HZinitServerGC();
   getdockwz();
+  facts.reset();
   place_status_bar();
   big5bz = szsj1.traditional_output == 1 ? 1 : 0;
   if (szsj1.big_keyboard == 1) bigkeybz = 1;

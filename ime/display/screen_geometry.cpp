@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -81,7 +82,25 @@ std::string command_output(const char* command, std::size_t max) {
 
 bool on_monitor2(int x) { return x > screenx1; }
 
+// The answers kept while a SessionFactsKept lives, by command.
+bool g_keep_session_facts = false;
+std::map<std::string, std::string> g_session_facts;
+
+std::string session_fact(const char* command, std::size_t max) {
+  if (!g_keep_session_facts) return command_output(command, max);
+  const auto kept = g_session_facts.find(command);
+  if (kept != g_session_facts.end()) return kept->second;
+  return g_session_facts[command] = command_output(command, max);
+}
+
 }  // namespace
+
+SessionFactsKept::SessionFactsKept() { g_keep_session_facts = true; }
+
+SessionFactsKept::~SessionFactsKept() {
+  g_keep_session_facts = false;
+  g_session_facts.clear();
+}
 
 void apply_screen_layout(const ScreenLayout& layout) {
   screen_w = layout.screen_w;
@@ -198,7 +217,7 @@ void getckcenter(int w, int h, int* x, int* y) {
 }
 
 int getbzfhztzt() {
-  const std::string out = command_output("fc-list | grep 'Noto Color Emoji'", kDesktopOutputMax);
+  const std::string out = session_fact("fc-list | grep 'Noto Color Emoji'", kDesktopOutputMax);
   return isintext(out.c_str(), "emoji") ? 2 : 1;
 }
 
@@ -210,9 +229,9 @@ void getdockwz() {
   bqfhztbz = getbzfhztzt();
   std::printf("0000000--bqfhztbz==%d\r\n", bqfhztbz);
 
-  if (isintext(command_output("echo $XDG_CURRENT_DESKTOP", kDesktopOutputMax).c_str(), "UKUI")) ukuibz = 1;
-  if (isintext(command_output("echo $XDG_SESSION_TYPE", kDesktopOutputMax).c_str(), "wayland")) waylandbz = 1;
-  linuxos = os_kind_from_lsb_release(command_output("lsb_release -a", kDesktopOutputMax));
+  if (isintext(session_fact("echo $XDG_CURRENT_DESKTOP", kDesktopOutputMax).c_str(), "UKUI")) ukuibz = 1;
+  if (isintext(session_fact("echo $XDG_SESSION_TYPE", kDesktopOutputMax).c_str(), "wayland")) waylandbz = 1;
+  linuxos = os_kind_from_lsb_release(session_fact("lsb_release -a", kDesktopOutputMax));
 
   int thickness = kDefaultDockThickness;
   if (linuxos == 1 || linuxos == 4) {

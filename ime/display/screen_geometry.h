@@ -59,5 +59,17 @@ void getckcenter(int w, int h, int* x, int* y);
 
 // Desktop, session, operating system and dock detection.
 void getdockwz();
+// While a SessionFactsKept lives (start-up, which runs getdockwz twice),
+// the commands that tell facts of the session (the emoji font, the desktop,
+// the session type, the system's release) are run once and their answers
+// reused; the dock's settings are asked each time, as it may be switching.
+// Start-up only: the main thread alone runs the detection then.
+class SessionFactsKept {
+ public:
+  SessionFactsKept();
+  ~SessionFactsKept();
+  SessionFactsKept(const SessionFactsKept&) = delete;
+  SessionFactsKept& operator=(const SessionFactsKept&) = delete;
+};
 // 2 when a "Noto Color Emoji" font is installed, else 1.
 int getbzfhztzt();

@@ -245,6 +245,34 @@ TEST_F(RecordedCommands, DockDetection) {
   }
 }
 
+// Start-up runs the detection twice: the session's facts are asked once,
+// the dock (which may be switching modes) each time, and once start-up is
+// over every command runs again.
+TEST_F(RecordedCommands, StartUpAsksTheSessionFactsOnce) {
+  outputs = {{"lsb_release -a", "Distributor ID:\tDeepin\n"},
+             {"echo $XDG_SESSION_TYPE", "x11\n"},
+             {kDisplayMode, "'fashion'\n"},
+             {kFashionSize, "uint32 48\n"},
+             {kPosition, "'right'\n"}};
+  {
+    SessionFactsKept start_up;
+    getdockwz();
+    getdockwz();
+    EXPECT_EQ(linuxos, 4);
+    EXPECT_EQ(winmode0, 2);
+    EXPECT_EQ(winrwlw0, 58);
+  }
+  for (const char* fact : {"lsb_release -a", "echo $XDG_SESSION_TYPE", "echo $XDG_CURRENT_DESKTOP",
+                           "fc-list | grep 'Noto Color Emoji'"})
+    EXPECT_EQ(calls[fact], 1) << fact;
+  EXPECT_EQ(calls[kDisplayMode], 4);  // twice a detection before a fashion dock
+  EXPECT_EQ(calls[kPosition], 2);
+  outputs["lsb_release -a"] = "Description:\tKylin V10 SP1\n";
+  getdockwz();
+  EXPECT_EQ(calls["lsb_release -a"], 2);
+  EXPECT_EQ(linuxos, 3);
+}
+
 TEST_F(RecordedCommands, ScreenFromXrandr) {
   outputs["xrandr"] = kTwoMonitors;
   getscreencs();
