@@ -169,6 +169,20 @@ class Model {
         if (std::abs(said - p3) > 1e-3) ++wrong;
       });
       if (wrong != 0) throw std::runtime_error(std::to_string(wrong) + " sampled triples differ from the library's scores");
+      // A two words' back-off: what a rare third word costs after them more
+      // than after the second alone.
+      n = 0;
+      const std::string rare = "\xE7\x8A\x9F";  // 犟
+      file->for_each_pair_backoff([&](std::uint32_t a, std::uint32_t b, float bo) {
+        if (n++ % step != 0) return;
+        const auto& w = file->words();
+        const auto score = [&](std::initializer_list<std::string_view> words) {
+          return lm_->wordsScore(lm_->nullState(), std::vector<std::string_view>(words));
+        };
+        const double said = (score({w[a], w[b], rare}) - score({w[a], w[b]})) - (score({w[b], rare}) - score({w[b]}));
+        if (std::abs(said - bo) > 1e-3) ++wrong;
+      });
+      if (wrong != 0) throw std::runtime_error(std::to_string(wrong) + " sampled back-offs differ from the library's scores");
       return file;
     } catch (const std::exception& e) {
       std::fprintf(stderr, "gen_pinyin_lm: %s; word pairs from the prediction table\n", e.what());
