@@ -95,12 +95,12 @@ std::size_t word_before_now(const SentenceModel& model) {
 constexpr std::size_t kWordsPerReading = 12;
 // Partial sentences kept at each key position, one per last word.
 constexpr std::size_t kBeam = 8;
-// The word triples count at 3/10 of their weight: the word costs and pairs
+// The word triples count at 4/10 of their weight: the word costs and pairs
 // they correct are not quite the language model's own (shares of readings,
 // words of the essay counts, pairs left out where they change little). At
 // full weight they bring back the model's own slips (上常有 for 商场有, 打着
-// for 打折); at 3/10 they keep what they mend (这道菜, 少放点盐).
-constexpr int kTripleWeight = 3;
+// for 打折); at 4/10 they keep what they mend (这道菜, 少放点盐).
+constexpr int kTripleWeight = 4;
 constexpr int kTripleWeightOf = 10;
 // Words read past an unfinished last syllable: how many entries are looked
 // at for them.
