@@ -34,8 +34,6 @@ void put_code(std::uint16_t code, char* out) {
   out[1] = static_cast<char>(code >> 8);
 }
 
-const char* region_of(const char* table) { return table - kPySyllableOff; }
-
 // The codes of a cut; false when a part is no syllable or the codes would
 // not fit.
 struct Cut {
@@ -67,7 +65,7 @@ std::uint16_t qpymbzh1(const char* table, const char* text, int m) {
     return code_value(c, kWildcard);
   }
   char code[2];
-  if (!syllable_code_of(region_of(table), std::string_view(text, static_cast<std::size_t>(m)), code)) return 0;
+  if (!syllable_code_of(region_of_syllable_table(table), std::string_view(text, static_cast<std::size_t>(m)), code)) return 0;
   return code_value(code[0], code[1]);
 }
 

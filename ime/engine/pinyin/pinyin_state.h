@@ -59,8 +59,10 @@ char* pinyin_region(char* block);
 const char* reading_table(const char* block);
 inline const char* syllable_text_table(const char* region) { return region + kPySyllableOff; }
 inline const char* scheme_table(const char* region) { return region + kPySchemeOff; }
-// The region that holds a reading table (the table lies at a fixed offset).
+// The region that holds a reading table or a syllable text table (each lies
+// at a fixed offset).
 inline const char* region_of_reading_table(const char* table) { return table - kPyReadingOff; }
+inline const char* region_of_syllable_table(const char* table) { return table - kPySyllableOff; }
 
 // Offsets of the Pinyin areas in other regions.
 inline constexpr std::size_t kSyllableMruAt = 43572;    // hzbs: recent characters per syllable

@@ -7,6 +7,7 @@
 #include "ime/engine/pinyin/full_pinyin_parser.h"
 #include "ime/engine/pinyin/pinyin_state.h"
 #include "ime/engine/pinyin/syllable_codes.h"
+#include "ime/engine/pinyin/syllable_text.h"
 
 namespace {
 
@@ -40,8 +41,6 @@ constexpr int kZeroInitialKeyCost = 300;
 // A syllable spelled with a shortcut key (ui for shi) costs this more than
 // one spelled out.
 constexpr int kShortcutSpellingCost = 400;
-// The spelling table is a few kilobytes of short lines.
-constexpr std::size_t kSpellingTableScan = 8192;
 char normalized_initial(char c) { return c == 'a' || c == 'e' ? 'o' : c; }
 
 // i, u or v typed for ch, sh or zh (the shortcut keys): chiefly at the start
@@ -50,24 +49,6 @@ bool is_shortcut_spelling(char key, char initial_code) {
   return (key == 'i' || key == 'u' || key == 'v') && initial_code == key;
 }
 bool is_letter(char c) { return c >= 'a' && c <= 'z'; }
-
-// Calls f(spelling, initial code, final id) for each line of the spelling
-// table: short text lines of a spelling, blanks and the two-byte code.
-template <typename F>
-void for_each_spelling(const char* table, F f) {
-  const char* p = table;
-  for (std::size_t i = 0; i < kSpellingTableScan && p[i] != '\0';) {
-    std::size_t end = i;
-    while (end < kSpellingTableScan && static_cast<unsigned char>(p[end]) >= 0x20) ++end;
-    const std::string_view line(p + i, end - i);
-    i = end + 1;
-    const std::size_t blank = line.find(' ');
-    if (blank == std::string_view::npos || blank == 0) continue;
-    std::size_t c = blank;
-    while (c < line.size() && line[c] == ' ') ++c;
-    if (c + 2 <= line.size()) f(line.substr(0, blank), line[c], line[c + 1]);
-  }
-}
 
 // What the lattice needs of the spelling table, read in one pass: the
 // codes of the one-letter syllables a, e and o (the parser's own lookup
@@ -91,7 +72,8 @@ void read_spellings(const char* table, std::string_view keys, SpellingFacts& out
   std::size_t first_start = keys.size();
   for (std::size_t i = keys.size(); i > 0 && keys.size() - (i - 1) <= kLongestSpelling && is_letter(keys[i - 1]); --i)
     first_start = i - 1;
-  for_each_spelling(table, [&](std::string_view spelling, char initial, char final_id) {
+  for_each_syllable_line(region_of_syllable_table(table), [&](std::string_view spelling, const char* code) {
+    const char initial = code[0], final_id = code[1];
     if (spelling.size() == 1 && vowel_slot(spelling[0]) >= 0 && is_letter(initial) && final_id > ' ')
       out.vowel[vowel_slot(spelling[0])] =
           static_cast<std::uint16_t>(static_cast<unsigned char>(initial) | static_cast<unsigned char>(final_id) << 8);

@@ -89,6 +89,14 @@ bool syllable_code_of(const char* region, std::string_view letters, char code[2]
   return true;
 }
 
+void for_each_syllable_line(const char* region, const std::function<void(std::string_view, const char*)>& f) {
+  if (!region) return;
+  for (const Line& line : index_of(region).lines) {
+    const char code[2] = {static_cast<char>(line.code & 0xFF), static_cast<char>(line.code >> 8)};
+    f(line.text, code);
+  }
+}
+
 std::string_view syllable_text_of(const char* region, const char code[2], bool first) {
   if (!region) return {};
   const Index& index = index_of(region);

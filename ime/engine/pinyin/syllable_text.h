@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 // Writers of the syllable text table call this after writing.
@@ -29,6 +30,9 @@ bool syllable_code_of(const char* region, std::string_view letters, char code[2]
 // the last. Empty when no line has it. The view points into the index and
 // stays valid until the table changes.
 std::string_view syllable_text_of(const char* region, const char code[2], bool first);
+
+// Calls f(text, code) for every line, in line order.
+void for_each_syllable_line(const char* region, const std::function<void(std::string_view, const char*)>& f);
 
 // The index (in line order) of the first line with the code, or -1.
 int first_line_of(const char* region, const char code[2]);
