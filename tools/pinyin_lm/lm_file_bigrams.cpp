@@ -165,31 +165,30 @@ float LmFileBigrams::backoff(std::uint32_t word) const {
   return v;
 }
 
-void LmFileBigrams::for_each_pair(const std::function<void(std::uint32_t, std::uint32_t, float)>& f) const {
+void LmFileBigrams::for_each_record(const std::function<void(const PairRecord&)>& f) const {
+  const std::size_t backoffs = prob_table_ + (std::size_t{4} << prob_bits_);
   // The trie is keyed by the last word first: the records under a word are
   // the words that may come before it.
   for (std::uint32_t second = 0; second < counts_[0]; ++second) {
     for (std::uint64_t i = next_of(second); i < next_of(second + 1); ++i) {
       const std::uint64_t at = i * record_bits_;
       const auto first = static_cast<std::uint32_t>(read_bits(at, word_bits_));
-      const auto bin = read_bits(at + word_bits_ + backoff_bits_, prob_bits_);
-      float p;
-      std::memcpy(&p, &file_[prob_table_ + 4 * bin], sizeof p);
-      if (first < counts_[0]) f(first, second, p);
+      f({i, first, second, bin(prob_table_, read_bits(at + word_bits_ + backoff_bits_, prob_bits_)),
+         bin(backoffs, read_bits(at + word_bits_, backoff_bits_))});
     }
   }
 }
 
+void LmFileBigrams::for_each_pair(const std::function<void(std::uint32_t, std::uint32_t, float)>& f) const {
+  for_each_record([&](const PairRecord& r) {
+    if (r.first < counts_[0]) f(r.first, r.second, r.probability);
+  });
+}
+
 void LmFileBigrams::for_each_pair_backoff(const std::function<void(std::uint32_t, std::uint32_t, float)>& f) const {
-  const std::size_t backoffs = prob_table_ + (std::size_t{4} << prob_bits_);
-  for (std::uint32_t second = 0; second < counts_[0]; ++second) {
-    for (std::uint64_t i = next_of(second); i < next_of(second + 1); ++i) {
-      const std::uint64_t at = i * record_bits_;
-      const auto first = static_cast<std::uint32_t>(read_bits(at, word_bits_));
-      const float b = bin(backoffs, read_bits(at + word_bits_, backoff_bits_));
-      if (first < counts_[0] && b != 0) f(first, second, b);
-    }
-  }
+  for_each_record([&](const PairRecord& r) {
+    if (r.first < counts_[0] && r.backoff != 0) f(r.first, r.second, r.backoff);
+  });
 }
 
 void LmFileBigrams::for_each_triple(
@@ -197,21 +196,16 @@ void LmFileBigrams::for_each_triple(
   const std::size_t triple_probs = prob_table_ + (std::size_t{4} << prob_bits_) + (std::size_t{4} << backoff_bits_);
   const unsigned triple_record = word_bits_ + prob_bits_;
   // The records under a pair (first, second) are the words before first.
-  for (std::uint32_t second = 0; second < counts_[0]; ++second) {
-    for (std::uint64_t i = next_of(second); i < next_of(second + 1); ++i) {
-      const std::uint64_t at = i * record_bits_;
-      const auto first = static_cast<std::uint32_t>(read_bits(at, word_bits_));
-      if (first >= counts_[0]) continue;
-      const float pair = bin(prob_table_, read_bits(at + word_bits_ + backoff_bits_, prob_bits_));
-      const std::uint64_t end = triples_of(i + 1);
-      for (std::uint64_t j = triples_of(i); j < end && j < counts_[2]; ++j) {
-        const std::uint64_t t = j * triple_record;
-        const auto zeroth = static_cast<std::uint32_t>(read_bits_at(triple_bits_, t, word_bits_));
-        const float p = bin(triple_probs, read_bits_at(triple_bits_, t + word_bits_, prob_bits_));
-        if (zeroth < counts_[0]) f(zeroth, first, second, p, pair);
-      }
+  for_each_record([&](const PairRecord& r) {
+    if (r.first >= counts_[0]) return;
+    const std::uint64_t end = triples_of(r.index + 1);
+    for (std::uint64_t j = triples_of(r.index); j < end && j < counts_[2]; ++j) {
+      const std::uint64_t t = j * triple_record;
+      const auto zeroth = static_cast<std::uint32_t>(read_bits_at(triple_bits_, t, word_bits_));
+      const float p = bin(triple_probs, read_bits_at(triple_bits_, t + word_bits_, prob_bits_));
+      if (zeroth < counts_[0]) f(zeroth, r.first, r.second, p, r.probability);
     }
-  }
+  });
 }
 
 }  // namespace pinyin_lm

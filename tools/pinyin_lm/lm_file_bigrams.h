@@ -48,6 +48,15 @@ class LmFileBigrams {
   // the low bits from the record itself.
   std::uint64_t triples_of(std::uint64_t pair) const;
   float bin(std::size_t table, std::uint64_t index) const;
+  // One pair record: its index, its two words (the first may be past the
+  // word list in a damaged file), log10 p(second | first) and the back-off.
+  struct PairRecord {
+    std::uint64_t index;
+    std::uint32_t first, second;
+    float probability, backoff;
+  };
+  // Calls f for every pair record, in file order.
+  void for_each_record(const std::function<void(const PairRecord&)>& f) const;
 
   std::vector<unsigned char> file_;
   std::uint64_t counts_[3] = {};
