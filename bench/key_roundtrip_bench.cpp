@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "addons/fcitx5/service_socket.h"
+#include "addons/shared/service_socket.h"
 #include "common/common.h"
 #include "ime/service/key_service.h"
 #include "ime/service/startup.h"

@@ -1,9 +1,9 @@
 #include "addons/fcitx4/callbacks.h"
 
-#include "addons/fcitx5/addon_state.h"
-#include "addons/fcitx5/key_classifier.h"
-#include "addons/fcitx5/key_client.h"
-#include "addons/fcitx5/process_starter.h"
+#include "addons/shared/addon_state.h"
+#include "addons/shared/key_classifier.h"
+#include "addons/shared/key_client.h"
+#include "addons/shared/process_starter.h"
 #include "common/dirs.h"
 
 namespace fcitx4_addon {

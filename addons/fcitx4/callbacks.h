@@ -1,7 +1,8 @@
 // What the fcitx4 input method does in each of fcitx4's callbacks, without
 // fcitx4 itself: the glue in rurur_ime.cpp hands over the caret and a way to
 // commit, and turns the results into fcitx4's return values. The key rules,
-// the key-service client and the process start are the fcitx5 add-on's.
+// the key-service client and the process start are the ones both add-ons
+// share (addons/shared).
 #pragma once
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "addons/fcitx5/build_choice.h"
+#include "addons/shared/build_choice.h"
 #include "common/command_runner.h"
 #include "common/debuglog.h"
 #include "common/dirs.h"

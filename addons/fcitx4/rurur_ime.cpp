@@ -17,9 +17,9 @@
 #include "addons/fcitx4/callbacks.h"
 #include "addons/fcitx4/fcitx_settings.h"
 #include "addons/fcitx4/icon_decision.h"
-#include "addons/fcitx5/addon_state.h"
-#include "addons/fcitx5/context_facts.h"
-#include "addons/fcitx5/process_starter.h"
+#include "addons/shared/addon_state.h"
+#include "addons/shared/context_facts.h"
+#include "addons/shared/process_starter.h"
 #include "common/debuglog.h"
 
 namespace {

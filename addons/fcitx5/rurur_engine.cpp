@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <exception>
 
-#include "addons/fcitx5/addon_state.h"
-#include "addons/fcitx5/context_facts.h"
-#include "addons/fcitx5/key_classifier.h"
-#include "addons/fcitx5/key_client.h"
-#include "addons/fcitx5/process_starter.h"
+#include "addons/shared/addon_state.h"
+#include "addons/shared/context_facts.h"
+#include "addons/shared/key_classifier.h"
+#include "addons/shared/key_client.h"
+#include "addons/shared/process_starter.h"
 #include "common/debuglog.h"
 #include "common/dirs.h"
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "addons/fcitx5/addon_state.h"
-#include "addons/fcitx5/build_choice.h"
+#include "addons/shared/addon_state.h"
+#include "addons/shared/build_choice.h"
 #include "common/build_number.h"
 #include "common/command_runner.h"
 #include "common/launch.h"

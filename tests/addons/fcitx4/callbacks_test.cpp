@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "addons/fcitx5/addon_fixture.h"
-#include "addons/fcitx5/context_facts.h"
-#include "addons/fcitx5/fake_key_service.h"
-#include "addons/fcitx5/key_classifier.h"
+#include "addons/shared/addon_fixture.h"
+#include "addons/shared/context_facts.h"
+#include "addons/shared/fake_key_service.h"
+#include "addons/shared/key_classifier.h"
 
 namespace {
 

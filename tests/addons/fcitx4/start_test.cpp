@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "addons/fcitx5/addon_fixture.h"
-#include "addons/fcitx5/build_choice.h"
+#include "addons/shared/addon_fixture.h"
+#include "addons/shared/build_choice.h"
 #include "common/command_runner.h"
 #include "common/launch.h"
 

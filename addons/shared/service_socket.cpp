@@ -1,4 +1,4 @@
-#include "addons/fcitx5/service_socket.h"
+#include "addons/shared/service_socket.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>

@@ -1,4 +1,4 @@
-#include "addons/fcitx5/key_classifier.h"
+#include "addons/shared/key_classifier.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "addons/fcitx5/key_client.h"
+#include "addons/shared/key_client.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "addons/fcitx5/addon_state.h"
-#include "addons/fcitx5/build_choice.h"
-#include "addons/fcitx5/process_starter.h"
-#include "addons/fcitx5/service_socket.h"
+#include "addons/shared/addon_state.h"
+#include "addons/shared/build_choice.h"
+#include "addons/shared/process_starter.h"
+#include "addons/shared/service_socket.h"
 #include "common/debuglog.h"
 #include "ime/service/key_service_record.h"
 

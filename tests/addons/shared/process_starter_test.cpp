@@ -1,4 +1,4 @@
-#include "addons/fcitx5/process_starter.h"
+#include "addons/shared/process_starter.h"
 
 #include <gtest/gtest.h>
 

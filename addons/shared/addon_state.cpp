@@ -1,4 +1,4 @@
-#include "addons/fcitx5/addon_state.h"
+#include "addons/shared/addon_state.h"
 
 namespace addon {
 

@@ -1,4 +1,4 @@
-#include "addons/fcitx5/build_choice.h"
+#include "addons/shared/build_choice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "addons/fcitx5/build_choice.h"
+#include "addons/shared/build_choice.h"
 
 #include <unistd.h>
 
 #include <optional>
 
-#include "addons/fcitx5/addon_state.h"
+#include "addons/shared/addon_state.h"
 #include "common/command_runner.h"
 #include "common/debuglog.h"
 #include "common/dirs.h"

@@ -1,11 +1,11 @@
-#include "addons/fcitx5/context_facts.h"
+#include "addons/shared/context_facts.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "addons/fcitx5/addon_state.h"
+#include "addons/shared/addon_state.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "addons/fcitx5/context_facts.h"
+#include "addons/shared/context_facts.h"
 
 #include <cctype>
 #include <cmath>
 #include <string>
 
-#include "addons/fcitx5/addon_state.h"
+#include "addons/shared/addon_state.h"
 
 namespace addon {
 

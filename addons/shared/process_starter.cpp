@@ -1,4 +1,4 @@
-#include "addons/fcitx5/process_starter.h"
+#include "addons/shared/process_starter.h"
 
 #include <dirent.h>
 #include <signal.h>
@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "addons/fcitx5/addon_state.h"
-#include "addons/fcitx5/build_choice.h"
-#include "addons/fcitx5/key_client.h"
+#include "addons/shared/addon_state.h"
+#include "addons/shared/build_choice.h"
+#include "addons/shared/key_client.h"
 #include "common/debuglog.h"
 #include "common/dirs.h"
 #include "common/launch.h"

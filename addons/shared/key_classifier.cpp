@@ -1,10 +1,10 @@
-#include "addons/fcitx5/key_classifier.h"
+#include "addons/shared/key_classifier.h"
 
 #include <cstdio>
 #include <exception>
 
-#include "addons/fcitx5/addon_state.h"
-#include "addons/fcitx5/key_client.h"
+#include "addons/shared/addon_state.h"
+#include "addons/shared/key_client.h"
 #include "common/debuglog.h"
 
 namespace addon {

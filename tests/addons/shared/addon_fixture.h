@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "addons/fcitx5/addon_state.h"
-#include "addons/fcitx5/key_client.h"
-#include "addons/fcitx5/process_starter.h"
+#include "addons/shared/addon_state.h"
+#include "addons/shared/key_client.h"
+#include "addons/shared/process_starter.h"
 #include "common/dirs.h"
 #include "ime/service/key_service_record.h"
 #include "support/temp_home.h"
