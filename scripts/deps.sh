@@ -5,6 +5,9 @@
 # runtime, so they are unpacked (never installed) into
 # build/third_party/fcitx4 with dpkg -x: the add-on builds against them and
 # its end-to-end test runs that fcitx4 from there.
+# `deps.sh --list` prints the packages it installs, one a line, and does
+# nothing else: scripts/check_deps.py checks the build and the tests
+# against that list.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,9 +27,15 @@ packages=(
   fonts-noto-cjk fonts-noto-color-emoji unzip
   rime-data-wubi rime-data-pinyin-simp rime-essay rime-data-stroke unicode-data
   libime-data-language-model libimecore-dev libime-data libimepinyin-dev
+  libboost-dev libssl-dev
 )
 fcitx4_packages=(fcitx-libs-dev libfcitx-core0 libfcitx-config4 libfcitx-utils0 libfcitx-gclient1
   fcitx-bin fcitx-data fcitx-modules fcitx-module-dbus libgettextpo0)
+
+if [ "${1:-}" = --list ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -14,7 +14,9 @@
 // Costs: where Debian's libime language model (libime-data-language-model,
 // read here through libimecore at build time only) knows a word, its
 // probability comes from there, times the share of the word's use that
-// reads so, else from the essay count. The word pairs are every bigram the
+// reads so, else from the essay count. The model is required (the build
+// stops without it): the essay counts alone make a much weaker model, one
+// that the typing tests disagree with. The word pairs are every bigram the
 // model file holds (read from the file itself, lm_file_bigrams.h, and
 // checked against the library), kept where the pair differs clearly from
 // the first word's back-off; when the file cannot be read so, the bigrams
@@ -42,10 +44,8 @@
 #include "tools/source/output.h"
 #include "tools/source/pinyin_source.h"
 
-#ifdef DIVOVAZEDU_HAVE_LIBIME
 #include <libime/core/datrie.h>
 #include <libime/core/languagemodel.h>
-#endif
 
 namespace {
 
@@ -97,43 +97,22 @@ constexpr double kDictionaryReadingShare = 1.0;
 // Pairs of the model file whose scores are compared with the library's.
 constexpr std::uint64_t kPairsChecked = 2000;
 
-// The language model, when the build has it.
+// The language model: libime throws when the file cannot be read, and the
+// generator then fails.
 class Model {
  public:
-  Model() {
-#ifdef DIVOVAZEDU_HAVE_LIBIME
-    file_ = std::make_shared<libime::StaticLanguageModelFile>(DIVOVAZEDU_LIBIME_LM);
-    lm_ = std::make_unique<libime::LanguageModel>(file_);
-#endif
-  }
-  bool present() const {
-#ifdef DIVOVAZEDU_HAVE_LIBIME
-    return lm_ != nullptr;
-#else
-    return false;
-#endif
-  }
+  Model()
+      : file_(std::make_shared<libime::StaticLanguageModelFile>(DIVOVAZEDU_LIBIME_LM)),
+        lm_(std::make_unique<libime::LanguageModel>(file_)) {}
   // Cost (centinats) of the word alone, or < 0 when the model lacks it.
   double cost(const std::string& utf8) const {
-#ifdef DIVOVAZEDU_HAVE_LIBIME
     if (lm_->isUnknown(lm_->index(utf8), utf8)) return -1;
     return -100.0 * kLn10 * lm_->singleWordScore(utf8);
-#else
-    (void)utf8;
-    return -1;
-#endif
   }
   // Cost of `second` right after `first` (both known to the model);
   // `first_cost` is the cost of `first` alone.
   double after(const std::string& first, double first_cost, const std::string& second) const {
-#ifdef DIVOVAZEDU_HAVE_LIBIME
     return -100.0 * kLn10 * lm_->wordsScore(lm_->nullState(), {first, second}) - first_cost;
-#else
-    (void)first;
-    (void)first_cost;
-    (void)second;
-    return 0;
-#endif
   }
   // What a word not seen after `first` costs more than alone: the model's
   // back-off, read off words that follow nothing in particular.
@@ -145,10 +124,9 @@ class Model {
     return sum / 3;
   }
   // The model file's own pair list, checked against what the library says
-  // of a sample of its pairs; null without the model, or with the reason on
-  // stderr when the file cannot be read so.
+  // of a sample of its pairs; null, with the reason on stderr, when the
+  // file cannot be read so.
   std::unique_ptr<pinyin_lm::LmFileBigrams> file_pairs() const {
-#ifdef DIVOVAZEDU_HAVE_LIBIME
     try {
       auto file = std::make_unique<pinyin_lm::LmFileBigrams>(DIVOVAZEDU_LIBIME_LM);
       const std::uint64_t step = std::max<std::uint64_t>(1, file->pair_count() / kPairsChecked);
@@ -187,14 +165,12 @@ class Model {
     } catch (const std::exception& e) {
       std::fprintf(stderr, "gen_pinyin_lm: %s; word pairs from the prediction table\n", e.what());
     }
-#endif
     return nullptr;
   }
   // Calls f(first, second, cost of second after first) for every pair the
   // prediction table lists.
   template <typename F>
   void pairs(F f) const {
-#ifdef DIVOVAZEDU_HAVE_LIBIME
     const auto& trie = file_->predictionTrie();
     std::vector<std::string> keys;
     trie.foreach([&](float, std::size_t len, libime::DATrie<float>::position_type pos) {
@@ -212,16 +188,11 @@ class Model {
       const double first = lm_->singleWordScore(a);
       f(a, b, -100.0 * kLn10 * (both - first));
     }
-#else
-    (void)f;
-#endif
   }
 
  private:
-#ifdef DIVOVAZEDU_HAVE_LIBIME
   std::shared_ptr<const libime::StaticLanguageModelFile> file_;
   std::unique_ptr<libime::LanguageModel> lm_;
-#endif
 };
 
 std::string codes_of_reading(const SyllableTable& table, const std::string& reading) {
@@ -479,9 +450,8 @@ std::string build(const WordTable& table, const Model& model, const pinyin_lm::L
   double total = 0;
   for (const auto& [key, w] : table.all()) total += w.count + kCountFloor;
   std::map<std::string, double> model_cost;  // by GB text
-  if (model.present())
-    for (const auto& [key, w] : table.all())
-      if (model_cost.count(w.gb) == 0) model_cost[w.gb] = model.cost(gbk_to_utf8(w.gb));
+  for (const auto& [key, w] : table.all())
+    if (model_cost.count(w.gb) == 0) model_cost[w.gb] = model.cost(gbk_to_utf8(w.gb));
   struct Entry {
     std::string codes;
     std::string gb;
@@ -489,11 +459,9 @@ std::string build(const WordTable& table, const Model& model, const pinyin_lm::L
   };
   std::vector<Entry> entries;
   for (const auto& [key, w] : table.all()) {
-    double cost = 100.0 * -std::log((w.count + kCountFloor) / total);
-    if (model.present()) {
-      const double known = model_cost[w.gb];
-      cost = known >= 0 ? known - 100.0 * std::log(w.share) : cost + kUnknownToModel;
-    }
+    const double known = model_cost[w.gb];
+    const double cost = known >= 0 ? known - 100.0 * std::log(w.share)
+                                   : 100.0 * -std::log((w.count + kCountFloor) / total) + kUnknownToModel;
     entries.push_back({w.codes, w.gb, static_cast<unsigned>(std::clamp(std::lround(cost), 0L, 65535L))});
   }
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
@@ -527,7 +495,7 @@ std::string build(const WordTable& table, const Model& model, const pinyin_lm::L
       gb_of_word[it->second] = e.gb;
       backoff[e.gb] = -100.0 * kLn10 * file->backoff(it->second);
     }
-  } else if (model.present()) {
+  } else {
     for (const Entry& e : kept)
       if (model_cost[e.gb] >= 0 && backoff.count(e.gb) == 0) backoff[e.gb] = model.backoff(gbk_to_utf8(e.gb));
   }
@@ -554,7 +522,7 @@ std::string build(const WordTable& table, const Model& model, const pinyin_lm::L
     file->for_each_pair([&](std::uint32_t a, std::uint32_t b, float p) {
       if (!gb_of_word[a].empty() && !gb_of_word[b].empty()) add_pair(gb_of_word[a], gb_of_word[b], -100.0 * kLn10 * p);
     });
-  } else if (model.present()) {
+  } else {
     library_pairs(model, model_cost, backoff, add_pair);
   }
   std::sort(pairs.begin(), pairs.end(), [](const Pair& x, const Pair& y) {
@@ -640,13 +608,13 @@ void generate(const OutputDir& out) {
   const Model model;
   const std::unique_ptr<pinyin_lm::LmFileBigrams> file = model.file_pairs();
   if (file) {
-    add_model_words(table, syllables, source, file->words(), pinyin_lm::libime_dictionary_readings());
+    add_model_words(table, syllables, source, file->words(), pinyin_lm::libime_dictionary_readings(DIVOVAZEDU_LIBIME_DICT));
   }
   std::size_t entries = 0, pairs = 0, triples = 0;
   const std::string image = build(table, model, file.get(), entries, pairs, triples);
   out.write(fmt::kFileName, image);
   std::printf("%s: %zu bytes, %zu words, %zu word pairs, %zu word triples (%s)\n", fmt::kFileName, image.size(),
-              entries, pairs, triples, model.present() ? "costs from the libime language model" : "costs from essay counts");
+              entries, pairs, triples, "costs from the libime language model");
 }
 
 }  // namespace

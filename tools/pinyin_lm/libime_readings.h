@@ -14,10 +14,9 @@ namespace pinyin_lm {
 // UTF-8 word -> its readings, syllables separated by blanks ("tiao se ban").
 using WordReadings = std::map<std::string, std::vector<std::string>>;
 
-// Every word of the dictionary the build found (DIVOVAZEDU_LIBIME_DICT) with
-// its readings; empty, with the reason printed, when the library or the
-// file is not there.
-WordReadings libime_dictionary_readings();
+// Every word of the dictionary at `path` with its readings; throws when the
+// file cannot be read or lists no word.
+WordReadings libime_dictionary_readings(const std::string& path);
 
 // One line of the dictionary's text form, "调色板 tiao'se'ban 0", into the
 // word and its blank-separated reading; false for a line of another shape.

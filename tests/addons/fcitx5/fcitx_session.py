@@ -23,7 +23,15 @@ from gi.repository import GLib
 
 IM_NAME = "rurur"
 FCITX_BUS = "org.fcitx.Fcitx5"
-SYSTEM_ADDON_DIR = "/usr/lib/x86_64-linux-gnu/fcitx5"
+
+
+def system_addon_dir():
+    """fcitx5's own add-ons, in the library folder of the machine's multiarch
+    name (x86_64-linux-gnu, aarch64-linux-gnu, ...)."""
+    multiarch = subprocess.run(["gcc", "-print-multiarch"], check=True, capture_output=True,
+                               text=True).stdout.strip()
+    return "/usr/lib/%s/fcitx5" % multiarch
+
 
 # X keysyms used by the tests and the demonstration.
 KEY_SPACE = 0x20
@@ -179,7 +187,7 @@ class FcitxSession:
 
         env = self._session_env()
         env.update({
-            "FCITX_ADDON_DIRS": self.module_dir + ":" + SYSTEM_ADDON_DIR,
+            "FCITX_ADDON_DIRS": self.module_dir + ":" + system_addon_dir(),
             "XDG_DATA_DIRS": self.share_dir + ":/usr/share",
         })
         self.env = env
