@@ -12,8 +12,10 @@ manager's windows are found on the screen by their titles:
 - with a phrase selected in another application, the add-phrase button opens
   the add-phrase dialog with it, and OK adds it to the dictionary: its Wubi
   code then types it;
+- the menu's "数据管理" opens the main window;
 - the big keyboard's key colour opens the colour chooser ("ysxz"), and its
-  data-manager key the main window.
+  data-manager key the main window;
+- once typing pauses, the article import ("wzyjk") runs without a window.
 
 Every window belongs to the process that asked: the launcher becomes the
 data manager, so the input-method process is its parent. Screenshots go to
@@ -167,6 +169,38 @@ class DataManagerFromTheInputMethod(unittest.TestCase):
         self.screenshot("main_window")
         self.exit_main_window(window)
 
+    def test_1b_the_menus_data_manager_entry_opens_the_main_window(self):
+        # A right click on the bar opens the menu's first level (five
+        # entries of height h, 5h + 15 pixels wide), above the bar.
+        self.app.right_click(self.bar.x + 20, self.bar.y + self.bar.height // 2)
+        level0 = self.wait_for_menu(lambda w: w.width == w.height + 15 and w.height % 5 == 0)
+        self.assertIsNotNone(level0, f"no menu after a right click on the status bar: {self.app.top_windows()}")
+        h = level0.height // 5
+        # Hovering "数据管理…" (the fourth entry) opens its one-entry submenu,
+        # 7h + 15 wide; a click on "数据管理" runs it.
+        self.app.move_pointer(level0.x + level0.width // 2, level0.y + 3 * h + h // 2)
+        submenu = self.wait_for_menu(lambda w: (w.width, w.height) == (7 * h + 15, h))
+        self.assertIsNotNone(submenu, "no submenu of the data-manager entry")
+        self.app.move_pointer(submenu.x + submenu.width // 2, submenu.y + h // 2)
+        self.app.move_pointer(submenu.x + submenu.width // 2 + 2, submenu.y + h // 2)
+        time.sleep(0.5)
+        self.screenshot("menu")
+        self.click_in(submenu, (submenu.width // 2 + 2, h // 2))
+        window = self.app.wait_for_window(MAIN_WINDOW_TITLE)
+        self.assertIsNotNone(window, "the menu's 数据管理 opens no main window")
+        self.assert_asked_by_the_input_method(window)
+        self.exit_main_window(window)
+
+    def wait_for_menu(self, shape, timeout=10):
+        """The untitled window of the shape that `shape` accepts."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            self.session.pump(0.1)
+            menus = [w for w in self.app.top_windows() if not w.title and w.window != self.bar.window and shape(w)]
+            if menus:
+                return menus[0]
+        return None
+
     def test_2_a_selected_phrase_and_the_add_phrase_button_add_it(self):
         self.assertNotEqual(self.type_code(NEW_PHRASE_CODE), NEW_PHRASE, "the phrase is not there yet")
         owner = subprocess.Popen([sys.executable, "-c", SELECTION_OWNER, NEW_PHRASE], env=self.session.env,
@@ -223,6 +257,21 @@ class DataManagerFromTheInputMethod(unittest.TestCase):
         self.assertIsNotNone(window, "the data-manager key opens no main window")
         self.assert_asked_by_the_input_method(window)
         self.exit_main_window(window)
+
+    def test_4_the_article_import_runs_once_typing_pauses(self):
+        # Keys were typed (the phrase's code): 10 s after the last one the
+        # input-method process starts the import ("wzyjk") without a window.
+        log = os.path.join(self.session.home, "vero8", "lmdebug.txt")
+        deadline = time.monotonic() + 40
+        text = ""
+        while "qvsrfsjgl--wzyjk=" not in text and time.monotonic() < deadline:
+            time.sleep(0.5)
+            try:
+                with open(log, encoding="utf-8", errors="replace") as f:
+                    text = f.read()
+            except OSError:
+                pass
+        self.assertIn("qvsrfsjgl--wzyjk=", text, "the article import did not run")
 
 
 if __name__ == "__main__":
