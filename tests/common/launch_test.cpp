@@ -108,13 +108,21 @@ class LaunchTest : public TempHome {
 
   std::string datamgr() const { return install_file("qvsrfsjgl0"); }
 
+  // The real launcher of the build tree, in the test's install dir.
+  void install_launcher() const {
+    const std::string link = install_file("ridover");
+    ::unlink(link.c_str());
+    ASSERT_EQ(::symlink((std::string(TEST_BINARY_DIR) + "/../install-dir/ridover").c_str(), link.c_str()), 0);
+  }
+
   std::string saved_path_;
   std::string bin_;
 };
 
 // A phrase from the user's selection, shell characters and all, must reach
 // the data manager as one unchanged argument: directly under fcitx4 and
-// through the launcher under fcitx5.
+// through the real launcher under fcitx5 (which starts the main window for
+// a command without a sub-command).
 TEST_F(LaunchTest, DataManagerCommandArrivesAsArgumentVector) {
   struct Case {
     int fcitx;
@@ -134,21 +142,20 @@ TEST_F(LaunchTest, DataManagerCommandArrivesAsArgumentVector) {
       {5, " addcz $(touch pwned);'\" `x`", {"addcz", "$(touch pwned);'\" `x`"}},
       {5, " addcz 中文词组 ｜ 一", {"addcz", "中文词组 ｜ 一"}},
       {5, " wzyjk", {"wzyjk"}},
-      {5, "", {"sjgl"}},
+      {5, "", {}},
   };
-  const std::string launcher = install_file("ridover");
+  install_launcher();
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE("fcitx " + std::to_string(c.fcitx) + ":" + c.tail);
     const std::string record = home() + "/argv" + std::to_string(n++);
     write_recorder(datamgr(), record);
-    write_recorder(launcher, record);
     fcitxbz = c.fcitx;
     const std::string command = datamgr() + c.tail;
 
     ASSERT_EQ(g_spawn_command_line_async_C(command.c_str(), nullptr, kSpawnCommand), 1);
 
-    std::vector<std::string> expected{c.fcitx == 5 ? launcher : datamgr()};
+    std::vector<std::string> expected{datamgr()};
     expected.insert(expected.end(), c.args.begin(), c.args.end());
     EXPECT_EQ(recorded(record), expected);
   }
@@ -158,13 +165,14 @@ TEST_F(LaunchTest, DataManagerCommandArrivesAsArgumentVector) {
 
 TEST_F(LaunchTest, LauncherTextIsCutOnACharacterBoundary) {
   const std::string record = home() + "/argv";
-  write_recorder(install_file("ridover"), record);
+  install_launcher();
+  write_recorder(datamgr(), record);
   char scratch[10];  // "addcz " and one three-byte character fit, not two
 
   ASSERT_EQ(qvrun11((datamgr() + " addcz 中文").c_str(), scratch, sizeof scratch), 1);
 
   EXPECT_STREQ(scratch, "addcz 中");
-  EXPECT_EQ(recorded(record), (std::vector<std::string>{install_file("ridover"), "addcz", "中文"}));
+  EXPECT_EQ(recorded(record), (std::vector<std::string>{datamgr(), "addcz", "中文"}));
 }
 
 // A start that failed used to be reported as success.

@@ -130,12 +130,13 @@ class FcitxSession:
 
     PROGRAM = "fcitx5"
 
-    def __init__(self, build_dir, log_dir=None, window_style=None, shipped_settings=False, settings=None):
+    def __init__(self, build_dir, log_dir=None, window_style=None, shipped_settings=False, settings=None, env=None):
         self.window_style = window_style  # None: the shipped one
         # False: the user's settings start in Wubi; True: no settings of the
         # user's own, so the shipped defaults (which start in Pinyin) apply.
         self.shipped_settings = shipped_settings
         self.settings = dict(settings or {})  # settings-record byte -> value
+        self.extra_env = dict(env or {})  # more environment for fcitx5 and what it starts
         self.build_dir = os.path.abspath(build_dir)
         self.install_dir = os.path.join(self.build_dir, "install-dir")
         self.module_dir = os.path.join(self.build_dir, "addons", "fcitx5")
@@ -240,6 +241,7 @@ class FcitxSession:
             "DIVOVAZEDU_INSTALL_DIR": self.install_dir,
             "LANG": "C.UTF-8",
         })
+        env.update(self.extra_env)
         return env
 
     def _wait_for_input_method(self, timeout):
@@ -303,7 +305,7 @@ class FcitxSession:
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
-        for pid in self._strays():
+        for pid in self._strays() + self.datamgr_pids():
             os.kill(pid, signal.SIGKILL)
         self.processes = []
         for f in self._logs:
@@ -315,8 +317,18 @@ class FcitxSession:
 
     def _strays(self):
         """Input-method processes whose HOME is this session's."""
+        return self._session_processes(os.path.join("ime", "qvsrfz"))
+
+    def datamgr_pids(self):
+        """Data managers (started by the input-method process through the
+        launcher) whose HOME is this session's."""
+        return self._session_processes(os.path.join("datamgr", "qvsrfsjgl"))
+
+    def _session_processes(self, program):
+        """Processes of the build tree's `program` whose HOME is this
+        session's."""
         found = []
-        target = os.path.realpath(os.path.join(self.build_dir, "ime", "qvsrfz"))
+        target = os.path.realpath(os.path.join(self.build_dir, program))
         for entry in os.listdir("/proc"):
             if not entry.isdigit():
                 continue

@@ -1,7 +1,7 @@
 // Opening the phrase dialog: the phrase as the dialog's one argument, and
 // the data manager started from the install dir (directly, or through the
-// launcher under fcitx5). A stand-in program in the test's install dir
-// records its arguments.
+// build tree's real launcher under fcitx5). A recording data manager in the
+// test's install dir shows the arguments it got.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -98,7 +98,8 @@ TEST_F(PhraseDialogStart, DataManagerOfThisBuildGetsThePhraseAsOneArgument) {
 }
 
 TEST_F(PhraseDialogStart, DeleteDialogUnderFcitx5GoesThroughTheLauncher) {
-  stand_in("ridover");
+  stand_in("qvsrfsjgl2");
+  std::filesystem::create_symlink(std::string(TEST_BINARY_DIR) + "/../install-dir/ridover", install_file("ridover"));
   fcitxbz = 5;
   adddelcz(nullptr, 2, gb("你好").c_str());
   EXPECT_EQ(arguments(), (std::vector<std::string>{"delcz", "你好"}));
