@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,10 +67,11 @@ void log_start_failure(const ArgVector& argv, int error) {
 }
 
 // Starts argv. `stdout_fd` >= 3 becomes the child's standard output (its
-// standard input then reads /dev/null); `own_group` puts the child at the head
-// of a new process group so a time limit can end everything it started.
-// Returns the pid, or -1 with the error number in `error`.
-pid_t start(const ArgVector& argv, int stdout_fd, bool own_group, int& error) {
+// standard input then reads /dev/null); `stdin_fd` >= 3 becomes its standard
+// input; `own_group` puts the child at the head of a new process group so a
+// time limit can end everything it started. Returns the pid, or -1 with the
+// error number in `error`.
+pid_t start(const ArgVector& argv, int stdout_fd, int stdin_fd, bool own_group, int& error) {
   error = EINVAL;
   if (argv.empty() || argv[0].empty()) return -1;
   std::vector<char*> args;
@@ -86,6 +88,7 @@ pid_t start(const ArgVector& argv, int stdout_fd, bool own_group, int& error) {
     ::posix_spawn_file_actions_adddup2(setup.actions(), stdout_fd, STDOUT_FILENO);
     ::posix_spawn_file_actions_addopen(setup.actions(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   }
+  if (stdin_fd >= 0) ::posix_spawn_file_actions_adddup2(setup.actions(), stdin_fd, STDIN_FILENO);
   ::posix_spawn_file_actions_addclosefrom_np(setup.actions(), 3);
 
   sigset_t all;
@@ -168,7 +171,7 @@ bool above_stdio(int& fd) {
 
 pid_t spawn_async(const ArgVector& argv) {
   int error = 0;
-  const pid_t pid = start(argv, -1, false, error);
+  const pid_t pid = start(argv, -1, -1, false, error);
   if (pid < 0) {
     log_start_failure(argv, error);
     return -1;
@@ -180,7 +183,7 @@ pid_t spawn_async(const ArgVector& argv) {
 ProcessResult spawn_wait(const ArgVector& argv, std::chrono::milliseconds limit) {
   const Clock::time_point deadline = Clock::now() + limit;
   int error = 0;
-  const pid_t pid = start(argv, -1, true, error);
+  const pid_t pid = start(argv, -1, -1, true, error);
   if (pid < 0) {
     log_start_failure(argv, error);
     ProcessResult failed;
@@ -216,7 +219,7 @@ ProcessResult spawn_capture(const ArgVector& argv, std::string& output, std::siz
     return not_started(error);
   }
   int error = 0;
-  const pid_t pid = start(argv, writer.get(), true, error);
+  const pid_t pid = start(argv, writer.get(), -1, true, error);
   writer.reset();  // only the child writes; its exit then ends our reading
   if (pid < 0) {
     log_start_failure(argv, error);
@@ -241,5 +244,34 @@ ProcessResult spawn_capture(const ArgVector& argv, std::string& output, std::siz
     output.append(buffer, static_cast<std::size_t>(got));
   }
   reader.reset();
+  return wait_until(pid, deadline);
+}
+
+ProcessResult spawn_wait_input(const ArgVector& argv, std::string_view input, std::chrono::milliseconds limit) {
+  const Clock::time_point deadline = Clock::now() + limit;
+  // The input lies in an unnamed file in memory, whole before the program
+  // starts: a pipe would block us on a program that reads nothing.
+  int fd = ::memfd_create("input", MFD_CLOEXEC);
+  bool ready = fd >= 0 && above_stdio(fd);
+  Fd file(fd);
+  for (std::size_t done = 0; ready && done < input.size();) {
+    const ssize_t n = ::write(file.get(), input.data() + done, input.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ready = false;
+    else done += static_cast<std::size_t>(n);
+  }
+  if (ready && ::lseek(file.get(), 0, SEEK_SET) != 0) ready = false;
+  if (!ready) {
+    const int error = errno ? errno : EIO;
+    log_start_failure(argv, error);
+    return not_started(error);
+  }
+  int error = 0;
+  const pid_t pid = start(argv, -1, file.get(), true, error);
+  file.reset();
+  if (pid < 0) {
+    log_start_failure(argv, error);
+    return not_started(error);
+  }
   return wait_until(pid, deadline);
 }

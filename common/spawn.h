@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using ArgVector = std::vector<std::string>;
@@ -56,3 +57,8 @@ ProcessResult spawn_wait(const ArgVector& argv, std::chrono::milliseconds limit)
 // limit `output` keeps what arrived before it.
 ProcessResult spawn_capture(const ArgVector& argv, std::string& output, std::size_t max_bytes,
                             std::chrono::milliseconds limit);
+
+// Like spawn_wait, with `input` as the program's standard input (it reads
+// those bytes, then the end): text that must not appear among a program's
+// arguments, where every user of the machine can read it.
+ProcessResult spawn_wait_input(const ArgVector& argv, std::string_view input, std::chrono::milliseconds limit);

@@ -148,10 +148,7 @@ int run(int argc, char** argv) {
     return kExitDone;
   }
   runzt0 = 0;
-  if (!allocate_work_buffer()) {
-    quitlock();
-    return kExitDone;
-  }
+  getmemwjcd();
 
   int result = kExitDone;
   switch (mode) {
@@ -175,7 +172,6 @@ int run(int argc, char** argv) {
       result = mainwindow();
       break;
   }
-  free_work_buffer();
   quitlock();
   return result;
 }

@@ -7,14 +7,12 @@
 #include "datamgr/phrase_dialog.h"
 #include "datamgr/state.h"
 #include "datamgr/widgets.h"
-#include "datamgr/work_buffer.h"
 
 namespace datamgr {
 
 void end_program() {
-  // A running task works in the work buffer: it ends before the buffer goes.
+  // A running task ends before the program: its data stays whole.
   stop_worker_and_wait();
-  free_work_buffer();
   quitlock();
   if (gtk_main_level() > 0) gtk_main_quit();
 }

@@ -9,6 +9,7 @@
 #include "datamgr/revision/revision_page.h"
 #include "datamgr/short_text_table.h"
 #include "datamgr/state.h"
+#include "datamgr/tasks/wubi_batch.h"
 #include "datamgr/utilities.h"
 #include "datamgr/user_codes.h"
 #include "datamgr/user_file.h"
@@ -27,9 +28,9 @@ struct BatchOk {
   bool saves;                // " 保  存 " writes what the task left
 };
 
-constexpr BatchOk kWubiAddOk = {"请选择要批量增加的词组文件！", true, true, true};
+constexpr BatchOk kWubiAddOk = {kChooseWubiAddFile, true, true, true};
 constexpr BatchOk kArticleOk = {"请选择要增加的文稿文件！", true, true, false};
-constexpr BatchOk kWubiDeleteOk = {"请选择要批量删除的词组文件！", true, false, true};
+constexpr BatchOk kWubiDeleteOk = {kChooseWubiDeleteFile, true, false, true};
 constexpr BatchOk kProfessionalOk = {"请选择要导入的专业词句文件！", false, false, false};
 
 // The finished action of the task pages: back to idle.

@@ -11,7 +11,6 @@ int sysnh0 = 0;
 int runbz = 0;
 int addwzbz = 0;
 int xghjbz = 1;
-std::vector<char> lpstr0;
 long czsize0 = 0;
 long dhzsize = 0;
 

@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cstddef>
-#include <vector>
 
 namespace datamgr {
 
@@ -44,8 +43,7 @@ extern int runbz;     // this program's build number (0 .. 5)
 extern int addwzbz;  // 1 in the article-update mode: tasks draw no progress
 extern int xghjbz;   // 1: the fifth tab is the revision-mark tab
 
-// The work buffer and the sizes it is laid out by.
-extern std::vector<char> lpstr0;
+// The sizes of the tasks' work areas (work_buffer.h).
 extern long czsize0;  // twice the larger phrase dictionary, at least 1 MiB
 extern long dhzsize;  // the single-character list area
 

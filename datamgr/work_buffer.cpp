@@ -1,9 +1,7 @@
 #include "datamgr/work_buffer.h"
 
 #include <algorithm>
-#include <new>
 
-#include "common/debuglog.h"
 #include "common/dirs.h"
 #include "common/fileio.h"
 #include "datamgr/state.h"
@@ -41,17 +39,5 @@ long getmemwjcd() {
   dhzsize = kSingleCharacterArea;
   return size.total;
 }
-
-bool allocate_work_buffer() {
-  try {
-    lpstr0.assign(static_cast<std::size_t>(getmemwjcd()), '\0');
-    return true;
-  } catch (const std::bad_alloc&) {
-    log_error("qvsrfsjgl: cannot allocate the work buffer");
-    return false;
-  }
-}
-
-void free_work_buffer() { std::vector<char>().swap(lpstr0); }
 
 }  // namespace datamgr

@@ -1,6 +1,9 @@
-// The work buffer `lpstr0`: one block allocated at start, laid out anew by
-// every task, as large as twice the larger phrase dictionary (at least
-// 1 MiB) plus a fixed 480,512 bytes of smaller areas.
+// The sizes of the tasks' work areas, measured at start: the phrase
+// dictionary's area `czsize0` (twice the larger phrase dictionary, at least
+// 1 MiB) and the character lists' `dhzsize`. The tasks hold their areas
+// themselves for the length of a run; no block (`lpstr0` of the original
+// design: the sum of the areas plus a fixed 480,512 bytes) is kept for the
+// life of the program, where most starts run no task at all.
 #pragma once
 
 #include <cstddef>
@@ -29,12 +32,7 @@ struct WorkBufferSize {
 WorkBufferSize work_buffer_size(const DictionarySizes& sizes);
 
 // Measures "lumocyzk.zvd" and "lumopyck.zvd", sets czsize0 and dhzsize and
-// returns the buffer size in bytes.
+// returns the size the whole work buffer would have.
 long getmemwjcd();
-
-// Allocates lpstr0 of getmemwjcd() bytes; false when that fails.
-bool allocate_work_buffer();
-// Frees lpstr0.
-void free_work_buffer();
 
 }  // namespace datamgr

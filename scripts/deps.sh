@@ -24,7 +24,7 @@ packages=(
   libfcitx5core-dev libfcitx5utils-dev libfcitx5config-dev fcitx5
   xvfb xauth x11-utils dbus dbus-x11
   python3 python3-dbus python3-gi gir1.2-gtk-3.0 gir1.2-gdkpixbuf-2.0
-  fonts-noto-cjk fonts-noto-color-emoji unzip
+  fonts-noto-cjk fonts-noto-color-emoji unzip curl
   rime-data-wubi rime-data-pinyin-simp rime-essay rime-data-stroke unicode-data
   libime-data-language-model libimecore-dev libime-data libimepinyin-dev
   libboost-dev libssl-dev

@@ -55,11 +55,24 @@ class LimitScope {
 
 unsigned char byte_at(std::string_view text, std::size_t i) { return static_cast<unsigned char>(text[i]); }
 
-// Bytes of the character at i: two for a lead byte of 0x80 or more followed
-// by a trail byte of 0x40 or more, else one.
+bool gb_digit(unsigned char c) { return c >= 0x30 && c <= 0x39; }
+bool gb_lead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+
+// Bytes of the character at i: four for a four-byte GB18030 sequence (lead,
+// digit, lead, digit: the characters outside GBK, such as emoji and the
+// rarer ideographs), two for a lead byte of 0x80 or more followed by a
+// trail byte of 0x40 or more, else one.
 std::size_t char_len(std::string_view text, std::size_t i) {
-  return byte_at(text, i) >= 0x80 && i + 1 < text.size() && byte_at(text, i + 1) >= 0x40 ? 2 : 1;
+  const unsigned char c = byte_at(text, i);
+  if (c < 0x80 || i + 1 >= text.size()) return 1;
+  if (i + 3 < text.size() && gb_lead(c) && gb_digit(byte_at(text, i + 1)) && gb_lead(byte_at(text, i + 2)) &&
+      gb_digit(byte_at(text, i + 3)))
+    return 4;
+  return byte_at(text, i + 1) >= 0x40 ? 2 : 1;
 }
+
+// The longest character, in bytes.
+constexpr std::size_t kLongestChar = 4;
 
 bool ideographic_space(std::string_view text, std::size_t i) {
   return i + 1 < text.size() && byte_at(text, i) == 0xA1 && byte_at(text, i + 1) == 0xA1;
@@ -88,7 +101,7 @@ const std::string& gb_clause_ends() {
 
 // A clause this long ends here: one more character could take it past
 // kClauseMax.
-bool clause_full(std::size_t length) { return length + 1 >= kClauseMax; }
+bool clause_full(std::size_t length) { return length + kLongestChar > kClauseMax; }
 
 bool is_matched(std::int32_t value, std::size_t other_length) {
   return value >= 1 && static_cast<std::size_t>(value) <= other_length;
@@ -155,7 +168,10 @@ bool jxrd0(std::string_view rev, std::size_t rs, std::size_t re, std::string_vie
 // blanks, which it matches). Two clauses can have no more bytes in common
 // runs than their characters have in common, which rules most pairs out
 // before the search.
-using CharacterBag = std::vector<std::uint16_t>;
+// A character's bytes as one number: a one-byte character stays below
+// 0x100, a two-byte one below 0x10000, a four-byte one (whose lead byte is
+// 0x81 or more) above 0x80FFFFFF.
+using CharacterBag = std::vector<std::uint32_t>;
 CharacterBag character_bag(std::string_view text) {
   CharacterBag bag;
   bag.reserve(text.size());
@@ -164,13 +180,17 @@ CharacterBag character_bag(std::string_view text) {
     if (ideographic_space(text, i)) {
       bag.insert(bag.end(), 2, ' ');
     } else {
-      bag.push_back(static_cast<std::uint16_t>(n == 2 ? byte_at(text, i) << 8 | byte_at(text, i + 1) : byte_at(text, i)));
+      std::uint32_t code = 0;
+      for (std::size_t k = 0; k < n; ++k) code = code << 8 | byte_at(text, i + k);
+      bag.push_back(code);
     }
     i += n;
   }
   std::sort(bag.begin(), bag.end());
   return bag;
 }
+
+std::size_t code_bytes(std::uint32_t code) { return code > 0xFFFF ? 4 : code > 0xFF ? 2 : 1; }
 
 std::size_t common_bytes(const CharacterBag& a, const CharacterBag& b) {
   std::size_t bytes = 0;
@@ -180,7 +200,7 @@ std::size_t common_bytes(const CharacterBag& a, const CharacterBag& b) {
     } else if (b[j] < a[i]) {
       ++j;
     } else {
-      bytes += a[i] > 0xFF ? 2 : 1;
+      bytes += code_bytes(a[i]);
       ++i;
       ++j;
     }
@@ -593,8 +613,8 @@ std::string wwgyjhtml(std::string_view text) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t n = char_len(text, i);
-    if (n == 2) {
-      out.append(text.substr(i, 2));
+    if (n > 1) {
+      out.append(text.substr(i, n));
     } else {
       switch (text[i]) {
         case ' ': out += "&nbsp;"; break;

@@ -1,7 +1,8 @@
 // Comparing a revised text with its old version and writing the revision
 // as a proof-reader marks it on paper: deleted text struck through, inserted
 // text underlined, unchanged text plain, moved paragraphs framed with their
-// old place. Both texts are GB; the result is an HTML fragment in GB.
+// old place. Both texts are GB18030, characters outside GBK as their
+// four-byte sequences; the result is an HTML fragment in GB18030.
 #pragma once
 
 #include <cstdint>
@@ -105,7 +106,8 @@ std::optional<std::string> httpwgxgqv(std::string_view revision, std::string_vie
 // The same with the default budget and no stop.
 std::string httpwgxgqv(std::string_view revision, std::string_view old);
 
-// HTML-escapes GB text: blanks become "&nbsp;", '<', '>' and '&' references.
+// HTML-escapes GB text: blanks become "&nbsp;", '<', '>' and '&' references;
+// two- and four-byte characters are copied as they are.
 std::string wwgyjhtml(std::string_view text);
 
 }  // namespace datamgr

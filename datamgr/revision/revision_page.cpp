@@ -48,12 +48,6 @@ std::string_view whole_utf8_characters(std::string_view bytes) {
   return bytes;
 }
 
-constexpr char kFallbackHead[] =
-    "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb18030\">\r\n"
-    "<style>.xghjclass{font-size:16px;line-height:180%}.kuang{border:1px solid #aa0000}"
-    ".xgyd{color:#aa0000;font-size:12px}</style></head><body>\r\n";
-constexpr char kFallbackTail[] = "</body></html>\r\n";
-
 }  // namespace
 
 bool well_formed_utf8(std::string_view text) {
@@ -90,7 +84,11 @@ bool well_formed_utf8(std::string_view text) {
 }
 
 std::string revision_text_as_gb(std::string_view raw) {
-  std::string gb = well_formed_utf8(raw) ? utf8_to_gb(raw) : std::string(raw);
+  // GB18030 throughout: a character outside GBK (an emoji, a rarer
+  // ideograph) becomes its four-byte sequence, which is compared and shown
+  // like any other character.
+  std::string gb(raw);
+  if (well_formed_utf8(raw)) lmhzbmtogb(gb, kUtf8Encoding, static_cast<long>(gb.size()));
   gb.resize(cut_on_char_boundary(gb, kRevisionTextMax));
   return gb;
 }
@@ -107,12 +105,13 @@ std::string read_revision_file(const std::string& path) {
 void set_revision_page_opener(PageOpener open) { page_opener() = std::move(open); }
 
 std::optional<std::string> revision_page_html(std::string_view revision, std::string_view old, CompareLimit& limit) {
-  // Without the install's templates the page still declares its GB text
-  // and the classes the table uses; otherwise a browser shows it garbled.
-  std::string head = read_at_most(install_path(kRevisionHead), kRevisionTemplateMax);
-  std::string tail = read_at_most(install_path(kRevisionTail), kRevisionTemplateMax);
-  if (head.empty()) head = kFallbackHead;
-  if (tail.empty()) tail = kFallbackTail;
+  // The install's templates open and close the page; a missing one
+  // contributes nothing.
+  const std::string head = read_at_most(install_path(kRevisionHead), kRevisionTemplateMax);
+  const std::string tail = read_at_most(install_path(kRevisionTail), kRevisionTemplateMax);
+  if (head.empty() || tail.empty())
+    log_error(std::string("data manager: the revision page's template ") + (head.empty() ? kRevisionHead : kRevisionTail) +
+              " is missing from the install dir");
   std::optional<std::string> table = httpwgxgqv(revision, old, limit);
   if (!table) return std::nullopt;
   return head + *table + tail;

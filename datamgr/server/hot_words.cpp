@@ -3,6 +3,7 @@
 #include "common/debuglog.h"
 #include "common/fileio.h"
 #include "datamgr/page_tasks.h"
+#include "datamgr/server/fetch_fallback.h"
 #include "datamgr/server/server_settings.h"
 
 namespace datamgr {
@@ -12,15 +13,14 @@ bool lmqvexesj(const ServerSettings& settings, const std::string& name) {
     log_error("data manager: no server address is set (" + std::string(kServerSettingsFile) + ")");
     return false;
   }
-  std::optional<std::string> answer = fetch(settings, settings.address + "/xzwbwj/" + name, "", kHotWordsMax);
-  if (!answer) return false;
-  const std::size_t nul = answer->find('\0');
-  if (nul != std::string::npos) answer->resize(nul);
-  if (answer->empty()) {
-    log_error("data manager: the server sent an empty " + name);
+  std::string answer = readhttpsj(settings, settings.address + "/xzwbwj/" + name, "", kHotWordsMax, kAcceptAny);
+  const std::size_t nul = answer.find('\0');
+  if (nul != std::string::npos) answer.resize(nul);
+  if (answer.empty()) {
+    log_error("data manager: nothing usable came for " + name);
     return false;
   }
-  return lmwsjwj(name, answer->data(), answer->size());
+  return lmwsjwj(name, answer.data(), answer.size());
 }
 
 TaskResult hot_words_task(const TaskParams&, TaskContext& context) {

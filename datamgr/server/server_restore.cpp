@@ -9,6 +9,7 @@
 #include "common/fileio.h"
 #include "common/keyvalue.h"
 #include "datamgr/backup_set.h"
+#include "datamgr/server/fetch_fallback.h"
 #include "datamgr/page_tasks.h"
 #include "datamgr/server/server_settings.h"
 
@@ -32,6 +33,8 @@ int number_field(const std::string& answer, const char* key, std::size_t max) {
 // The answers are not echoed to standard output ("lur1=", "lur2=" of the
 // original client): they answer requests that carry the account, and a
 // copy in a terminal or a log helps no user.
+// The checksum and the file itself come from libcurl alone: the
+// command-line downloader stands in only for the may-restore check.
 std::optional<std::string> ask(const ServerSettings& settings, int op, std::string_view down, std::size_t max) {
   return fetch(settings, request_url(settings), request_form(settings, op, down), max);
 }
@@ -89,22 +92,23 @@ bool islmpostwj(const ServerSettings& settings, std::string& message) {
     message = kNoServerAddress;
     return false;
   }
-  const std::optional<std::string> answer = ask(settings, 21, {}, kSmallAnswerMax);
-  if (!answer || answer->empty()) {
+  const std::string answer =
+      readhttpsj(settings, request_url(settings), request_form(settings, 21), kSmallAnswerMax, kAcceptReplyNumber);
+  if (answer.empty()) {
     message = kNoNetwork;
     return false;
   }
-  if (getlmstr_value(*answer, "XZWB=", 20, '&').empty() || number_field(*answer, "XZWB=", 20) != settings.reply_number) {
+  if (!carries_reply_number(answer, settings.reply_number)) {
     message = kWrongServer;
     return false;
   }
-  if (number_field(*answer, "QVWJ=", 20) <= 0) {
+  if (number_field(answer, "QVWJ=", 20) <= 0) {
     message = kNothingStored;
     return false;
   }
   char text[256];
   std::snprintf(text, sizeof text, "　　服务器上有你于%d备份的词组文件，你确定要恢复吗？",
-                number_field(*answer, "LMTIME=", 30));
+                number_field(answer, "LMTIME=", 30));
   message = text;
   return true;
 }

@@ -141,6 +141,8 @@ TaskResult batch_task(const TaskParams& params, TaskContext& context, bool add) 
     return result;
   }
   context.show_bar();  // the bar's white background, as every task draws it first
+  // The counts alone ("共处理词组0个") would not say why nothing happened.
+  if (!GbRunReader(params.path).ok()) result.failure = add ? kChooseWubiAddFile : kChooseWubiDeleteFile;
   result.counters = add ? addcz(*work, params.path, params.skip_duplicate_codes, context)
                         : delcz(*work, params.path, context);
   write_run_copy(*work);

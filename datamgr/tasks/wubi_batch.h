@@ -33,6 +33,10 @@ struct WubiWork {
 
 // What a batch page's finished view says when the run could not work.
 inline constexpr char kNoWubiDictionary[] = "没有找到五笔词库，没有处理任何词组！";
+// The phrase file cannot be read (gone or unreadable since it was chosen):
+// the page's own request for a file, as its OK gives it for a missing one.
+inline constexpr char kChooseWubiAddFile[] = "请选择要批量增加的词组文件！";
+inline constexpr char kChooseWubiDeleteFile[] = "请选择要批量删除的词组文件！";
 inline constexpr char kWubiDictionaryTooLarge[] = "五笔词库太大，无法处理，没有处理任何词组！";
 
 // Loads the code table and character lists (install dir) and the

@@ -276,6 +276,29 @@ TEST_F(LaunchTest, WaitReturnsHowTheProgramEnded) {
   EXPECT_TRUE(zombie_children().empty());
 }
 
+// The program reads the given bytes on its standard input, then the end:
+// also more than a pipe holds, and nothing at all; no other descriptor of
+// ours comes with it.
+TEST_F(LaunchTest, InputArrivesOnStandardInput) {
+  const std::string record = home() + "/input";
+  std::string big;
+  for (int i = 0; big.size() < 300000; ++i) big += std::to_string(i) + "\n";
+  for (const std::string& input : {std::string("PA=secret&x=1"), big, std::string(), std::string("a\0b", 3)}) {
+    SCOPED_TRACE(input.size());
+    const ProcessResult result =
+        spawn_wait_input({"/bin/sh", "-c", "cat > '" + record + "' && ls /proc/self/fd > '" + record + ".fds'"},
+                         input, kChildLimit);
+    EXPECT_TRUE(result.exited_with(0));
+    EXPECT_TRUE(read(record) == input);
+    // ls's own listing descriptor is 3.
+    EXPECT_EQ(split(read(record + ".fds"), '\n'), (std::vector<std::string>{"0", "1", "2", "3"}));
+  }
+  EXPECT_EQ(spawn_wait_input({"/nonexistent/program"}, "x", kChildLimit).start_error, ENOENT);
+  EXPECT_EQ(spawn_wait_input({"/bin/sh", "-c", "exec sleep 60"}, "x", 300ms).outcome,
+            ProcessResult::Outcome::TimedOut);
+  EXPECT_TRUE(zombie_children().empty());
+}
+
 // A program that outlives its time limit is killed with what it started.
 TEST_F(LaunchTest, TimeLimitKillsTheWholeProgram) {
   const std::string pidfile = home() + "/sleeper";

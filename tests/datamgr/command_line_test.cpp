@@ -63,12 +63,17 @@ TEST(CommandLine, DialogPhraseOnlyFromFourToSixteenBytes) {
   EXPECT_EQ(dialog_phrase(""), "");
 }
 
+// The window title each sub-command's dialog gets, from the word on the
+// command line; the words without a dialog get none.
 TEST(CommandLine, DialogTitles) {
-  EXPECT_STREQ(dialog_title(kModeAddPhrase), "增加词组");
-  EXPECT_STREQ(dialog_title(kModeDeletePhrase), "删除词组");
-  EXPECT_STREQ(dialog_title(kModeMessage), "信息提示");
-  EXPECT_STREQ(dialog_title(kModeColour), "颜色选择");
-  EXPECT_STREQ(dialog_title(kModeMain), "");
+  const struct {
+    const char* word;
+    const char* title;
+  } cases[] = {
+      {"addcz", "增加词组"}, {"delcz", "删除词组"}, {"xxts", "信息提示"}, {"ysxz", "颜色选择"},
+      {"wzyjk", ""},         {"qvjc", ""},         {"", ""},           {"sjgl", ""},
+  };
+  for (const auto& c : cases) EXPECT_STREQ(dialog_title(mode_of_word(c.word)), c.title) << c.word;
 }
 
 TEST(Redirect, Parse) {

@@ -161,13 +161,39 @@ TEST_F(PageViews, BackupFinishedWithoutAMessage) {
   EXPECT_EQ(page_view(PageId::Backup, in).lines[6], "已经备份完毕！");
 }
 
+// The five views of a batch page by task state and control: running (1,
+// not 1), stopping (1, 1), stopped (2, 1), finished (2, not 1), idle (any
+// other), told apart by the batch-delete page's texts and OK labels.
 TEST(TaskViews, FromStateAndControl) {
-  EXPECT_EQ(task_view(0, 0), TaskView::Idle);
-  EXPECT_EQ(task_view(0, 1), TaskView::Idle);
-  EXPECT_EQ(task_view(1, 0), TaskView::Running);
-  EXPECT_EQ(task_view(1, 1), TaskView::Stopping);
-  EXPECT_EQ(task_view(2, 1), TaskView::Stopped);
-  EXPECT_EQ(task_view(2, 0), TaskView::Finished);
+  const char* const kRunning = "　　　　　　正在删除词组，请等待……";
+  const char* const kStopping = "　　　　　　正在停止删除操作，请等待……";
+  const char* const kStopped = "已经处理完毕！";
+  const char* const kFinished = "已经处理完毕！本次共删除词组37个。";
+  const char* const kIdle = "确定要批量删除的词库文件:";
+  const struct {
+    int runzt, runzt0;
+    const char* line4;
+    const char* ok_label;  // null: OK keeps its label
+  } cases[] = {
+      {1, 0, kRunning, " 停  止 "},   {1, 2, kRunning, " 停  止 "},   {1, 6147, kRunning, " 停  止 "},
+      {1, 1, kStopping, nullptr},     {2, 1, kStopped, " 保  存 "},    {2, 0, kFinished, " 保  存 "},
+      {2, 2, kFinished, " 保  存 "},  {2, 6147, kFinished, " 保  存 "}, {0, 0, kIdle, " 开  始 "},
+      {0, 1, kIdle, " 开  始 "},      {3, 1, kIdle, " 开  始 "},       {-1, 0, kIdle, " 开  始 "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.runzt) + ", " + std::to_string(c.runzt0));
+    PageInputs in;
+    in.runzt = c.runzt;
+    in.runzt0 = c.runzt0;
+    in.counters = Counters{120, 37, 20, 9, 6, 2};
+    const PageView view = page_view(PageId::WubiBatchDelete, in);
+    EXPECT_EQ(view.lines[4], c.line4);
+    if (c.ok_label) {
+      EXPECT_EQ(view.ok_label, c.ok_label);
+    } else {
+      EXPECT_FALSE(view.ok_label);
+    }
+  }
 }
 
 }  // namespace

@@ -215,6 +215,13 @@ TEST_F(ProgramX11, MainWindowOpensChangesTabsAndExits) {
   EXPECT_TRUE(exists(user_file("qvsrfproc0.lock")));
 }
 
+// The colour chooser's windows carry the title the sub-command gives them.
+TEST_F(ProgramX11, ColourChooserShowsItsTitle) {
+  Program chooser({program(), "ysxz"});
+  ASSERT_TRUE(chooser.started());
+  EXPECT_NE(wait_for_window(display_, "颜色选择", chooser.pid()), None);
+}
+
 TEST_F(ProgramX11, MessageBoxShowsItsTextAndPostsNothing) {
   Program box({program(), "xxts", "词库已经更新。"});
   const Window window = wait_for_window(display_, "信息提示", box.pid());

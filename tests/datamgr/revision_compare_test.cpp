@@ -10,6 +10,7 @@
 #include "common/encoding.h"
 #include "datamgr/revision/revision_compare.h"
 #include "datamgr/revision/revision_page.h"
+#include "datamgr/utilities.h"
 
 namespace datamgr {
 namespace {
@@ -63,6 +64,27 @@ TEST(RevisionMarks, SmallPairsGiveTheMarkedTable) {
       {"tab ends a paragraph", "one\ttwo", "one\ttwo", plain("one") + "<br>" + plain("two") + "<br>"},
   };
   for (const Case& c : cases) EXPECT_EQ(marks(c.revision, c.old), table(c.expected)) << c.name;
+}
+
+// Characters outside GBK (emoji, the ideographs of the extensions) reach the
+// comparison as their four-byte GB18030 sequences, as the pages convert
+// them: each is one character, shown as itself and paired like any other,
+// never split into bytes nor written as a reference.
+TEST(RevisionMarks, CharactersOutsideGbkPairLikeAnyOther) {
+  const Case cases[] = {
+      {"an emoji added", "今天很好😀。", "今天很好。", plain("今天很好") + inserted("😀") + plain("。") + "<br>"},
+      {"an emoji removed", "今天很好。", "今天很好😀。", plain("今天很好") + deleted("😀") + plain("。") + "<br>"},
+      {"an ideograph of extension B for another", "今天𠀀好。", "今天很好。",
+       plain("今天") + deleted("很") + inserted("𠀀") + plain("好。") + "<br>"},
+      // The two sequences share their first three bytes.
+      {"one emoji for another", "好😀。", "好😁。", plain("好") + deleted("😁") + inserted("😀") + plain("。") + "<br>"},
+      {"unchanged", "笑😀，𠀀。", "笑😀，𠀀。", plain("笑😀，𠀀。") + "<br>"},
+  };
+  for (const Case& c : cases) {
+    std::string page = httpwgxgqv(revision_text_as_gb(c.revision), revision_text_as_gb(c.old));
+    lmgbtou8(page);  // GB18030 as it stands: no reference is resolved
+    EXPECT_EQ(page, table(c.expected)) << c.name;
+  }
 }
 
 TEST(RevisionMarks, IdeographicSpaceEqualsTwoBlanks) {

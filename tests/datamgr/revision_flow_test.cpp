@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 #include <thread>
@@ -128,14 +129,41 @@ TEST_F(RevisionFlow, BothPagesCompareOnTheWorkerAndOpenThePage) {
             std::string::npos);
 }
 
+// With the real task registered: OK with a field left empty starts no
+// comparison at all; with both fields filled it compares and opens the page.
 TEST_F(RevisionFlow, TextPageWithAnEmptyFieldWritesNoPage) {
+  register_revision_tasks();
+  int opened = 0;
+  set_revision_page_opener([&opened](std::string_view) { return ++opened; });
   select_tab(kRevisionTab);
   select_page(1);
   ASSERT_EQ(current_page(), PageId::RevisionTexts);
-  PageForm form;
-  form.text = "原稿。";
-  run_page_ok(form);
-  EXPECT_FALSE(exists(data_file(kRevisionPage)));
+  const struct {
+    const char* name;
+    const char* old_text;  // the left field
+    const char* revision;  // the right field
+    bool compared;
+  } cases[] = {
+      {"no revision", "原稿。", "", false},
+      {"no old text", "", "修改稿。", false},
+      {"both empty", "", "", false},
+      {"both filled", "原稿。", "修改稿。", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    opened = 0;
+    std::remove(data_file(kRevisionPage).c_str());
+    PageForm form;
+    form.text = c.old_text;
+    form.second_text = c.revision;
+    run_page_ok(form);
+    // The end of a task is taken on this thread: until then a started one
+    // shows as running.
+    EXPECT_EQ(runzt.load(), c.compared ? 1 : 0);
+    ASSERT_TRUE(wait_for_state(0));
+    EXPECT_EQ(exists(data_file(kRevisionPage)), c.compared);
+    EXPECT_EQ(opened, c.compared ? 1 : 0);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/dirs.h"
 #include "common/encoding.h"
 #include "datamgr/revision/revision_page.h"
 #include "support/temp_home.h"
@@ -80,14 +81,39 @@ TEST_F(RevisionPage, PageIsWrittenBetweenTheTemplatesAndOpened) {
   EXPECT_EQ(opened, std::vector<std::string>{data_file(kRevisionPage)});
 }
 
-TEST_F(RevisionPage, MissingTemplatesStillGiveAPageThatDeclaresGb) {
-  ASSERT_TRUE(wxghjhtmwj("", "", [](std::string_view) { return 1; }));
-  const std::string page = read(data_file(kRevisionPage));
-  EXPECT_NE(page.find("charset=gb18030"), std::string::npos) << page;
-  for (const char* style : {".xghjclass", ".kuang", ".xgyd"}) EXPECT_NE(page.find(style), std::string::npos) << style;
-  EXPECT_NE(page.find("<table width=\"100%\"><tr><td><span class=\"xghjclass\"></span></td></tr></table><br>\r\n"),
-            std::string::npos);
-  EXPECT_NE(page.find("</body></html>"), std::string::npos);
+// A missing template contributes nothing; a template is read up to its
+// first 4,096 bytes.
+TEST_F(RevisionPage, TemplatesAreReadUpToTheirLimitAndAMissingOneIsLeftOut) {
+  const std::string empty_table =
+      "<table width=\"100%\"><tr><td><span class=\"xghjclass\"></span></td></tr></table><br>\r\n";
+  EXPECT_EQ(revision_page_html("", ""), empty_table);
+  write(install_file(kRevisionTail), "</html>");
+  EXPECT_EQ(revision_page_html("", ""), empty_table + "</html>");
+  const std::string long_head = std::string(4096, 'h') + "beyond";
+  write(install_file(kRevisionHead), long_head);
+  EXPECT_EQ(revision_page_html("", ""), long_head.substr(0, 4096) + empty_table + "</html>");
+}
+
+// The install's templates: the head opens the document, declares the GB
+// encoding the page is written in and defines the classes the table uses;
+// the tail closes the document.
+TEST_F(RevisionPage, TheShippedTemplatesFrameThePage) {
+  if (!use_generated_data()) FAIL() << "no build-tree install dir";
+  const std::string head = read(install_path(kRevisionHead));
+  const std::string tail = read(install_path(kRevisionTail));
+  ASSERT_FALSE(head.empty());
+  ASSERT_FALSE(tail.empty());
+  EXPECT_LE(head.size(), kRevisionTemplateMax);
+  EXPECT_LE(tail.size(), kRevisionTemplateMax);
+  const std::string page = revision_page_html(utf8_to_gb("甲乙丙。"), utf8_to_gb("甲乙丙。"));
+  EXPECT_EQ(page.rfind(head, 0), 0u);
+  EXPECT_EQ(page.substr(page.size() - tail.size()), tail);
+  EXPECT_EQ(head.rfind("<!DOCTYPE html>", 0), 0u) << head;
+  EXPECT_NE(head.find("charset=gb18030"), std::string::npos) << head;
+  for (const char* style : {".xghjclass", ".kuang", ".xgyd"}) EXPECT_NE(head.find(style), std::string::npos) << style;
+  EXPECT_NE(head.find("<body>"), std::string::npos);
+  EXPECT_NE(tail.find("</body>"), std::string::npos);
+  EXPECT_NE(tail.find("</html>"), std::string::npos);
 }
 
 TEST_F(RevisionPage, TextPageComparesOnlyTwoNonEmptyFields) {

@@ -2,9 +2,14 @@
 // cut, and that a failure leaves the old list and says so.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
+#include "datamgr/server/downloader.h"
 #include "datamgr/server/hot_words.h"
 #include "datamgr/server/http_fetch.h"
 #include "datamgr/server/server_settings.h"
@@ -15,8 +20,11 @@
 namespace datamgr {
 namespace {
 
+using namespace std::chrono_literals;
+
 class HotWords : public TempHome {
  protected:
+
   ServerSettings settings(const LoopbackServer& server) const {
     ServerSettings s;
     s.address = server.address();
@@ -27,20 +35,23 @@ class HotWords : public TempHome {
 
 TEST_F(HotWords, AnswersOfTheServerFileByFile) {
   const std::string big(kHotWordsMax + 100, 'w');
+  // The server answers every request alike, so an answer that libcurl
+  // cannot use is asked for once more by the command-line downloader.
   const struct {
     const char* name;
     LoopbackReply reply;
     bool stored;
     std::string content;  // of the file afterwards
+    std::size_t requests;
   } cases[] = {
-      {"a list", {200, "hot words\r\n"}, true, "hot words\r\n"},
-      {"cut at a NUL", {200, std::string("before\0after", 12)}, true, "before"},
-      {"cut to the limit", {200, big}, true, big.substr(0, kHotWordsMax)},
-      {"not found", {404, "no such file"}, false, "old list"},
-      {"server error", {500, "oops"}, false, "old list"},
-      {"empty answer", {200, ""}, false, "old list"},
-      {"NUL first", {200, std::string("\0x", 2)}, false, "old list"},
-      {"past the time-out", {200, "late", 1500}, false, "old list"},
+      {"a list", {200, "hot words\r\n"}, true, "hot words\r\n", 1},
+      {"cut at a NUL", {200, std::string("before\0after", 12)}, true, "before", 1},
+      {"cut to the limit", {200, big}, true, big.substr(0, kHotWordsMax), 1},
+      {"not found", {404, "no such file"}, false, "old list", 2},
+      {"server error", {500, "oops"}, false, "old list", 2},
+      {"empty answer", {200, ""}, false, "old list", 2},
+      {"NUL first", {200, std::string("\0x", 2)}, false, "old list", 1},
+      {"past the time-out", {200, "late", 1500}, false, "old list", 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -48,9 +59,51 @@ TEST_F(HotWords, AnswersOfTheServerFileByFile) {
     LoopbackServer server([&](const LoopbackRequest&) { return c.reply; });
     EXPECT_EQ(lmqvexesj(settings(server), kHotWordsFile), c.stored);
     EXPECT_EQ(read(data_file(kHotWordsFile)), c.content);
-    ASSERT_EQ(server.requests().size(), 1u);
-    EXPECT_EQ(server.requests()[0].method, "GET");
-    EXPECT_EQ(server.requests()[0].target, "/xzwbwj/qvwlrcz0.txt");
+    EXPECT_TRUE(eventually([&] { return server.requests().size() == c.requests; }, 10s))
+        << server.requests().size() << " requests";
+    for (const LoopbackRequest& request : server.requests()) {
+      EXPECT_EQ(request.method, "GET");
+      EXPECT_EQ(request.target, "/xzwbwj/qvwlrcz0.txt");
+    }
+    EXPECT_FALSE(exists(data_file(kDownloaderAnswer)));
+  }
+}
+
+// libcurl's answer fails, the command-line downloader's is taken: cut to
+// the limit and at a NUL like libcurl's; its answer file is the user's
+// alone while it exists and is gone afterwards.
+TEST_F(HotWords, TheDownloaderFetchesWhatLibcurlCouldNot) {
+  const std::string big(kHotWordsMax + 100, 'd');
+  const struct {
+    const char* name;
+    LoopbackReply second;
+    bool stored;
+    std::string content;
+  } cases[] = {
+      {"a list", {200, "program list\r\n"}, true, "program list\r\n"},
+      {"cut to the limit", {200, big}, true, big.substr(0, kHotWordsMax)},
+      {"cut at a NUL", {200, std::string("kept\0dropped", 12)}, true, "kept"},
+      {"not found either", {404, "no such file"}, false, "old list"},
+      {"empty", {200, ""}, false, "old list"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write(data_file(kHotWordsFile), "old list");
+    std::atomic<int> answer_mode{-1};
+    std::atomic<int> served{0};
+    LoopbackServer server([&](const LoopbackRequest&) {
+      if (served++ == 0) return LoopbackReply{503, "busy"};
+      struct stat st {};
+      if (::stat(data_file(kDownloaderAnswer).c_str(), &st) == 0) answer_mode = st.st_mode & 0777;
+      return c.second;
+    });
+    EXPECT_EQ(lmqvexesj(settings(server), kHotWordsFile), c.stored);
+    EXPECT_EQ(read(data_file(kHotWordsFile)), c.content);
+    ASSERT_EQ(server.requests().size(), 2u);
+    EXPECT_EQ(server.requests()[1].method, "GET");
+    EXPECT_EQ(server.requests()[1].target, "/xzwbwj/qvwlrcz0.txt");
+    EXPECT_EQ(answer_mode, 0600);
+    EXPECT_FALSE(exists(data_file(kDownloaderAnswer)));
   }
 }
 
@@ -89,9 +142,9 @@ TEST_F(HotWordsTls, TrustedCertificateOnly) {
   ServerSettings untrusted = settings(server);
   EXPECT_FALSE(lmqvexesj(untrusted, kHotWordsFile));
   EXPECT_EQ(read(data_file(kHotWordsFile)), "old list");
-  // The server thread sees the client's refusal a moment after the client
-  // has given up.
-  EXPECT_TRUE(eventually([&] { return server.failed_handshakes() == 1; }));
+  // Refused by libcurl and then by the command-line downloader; the server
+  // thread sees a refusal a moment after the client has given up.
+  EXPECT_TRUE(eventually([&] { return server.failed_handshakes() == 2; }, 10s)) << server.failed_handshakes();
 
   ServerSettings trusted = settings(server);
   trusted.ca_file = cert_;
@@ -116,6 +169,32 @@ TEST_F(HotWordsTls, TrustedCertificateOnly) {
   write(data_file(kHotWordsFile), "old list");
   EXPECT_FALSE(lmqvexesj(trusted, kHotWordsFile));
   EXPECT_EQ(read(data_file(kHotWordsFile)), "old list");
+}
+
+// The command-line downloader checks the certificate as libcurl does: with
+// the settings' ca_file it trusts the server, without it it does not, and a
+// ~/.curlrc that turns the checks off is not read.
+TEST_F(HotWordsTls, TheDownloaderChecksTheCertificateToo) {
+  write(home() + "/.curlrc", "insecure\n");
+  for (const bool trusted : {false, true}) {
+    SCOPED_TRACE(trusted);
+    write(data_file(kHotWordsFile), "old list");
+    std::atomic<int> served{0};
+    LoopbackServer server(
+        [&](const LoopbackRequest&) {
+          return served++ == 0 ? LoopbackReply{503, "busy"} : LoopbackReply{200, "program list"};
+        },
+        cert_, key_);
+    ServerSettings s = settings(server);
+    if (trusted) s.ca_file = cert_;
+    EXPECT_EQ(lmqvexesj(s, kHotWordsFile), trusted);
+    EXPECT_EQ(read(data_file(kHotWordsFile)), trusted ? "program list" : "old list");
+    if (trusted) {
+      EXPECT_EQ(server.requests().size(), 2u);
+    } else {
+      EXPECT_TRUE(eventually([&] { return server.failed_handshakes() == 2; }, 10s)) << server.failed_handshakes();
+    }
+  }
 }
 
 TEST(ServerAddress, OnlyHttpsOrLoopback) {

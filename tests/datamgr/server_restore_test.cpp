@@ -2,10 +2,21 @@
 // request script does: the check, then each file's checksum and content.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <mutex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "datamgr/backup_set.h"
+#include "datamgr/server/downloader.h"
 #include "datamgr/server/server_restore.h"
 #include "datamgr/server/server_settings.h"
 #include "server_loopback.h"
@@ -66,13 +77,14 @@ TEST_F(ServerRestore, CheckAnswers) {
     std::string answer;
     bool ok;
     const char* message;
+    std::size_t requests;
   } cases[] = {
       {"a stored set", "XZWB=77&QVWJ=3&LMTIME=20261201", true,
-       "　　服务器上有你于20261201备份的词组文件，你确定要恢复吗？"},
-      {"another server", "XZWB=78&QVWJ=3&LMTIME=1", false, kWrongServer},
-      {"no reply number", "QVWJ=3", false, kWrongServer},
-      {"nothing stored", "XZWB=77&QVWJ=0", false, kNothingStored},
-      {"empty answer", "", false, kNoNetwork},
+       "　　服务器上有你于20261201备份的词组文件，你确定要恢复吗？", 1},
+      {"another server", "XZWB=78&QVWJ=3&LMTIME=1", false, kWrongServer, 2},
+      {"no reply number", "QVWJ=3", false, kWrongServer, 2},
+      {"nothing stored", "XZWB=77&QVWJ=0", false, kNothingStored, 1},
+      {"empty answer", "", false, kNoNetwork, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -81,17 +93,90 @@ TEST_F(ServerRestore, CheckAnswers) {
     std::string message;
     EXPECT_EQ(islmpostwj(settings(server), message), c.ok);
     EXPECT_EQ(message, c.message);
-    // The password is in the body, never in the address.
-    ASSERT_EQ(server.requests().size(), 1u);
-    EXPECT_EQ(server.requests()[0].target.find("PA="), std::string::npos);
-    EXPECT_EQ(server.requests()[0].body,
-              "KZJK=rurur&XZWB=21&SIM=m1&NA=me&PA=p%26ss%20word&BH=xm");
+    // An answer without the reply number is asked for once more by the
+    // command-line downloader. The password is in the body, never in the
+    // address.
+    EXPECT_EQ(server.requests().size(), c.requests);
+    for (const LoopbackRequest& request : server.requests()) {
+      EXPECT_EQ(request.method, "POST");
+      EXPECT_EQ(request.target, "/rezod/srf.php");
+      EXPECT_EQ(request.body, "KZJK=rurur&XZWB=21&SIM=m1&NA=me&PA=p%26ss%20word&BH=xm");
+    }
   }
   // No address set: said plainly, not blamed on the network.
   std::string message;
   ServerSettings none;
   EXPECT_FALSE(islmpostwj(none, message));
   EXPECT_EQ(message, kNoServerAddress);
+}
+
+// The command lines of this process's children.
+std::vector<std::string> child_command_lines() {
+  std::vector<std::string> lines;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string pid = entry.path().filename();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat_file(entry.path() / "stat");
+    std::string stat((std::istreambuf_iterator<char>(stat_file)), std::istreambuf_iterator<char>());
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string state;
+    long parent = 0;
+    if (!(fields >> state >> parent) || parent != ::getpid()) continue;
+    std::ifstream cmdline(entry.path() / "cmdline");
+    std::string line((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+    std::replace(line.begin(), line.end(), '\0', ' ');
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// libcurl's answer to the check fails the test of the reply number, so the
+// command-line downloader asks again: the form goes as a POST body to the
+// script's address, read from the program's standard input; the account
+// never shows on its command line. Its answer is taken without a test of
+// its own, and judged as libcurl's would be.
+TEST_F(ServerRestore, TheDownloaderAsksAgainWhenLibcurlsAnswerFails) {
+  const struct {
+    const char* name;
+    LoopbackReply first, second;
+    bool ok;
+    const char* message;
+  } cases[] = {
+      {"no reply number, then the set", {200, "QVWJ=3"}, {200, "XZWB=77&QVWJ=3&LMTIME=20261201"}, true,
+       "　　服务器上有你于20261201备份的词组文件，你确定要恢复吗？"},
+      {"libcurl fails, the program's answer is wrong", {503, "busy"}, {200, "XZWB=78&QVWJ=3"}, false, kWrongServer},
+      {"libcurl fails, nothing stored", {503, "busy"}, {200, "XZWB=77&QVWJ=0"}, false, kNothingStored},
+      {"both fail", {503, "busy"}, {503, "busy"}, false, kNoNetwork},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::atomic<int> served{0};
+    std::mutex seen_mutex;
+    std::vector<std::string> command_lines;
+    LoopbackServer server([&](const LoopbackRequest&) {
+      if (served++ == 0) return c.first;
+      const std::lock_guard<std::mutex> lock(seen_mutex);
+      command_lines = child_command_lines();
+      return c.second;
+    });
+    std::string message;
+    EXPECT_EQ(islmpostwj(settings(server), message), c.ok);
+    EXPECT_EQ(message, c.message);
+    ASSERT_EQ(server.requests().size(), 2u);
+    for (const LoopbackRequest& request : server.requests()) {
+      EXPECT_EQ(request.method, "POST");
+      EXPECT_EQ(request.target, "/rezod/srf.php");
+      EXPECT_EQ(request.body, "KZJK=rurur&XZWB=21&SIM=m1&NA=me&PA=p%26ss%20word&BH=xm");
+    }
+    const std::lock_guard<std::mutex> lock(seen_mutex);
+    ASSERT_EQ(command_lines.size(), 1u);
+    EXPECT_EQ(command_lines[0].rfind("curl ", 0), 0u) << command_lines[0];
+    for (const char* secret : {"PA=", "ss%20word", "p&ss", "NA=me"})
+      EXPECT_EQ(command_lines[0].find(secret), std::string::npos) << command_lines[0];
+    EXPECT_FALSE(exists(data_file(kDownloaderAnswer)));
+  }
 }
 
 TEST_F(ServerRestore, EachFileIsCheckedBeforeItIsWritten) {

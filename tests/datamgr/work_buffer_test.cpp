@@ -39,10 +39,6 @@ TEST_F(StartFiles, MeasuredFromTheFiles) {
   EXPECT_EQ(getmemwjcd(), 2 * 700000 + 480512);
   EXPECT_EQ(czsize0, 2 * 700000);
   EXPECT_EQ(dhzsize, 65536);
-  ASSERT_TRUE(allocate_work_buffer());
-  EXPECT_EQ(lpstr0.size(), static_cast<std::size_t>(2 * 700000 + 480512));
-  free_work_buffer();
-  EXPECT_TRUE(lpstr0.empty());
 }
 
 TEST_F(StartFiles, BaseFontFromTheSettings) {

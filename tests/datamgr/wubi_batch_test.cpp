@@ -291,6 +291,35 @@ TEST_F(WubiBatch, AMissingFileChangesNothing) {
   EXPECT_EQ(delcz(work_, home() + "/missing.txt", quiet_).addczs, 0);
 }
 
+// A run whose phrase file cannot be read says so in its finished view, with
+// the page's own request for a file; a readable file, even one without a
+// phrase, is no failure: its counts say what happened.
+TEST_F(WubiBatch, ARunWhoseFileCannotBeReadSaysWhy) {
+  const struct {
+    const char* name;
+    TaskFn task;
+    std::string file;  // "": none at the path
+    const char* failure;
+  } cases[] = {
+      {"add, no file", pladdcz, "", "请选择要批量增加的词组文件！"},
+      {"delete, no file", pldelcz, "", "请选择要批量删除的词组文件！"},
+      {"add, no phrase in the file", pladdcz, "abc", ""},
+      {"delete, a phrase", pldelcz, gb("中国"), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TaskParams params;
+    params.path = home() + "/" + c.name + ".txt";
+    if (!c.file.empty()) write(params.path, c.file);
+    const TaskResult result = c.task(params, quiet_);
+    EXPECT_EQ(result.failure, c.failure);
+    if (*c.failure) {
+      EXPECT_EQ(result.counters.addcz0, 0);
+      EXPECT_EQ(result.counters.addczs, 0);
+    }
+  }
+}
+
 
 TEST_F(WubiBatch, TheSavedDictionaryIsReadAndTypedByTheInputMethod) {
   const std::string added = gb("蓝鲸鱼肝油厂");

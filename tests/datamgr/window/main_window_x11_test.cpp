@@ -112,7 +112,6 @@ class MainWindowX11 : public GtkXvfbTest {
       pump();
     }
     set_page_hooks(nullptr, nullptr);
-    free_work_buffer();
     TempHome::TearDown();
   }
 
@@ -520,12 +519,11 @@ TEST_F(MainWindowX11, ATaskRunsWhileTheWindowKeepsServing) {
 }
 
 TEST_F(MainWindowX11, ExitDuringATaskStopsItFirst) {
-  ASSERT_TRUE(allocate_work_buffer());
   std::atomic<bool> ended{false};
   set_page_task(PageId::WubiBatchAdd, false, [&ended](const TaskParams&, TaskContext& context) {
     while (!context.stop_requested()) std::this_thread::sleep_for(2ms);
-    std::this_thread::sleep_for(30ms);  // the last item, still in the work buffer
-    ended = !lpstr0.empty();
+    std::this_thread::sleep_for(30ms);  // the last item
+    ended = true;
     return TaskResult{};
   });
   const std::string file = home() + "/词库.txt";
@@ -544,9 +542,8 @@ TEST_F(MainWindowX11, ExitDuringATaskStopsItFirst) {
   }, nullptr);
   gtk_main();
   g_source_remove(watchdog);
-  EXPECT_TRUE(ended);  // the task finished before the buffer went
+  EXPECT_TRUE(ended);  // the task finished before the main loop did
   EXPECT_FALSE(worker_alive());
-  EXPECT_TRUE(lpstr0.empty());
 }
 
 TEST_F(MainWindowX11, TheArticlePageImportsTheChosenDocumentsFolder) {
