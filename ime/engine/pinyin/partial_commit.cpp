@@ -13,6 +13,7 @@
 #include "ime/engine/pinyin/candidate_insert.h"
 #include "ime/engine/pinyin/dictionary_search.h"
 #include "ime/engine/pinyin/full_pinyin_parser.h"
+#include "ime/engine/pinyin/pinyin_driver.h"
 #include "ime/engine/pinyin/pinyin_state.h"
 #include "ime/engine/pinyin/pyjm.h"
 #include "ime/engine/pinyin/search_passes.h"
@@ -31,7 +32,9 @@ constexpr std::uint16_t kRecentPhrasePriority = 800;
 constexpr int kLongestSyllable = 6;
 
 bool is_letter(char c) { return c >= 'a' && c <= 'z'; }
-int keys_held() { return static_cast<int>(std::clamp<std::int64_t>(lumo.key_count, 0, kMaxParsedKeys)); }
+// Every key the driver holds, one more than the parse takes: a choice that
+// covers the parsed keys leaves the last one composing, not dropped.
+int keys_held() { return static_cast<int>(std::clamp<std::int64_t>(lumo.key_count, 0, kMaxHeldKeys + 1)); }
 
 bool has_gb_character(const char* text) {
   for (const auto* p = reinterpret_cast<const unsigned char*>(text); p[0] && p[1]; ++p)
@@ -148,8 +151,9 @@ int getouthzbmkey(const char* text, char* data, PYINBUF* pyinbuf, char* pyinback
   bool composed = false;
   if (xghbh != 0 || (held > 0 && lumo.keys[held - 1] == '?')) {
     xghbh = 0;
-  } else if (is_composed_sentence(std::string_view(text, strnlen(text, kWorkPhraseSize)))) {
-    p = held;
+  } else if (const std::size_t read = composed_sentence_keys(std::string_view(text, strnlen(text, kWorkPhraseSize)));
+             read > 0) {
+    p = static_cast<int>(std::min<std::size_t>(read, static_cast<std::size_t>(held)));
     composed = true;
   } else if (!in_double_pinyin()) {
     if (has_gb_character(text)) p = getpyxzoutpy(text, data, key);
