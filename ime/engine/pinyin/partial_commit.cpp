@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/common.h"
 #include "ime/engine/candidate_list.h"
@@ -11,6 +12,9 @@
 #include "ime/engine/shared_state.h"
 #include "ime/engine/system_keys.h"
 #include "ime/engine/pinyin/candidate_insert.h"
+#include "ime/engine/pinyin/candidate_items.h"
+#include "ime/engine/pinyin/candidate_order.h"
+#include "ime/engine/pinyin/chosen_phrases.h"
 #include "ime/engine/pinyin/dictionary_search.h"
 #include "ime/engine/pinyin/full_pinyin_parser.h"
 #include "ime/engine/pinyin/pinyin_driver.h"
@@ -69,6 +73,17 @@ void shift_position_records(char* data, int p, int held) {
     if (static_cast<std::size_t>(from) >= records) break;
     std::memmove(base + to * kPositionRecordSize, base + from * kPositionRecordSize, kPositionRecordSize);
   }
+}
+
+// A choice past the first candidate is remembered for the keys it covers;
+// taking the first forgets an earlier choice for them, unless it was that.
+void note_choice(std::string_view keys, std::string_view chosen) {
+  const std::vector<RankedItem> items = read_ranked_items();
+  if (items.empty()) return;
+  if (item_gb_text(items.front().raw) != chosen)
+    remember_chosen_phrase(keys, chosen);
+  else if (chosen_phrase_for(keys) != chosen)
+    forget_chosen_phrase(keys);
 }
 
 }  // namespace
@@ -162,6 +177,8 @@ int getouthzbmkey(const char* text, char* data, PYINBUF* pyinbuf, char* pyinback
   }
   dzbz2 = 0;
   note_pinyin_commit(composed);
+  note_choice(std::string_view(lumo.keys, static_cast<std::size_t>(p >= held || p <= 0 ? held : p)),
+              std::string_view(text, strnlen(text, kWorkPhraseSize)));
   if (p >= held || p <= 0) {
     lumo.keys[kFirstKeysCopyAt] = lumo.keys[0];
     lumo.keys[kFirstKeysCopyAt + 1] = lumo.keys[1];
@@ -184,5 +201,6 @@ int getouthzbmkey(const char* text, char* data, PYINBUF* pyinbuf, char* pyinback
   yjjsbz = 0;
   int e = lmpyqpy1_sp(data, pyinbuf, pyinback);
   if (e >= 2 && pyczzs0 <= kFewPhraseCandidates) e = lmpypyxg(data, e);
+  chosen_phrase_first();
   return e;
 }
