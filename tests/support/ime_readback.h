@@ -14,6 +14,7 @@
 #include "ime/engine/shared_state.h"
 #include "ime/engine/learning/learning_state.h"
 #include "ime/engine/learning/phrase_hint.h"
+#include "ime/engine/pinyin/chosen_phrases.h"
 #include "ime/engine/system_keys.h"
 #include "support/window_double.h"
 
@@ -41,10 +42,12 @@ inline bool load_ime_data(const std::function<void()>& settings = {}) {
 }
 
 // The learning state of a freshly started process: no sentence gathered
-// for the memory, no automatic-phrase run, an empty phrase window. A second
-// load in the same test process starts from it again.
+// for the memory, no automatic-phrase run, an empty phrase window, no
+// Pinyin choice remembered. A second load in the same test process starts
+// from it again.
 inline void forget_learning_session() {
   std::memset(yjtjq, 0, sizeof yjtjq);
+  clear_chosen_phrases();
   yjdhbz1 = 0;
   aazcbz = 0;
   reset_phrase_window();

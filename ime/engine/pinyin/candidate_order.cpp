@@ -9,6 +9,7 @@
 #include "ime/engine/candidate_list.h"
 #include "ime/engine/composition.h"
 #include "ime/engine/pinyin/candidate_items.h"
+#include "ime/engine/pinyin/chosen_phrases.h"
 #include "ime/engine/pinyin/pinyin_state.h"
 #include "ime/engine/pinyin/search_passes.h"
 #include "ime/engine/pinyin/sentence_lattice.h"
@@ -23,6 +24,8 @@ constexpr std::size_t kOrderScanBytes = 200;
 constexpr std::size_t kOrderTextMax = 12;
 constexpr std::size_t kUnorderedFrom = 11;   // an item this long keeps the order
 constexpr std::size_t kCountedTextMax = 8;  // longer items are not counted
+
+void memory_order(char* data);
 
 }  // namespace
 
@@ -76,10 +79,31 @@ MemoryHits getczyhyjks(std::string_view text, const char* memory, std::size_t le
   return hits;
 }
 
+void chosen_phrase_first() {
+  if (!hzcbuf) return;
+  const std::size_t held = static_cast<std::size_t>(std::clamp<std::int64_t>(lumo.key_count, 0, sizeof lumo.keys));
+  const std::string chosen = chosen_phrase_for(std::string_view(lumo.keys, strnlen(lumo.keys, held)));
+  if (chosen.empty()) return;
+  std::vector<RankedItem> items = read_ranked_items();
+  const auto listed = std::find_if(items.begin(), items.end(),
+                                   [&chosen](const RankedItem& r) { return item_gb_text(r.raw) == chosen; });
+  if (listed == items.begin() || listed == items.end()) return;
+  // The texts move; the ranks stay where they were, as in the memory order.
+  for (auto it = listed; it != items.begin(); --it) std::swap(it->raw, (it - 1)->raw);
+  write_ranked_items(items);
+}
+
 void zc5ycpx(char* data) {
   if (!data || !hzcbuf) return;
-  const int held = static_cast<int>(lumo.key_count);
   if (lumo.keys[0] >= '0' && lumo.keys[0] <= '9') return;
+  memory_order(data);
+  chosen_phrase_first();
+}
+
+namespace {
+
+void memory_order(char* data) {
+  const int held = static_cast<int>(lumo.key_count);
   const PYINBUF* pyinbuf = parse_records(data);
   if (pyinbuf && held >= kLengthOrderKeysFrom && held <= kLengthOrderKeysTo && pydzczout >= 2) czoutpx(pyinbuf);
   if (pycz23bz > 0 || pyczzs0 < 2 || held < 2) return;
@@ -152,3 +176,5 @@ void zc5ycpx(char* data) {
   std::copy(reordered.begin(), reordered.end(), items.begin());
   write_ranked_items(items);
 }
+
+}  // namespace

@@ -1,7 +1,8 @@
 // The order of the Pinyin candidates after the search passes: longer
 // dictionary phrases move up behind the recent phrases, and of the first
 // phrase candidates the one met earliest in the sentence memory comes
-// first, the others by how often they occur there.
+// first, the others by how often they occur there. What the user chose
+// for exactly these keys before goes ahead of all of them.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +16,9 @@ inline constexpr std::size_t kOrderMemorySpan = 32768;
 inline constexpr int kOrderedPhrases = 5;
 
 void zc5ycpx(char* data);
+// The phrase the user chose for exactly the keys held (past the first
+// candidate offered then) moves to the front when it is listed.
+void chosen_phrase_first();
 
 // The length order alone (keys and counts as the passes left them).
 void czoutpx(const PYINBUF* pyinbuf);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/common.h"
 #include "ime/engine/candidate_list.h"
@@ -11,8 +12,12 @@
 #include "ime/engine/shared_state.h"
 #include "ime/engine/system_keys.h"
 #include "ime/engine/pinyin/candidate_insert.h"
+#include "ime/engine/pinyin/candidate_items.h"
+#include "ime/engine/pinyin/candidate_order.h"
+#include "ime/engine/pinyin/chosen_phrases.h"
 #include "ime/engine/pinyin/dictionary_search.h"
 #include "ime/engine/pinyin/full_pinyin_parser.h"
+#include "ime/engine/pinyin/pinyin_driver.h"
 #include "ime/engine/pinyin/pinyin_state.h"
 #include "ime/engine/pinyin/pyjm.h"
 #include "ime/engine/pinyin/search_passes.h"
@@ -31,7 +36,9 @@ constexpr std::uint16_t kRecentPhrasePriority = 800;
 constexpr int kLongestSyllable = 6;
 
 bool is_letter(char c) { return c >= 'a' && c <= 'z'; }
-int keys_held() { return static_cast<int>(std::clamp<std::int64_t>(lumo.key_count, 0, kMaxParsedKeys)); }
+// Every key the driver holds, one more than the parse takes: a choice that
+// covers the parsed keys leaves the last one composing, not dropped.
+int keys_held() { return static_cast<int>(std::clamp<std::int64_t>(lumo.key_count, 0, kMaxHeldKeys + 1)); }
 
 bool has_gb_character(const char* text) {
   for (const auto* p = reinterpret_cast<const unsigned char*>(text); p[0] && p[1]; ++p)
@@ -66,6 +73,17 @@ void shift_position_records(char* data, int p, int held) {
     if (static_cast<std::size_t>(from) >= records) break;
     std::memmove(base + to * kPositionRecordSize, base + from * kPositionRecordSize, kPositionRecordSize);
   }
+}
+
+// A choice past the first candidate is remembered for the keys it covers;
+// taking the first forgets an earlier choice for them, unless it was that.
+void note_choice(std::string_view keys, std::string_view chosen) {
+  const std::vector<RankedItem> items = read_ranked_items();
+  if (items.empty()) return;
+  if (item_gb_text(items.front().raw) != chosen)
+    remember_chosen_phrase(keys, chosen);
+  else if (chosen_phrase_for(keys) != chosen)
+    forget_chosen_phrase(keys);
 }
 
 }  // namespace
@@ -148,8 +166,9 @@ int getouthzbmkey(const char* text, char* data, PYINBUF* pyinbuf, char* pyinback
   bool composed = false;
   if (xghbh != 0 || (held > 0 && lumo.keys[held - 1] == '?')) {
     xghbh = 0;
-  } else if (is_composed_sentence(std::string_view(text, strnlen(text, kWorkPhraseSize)))) {
-    p = held;
+  } else if (const std::size_t read = composed_sentence_keys(std::string_view(text, strnlen(text, kWorkPhraseSize)));
+             read > 0) {
+    p = static_cast<int>(std::min<std::size_t>(read, static_cast<std::size_t>(held)));
     composed = true;
   } else if (!in_double_pinyin()) {
     if (has_gb_character(text)) p = getpyxzoutpy(text, data, key);
@@ -158,6 +177,8 @@ int getouthzbmkey(const char* text, char* data, PYINBUF* pyinbuf, char* pyinback
   }
   dzbz2 = 0;
   note_pinyin_commit(composed);
+  note_choice(std::string_view(lumo.keys, static_cast<std::size_t>(p >= held || p <= 0 ? held : p)),
+              std::string_view(text, strnlen(text, kWorkPhraseSize)));
   if (p >= held || p <= 0) {
     lumo.keys[kFirstKeysCopyAt] = lumo.keys[0];
     lumo.keys[kFirstKeysCopyAt + 1] = lumo.keys[1];
@@ -180,5 +201,6 @@ int getouthzbmkey(const char* text, char* data, PYINBUF* pyinbuf, char* pyinback
   yjjsbz = 0;
   int e = lmpyqpy1_sp(data, pyinbuf, pyinback);
   if (e >= 2 && pyczzs0 <= kFewPhraseCandidates) e = lmpypyxg(data, e);
+  chosen_phrase_first();
   return e;
 }

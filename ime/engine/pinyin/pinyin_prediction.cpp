@@ -12,6 +12,7 @@
 #include "ime/engine/learning/prediction.h"
 #include "ime/engine/pinyin/pinyin_state.h"
 #include "ime/engine/pinyin/punctuation_sets.h"
+#include "ime/engine/pinyin/sentence_lattice.h"
 
 namespace {
 
@@ -99,6 +100,14 @@ void build_prediction(char* data) {
     }
   }
   const std::string first(hzcbuf + i, whole - i);
+  // A composed sentence cut to fit reads only the first keys: '.' must not
+  // take a prediction in place of the keys after them.
+  const std::size_t read = composed_sentence_keys(first);
+  if (read > 0 && static_cast<std::int64_t>(read) < lumo.key_count) {
+    lumo.pred_tail[0] = '\0';
+    lumo.pred_text[0] = '\0';
+    return;
+  }
   hzcbuf1[0] = '0';
   bounded_copy(hzcbuf1 + 1, kWorkTextSize - 1, first);
   hzcbuf2[0] = '\0';

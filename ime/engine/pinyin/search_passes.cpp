@@ -133,11 +133,12 @@ int symbol_names(char* data, int& e) {
 }
 
 // The sentence for keys that no phrase covers whole, unless no syllable of
-// it has its final typed: initials alone ("zggcd") are composed key by key.
-std::string composed_sentence(char* data) {
+// it has its final typed: initials alone ("zggcd") are composed key by key,
+// where the searches still take the keys (`initials_alone` otherwise).
+std::string composed_sentence(char* data, bool initials_alone = false) {
   if (fywbbz == 1) return {};
   ComposedSentence s = compose_best_sentence(data);
-  return s.whole_syllables > 0 ? std::move(s.gb) : std::string();
+  return s.whole_syllables > 0 || initials_alone ? std::move(s.gb) : std::string();
 }
 
 // Where phrases cover all the keys, the dictionary orders them phrase by
@@ -190,11 +191,13 @@ int passes(char* data, PYINBUF* pyinbuf) {
   }
   if (lumo.key_count > kMaxSearchedKeys) {
     // Candidates of fewer keys must not stay behind: '.' would commit the
-    // prediction made from them. A clause of whole syllables still gets its
-    // sentence: seven syllables of full Pinyin often take more keys than the
-    // searches take.
+    // prediction made from them. A clause still gets its sentence (seven
+    // syllables of full Pinyin often take more keys than the searches take),
+    // initials alone too, as nothing else reads these keys; one too long to
+    // be offered whole is offered as far as it fits, and choosing it leaves
+    // the rest of the keys composing.
     clear_candidates();
-    const std::string sentence = composed_sentence(data);
+    const std::string sentence = composed_sentence(data, true);
     if (sentence.empty() || pyczaddout(hzcbuf, sentence.c_str(), kSyllableSentencePriority, 1) <= 0) return 0;
     yjsoms = 1;
     syyjbz = 0;

@@ -13,6 +13,9 @@
 #include "ime/engine/composition.h"
 #include "ime/engine/learning/sentence_memory.h"
 #include "ime/engine/pinyin/bytes_digest.h"
+#include "ime/engine/pinyin/fuzzy_match.h"
+#include "ime/engine/pinyin/parse_alternatives.h"
+#include "ime/engine/pinyin/pinyin_driver.h"
 #include "ime/engine/pinyin/pinyin_state.h"
 #include "ime/engine/pinyin/sentence_model.h"
 #include "ime/engine/pinyin/sentence_memory_runs.h"
@@ -22,9 +25,11 @@
 namespace {
 
 constexpr std::size_t kCodeBytes = 2;
-// The composed text stays within what a candidate and a commit can hold.
-constexpr std::size_t kSentenceBytes = 52;
-constexpr std::size_t kMaxKeys = 40;
+// Every key the driver holds: it stores a key while it holds 40 or fewer.
+// A view of fewer keys would compose a sentence that leaves the last key
+// out while it counts as reading them all, and a choice of it would drop
+// that key.
+constexpr std::size_t kMaxKeys = kMaxHeldKeys + 1;
 // Costs are in centinats (100 × -ln p), as the model's. A word the user
 // wrote before (sentence memory) is much likelier than the model says.
 constexpr int kMemoryBonus = 700;
@@ -48,14 +53,17 @@ thread_local MemoryRuns memory_runs;
 // The last composed sentence and the keys it was composed for.
 thread_local std::string composed_keys;
 thread_local std::string composed_text;
+thread_local std::size_t composed_key_count = 0;  // of composed_keys, that composed_text reads
 thread_local std::string composed_after;  // the word before that decides it, GB
 // A word pair that makes the second word this much likelier (centinats)
 // than it is alone decides a one-word sentence; a pair not listed, or one
 // that changes little, leaves it to the memory's order.
 constexpr int kDecidingPair = -100;
 
+// The keys held, never cut short: past the lattice's limit the view is one
+// key longer than it takes, so that nothing is composed for part of them.
 std::string_view keys_held_now() {
-  const std::size_t held = static_cast<std::size_t>(std::clamp<std::int64_t>(lumo.key_count, 0, kMaxKeys));
+  const std::size_t held = static_cast<std::size_t>(std::clamp<std::int64_t>(lumo.key_count, 0, kMaxKeys + 1));
   return std::string_view(lumo.keys, strnlen(lumo.keys, held));
 }
 
@@ -171,14 +179,32 @@ struct LatticeContext {
   bool memory = false;
   std::uint64_t memory_digest = 0;
   std::size_t word_before = kNoEntry;
+  // The syllables read from the keys follow the i/u/v shortcut (vong is
+  // zhong, or nothing) and the fuzzy switches (len read as nen): switched
+  // while keys are held, the keys typed before read otherwise.
+  std::uint8_t iuv_shortcut = 0;
+  bool lone_iuv_off = false;
+  std::uint16_t fuzzy = 0;
 
   bool operator==(const LatticeContext& o) const {
     return model == o.model && tables == o.tables && double_pinyin == o.double_pinyin && layout == o.layout &&
            scheme == o.scheme && syllable_table == o.syllable_table && block == o.block &&
            zero_initial_keys == o.zero_initial_keys && memory == o.memory && memory_digest == o.memory_digest &&
-           word_before == o.word_before;
+           word_before == o.word_before && iuv_shortcut == o.iuv_shortcut && lone_iuv_off == o.lone_iuv_off &&
+           fuzzy == o.fuzzy;
   }
 };
+
+// The fuzzy switches of the settings, one bit each.
+std::uint16_t fuzzy_switches() {
+  const std::uint8_t switches[] = {szsj1.fuzzy_c_ch,   szsj1.fuzzy_s_sh,  szsj1.fuzzy_z_zh, szsj1.fuzzy_h_f,
+                                   szsj1.fuzzy_l_n,    szsj1.fuzzy_in_ing, szsj1.fuzzy_en_eng, szsj1.fuzzy_an_ang,
+                                   szsj1.fuzzy_l_r,    szsj1.fuzzy_f_hu,  szsj1.fuzzy_wang_huang, szsj1.fuzzy_k_g};
+  std::uint16_t bits = 0;
+  for (std::size_t i = 0; i < sizeof switches; ++i)
+    if (fuzzy_on(switches[i])) bits = static_cast<std::uint16_t>(bits | 1u << i);
+  return bits;
+}
 
 }  // namespace
 
@@ -216,6 +242,9 @@ ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& i
   context.memory = memory != nullptr;
   context.memory_digest = memory ? memory->digest() : 0;
   context.word_before = in.context;
+  context.iuv_shortcut = qsphhbz;
+  context.lone_iuv_off = hzcc2 == 1 && qsphhbz == 0;
+  context.fuzzy = fuzzy_switches();
   // A position before the first changed key has the same syllables ending
   // there, and so the same partial sentences; the one at that key may not
   // (a separator typed there moves the end of the syllable before it).
@@ -357,18 +386,29 @@ ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& i
   std::size_t best = 0;
   for (std::size_t i = 1; i < at[n].size(); ++i)
     if (at[n][i].cost < at[n][best].cost) best = i;
-  std::vector<std::string_view> pieces;
-  ComposedSentence out;
-  out.whole_syllables = at[n][best].whole;
-  out.last_word = at[n][best].last;
+  // The words of the cheapest path, last first, each with the key position
+  // it ends at.
+  struct Step {
+    std::size_t end;
+    const Hypothesis* h;
+  };
+  std::vector<Step> path;
   for (std::size_t pos = n, i = best; pos > 0;) {
     const Hypothesis& h = at[pos][i];
-    pieces.push_back(h.gb);
+    path.push_back({pos, &h});
     pos = h.from;
     i = h.parent;
   }
-  for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) out.gb.append(it->data(), it->size());
-  if (out.gb.size() > kSentenceBytes) return {};
+  // As many whole words as fit; a separator ends no word and adds nothing.
+  ComposedSentence out;
+  for (auto it = path.rbegin(); it != path.rend(); ++it) {
+    if (out.gb.size() + it->h->gb.size() > kComposedSentenceBytes) break;
+    out.gb.append(it->h->gb.data(), it->h->gb.size());
+    out.keys = it->end;
+    out.whole_syllables = it->h->whole;
+    out.last_word = it->h->last;
+  }
+  if (out.gb.empty()) return {};
   return out;
 }
 
@@ -391,6 +431,7 @@ ComposedSentence compose_best_sentence(char* data) {
   ComposedSentence out = best_sentence(*model, in);
   composed_keys.assign(in.keys.data(), in.keys.size());
   composed_text = out.gb;
+  composed_key_count = out.keys;
   composed_after.clear();
   if (in.context < model->size() && out.last_word < model->size() && out.gb == model->word(out.last_word).gb &&
       model->pair_change(in.context, out.last_word) <= kDecidingPair)
@@ -405,8 +446,11 @@ void note_pinyin_commit(bool composed_sentence) {
   word_before_model = composed_model;
 }
 
-bool is_composed_sentence(std::string_view gb_text) {
-  return !composed_text.empty() && gb_text == composed_text && keys_held_now() == composed_keys;
+bool is_composed_sentence(std::string_view gb_text) { return composed_sentence_keys(gb_text) > 0; }
+
+std::size_t composed_sentence_keys(std::string_view gb_text) {
+  if (composed_text.empty() || gb_text != composed_text || keys_held_now() != composed_keys) return 0;
+  return composed_key_count;
 }
 
 std::string composed_word_before() {

@@ -31,21 +31,30 @@ struct ComposedSentence {
   std::string gb;             // empty when the keys have no reading
   int whole_syllables = 0;    // syllables read with their final typed
   std::size_t last_word = static_cast<std::size_t>(-1);  // model entry of its last word
+  std::size_t keys = 0;       // keys it reads: all of them, unless cut to fit
 };
 
-// The GB sentence, empty when the keys have no reading or it would hold
-// more than the composed text may.
+// The most characters a composed sentence holds: what a candidate and a
+// commit can hold.
+inline constexpr std::size_t kComposedSentenceBytes = 52;
+
+// The GB sentence, empty when the keys have no reading. A sentence longer
+// than a composed text may be is cut after its last whole word that fits:
+// those words are offered for the keys they read, and the rest of the keys
+// stay to be composed after them.
 ComposedSentence best_sentence(const SentenceModel& model, const LatticeInput& input);
 
 // The same for the engine's current keys and settings, against the shipped
 // model; empty when the model is missing.
 ComposedSentence compose_best_sentence(char* data);
 
-// Whether text is the sentence composed last for the keys now held: it
-// covers all of them, whichever syllable split it took (the parse
-// alternatives, by which a choice's keys are otherwise counted, may not hold
-// that split).
+// Whether text is the sentence composed last for the keys now held.
 bool is_composed_sentence(std::string_view gb_text);
+// How many of the keys held the sentence composed last for them reads, when
+// text is that sentence (all of them unless it was cut to fit), whichever
+// syllable split it took (the parse alternatives, by which a choice's keys
+// are otherwise counted, may not hold that split); 0 when text is not it.
+std::size_t composed_sentence_keys(std::string_view gb_text);
 
 // The GB text of the word before, when the sentence composed last for the
 // keys now held is one word that a listed word pair makes clearly likelier

@@ -141,6 +141,95 @@ TEST_F(PinyinTyping, MoreThanTwentySixKeysOfInitialsReadEachInitialAsACharacter)
   EXPECT_EQ(list[0].size(), 3u * (2 + 21)) << "one character for each initial: " << list[0];
 }
 
+std::string repeated(const std::string& piece, int times) {
+  std::string s;
+  for (int i = 0; i < times; ++i) s += piece;
+  return s;
+}
+
+// A typed key is either committed or still composing at every limit: the
+// 41 keys the driver holds, the 26 keys the searches take and the 26
+// characters a composed sentence holds. Space commits what is offered;
+// the keys it does not read stay composing, and the Spaces after it commit
+// them. Not stored at all, as the composition shows: a 42nd key, and a key
+// after the keys' syllable codes passed 56 bytes (28 syllables).
+struct LimitCase {
+  const char* name;
+  std::string keys;
+  std::string held;       // the keys held before Space
+  std::string committed;  // by the first Space
+  std::string left;       // the keys composing after it
+  std::string rest;       // committed by the Spaces after it
+};
+
+TEST_F(PinyinTyping, EveryKeyIsCommittedOrStillComposingAtTheLimits) {
+  const std::string nihao8 = repeated("nihao", 8);
+  const std::string ni_hao8 = repeated("你好", 8);
+  const std::string initials = repeated("zgrmjfjzgrmd", 3);
+  const LimitCase cases[] = {
+      {"40 keys", nihao8, nihao8, ni_hao8, "", ""},
+      {"41 keys: the last is read too", nihao8 + "m", nihao8 + "m", ni_hao8 + "吗", "", ""},
+      {"42 keys: the 42nd is not stored", nihao8 + "ma", nihao8 + "m", ni_hao8 + "吗", "", ""},
+      {"26 characters fit", repeated("a", 26), repeated("a", 26), repeated("啊", 26), "", ""},
+      // The cheapest sentence ends in a word of six characters that would
+      // not fit: the 21 before it are offered.
+      {"27 characters", repeated("a", 27), repeated("a", 27), repeated("啊", 21), "aaaaaa", repeated("啊", 6)},
+      {"30 keys of 30 characters", repeated("a", 30), repeated("a", 29), repeated("啊", 21), repeated("a", 8),
+       repeated("啊", 8)},
+      {"initials only", initials, initials.substr(0, 29), "这个人面积附近在个人面对这个人面积附近在个人面对这个", "rmj",
+       "入门级"},
+  };
+  for (const LimitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    start_typing();
+    type(c.keys);
+    EXPECT_EQ(keys(), c.held);
+    EXPECT_EQ(type("{Space}"), c.committed);
+    EXPECT_EQ(keys(), c.left);
+    std::string rest;
+    for (int i = 0; i < 5 && lumo.key_count > 0; ++i) rest += type("{Space}");
+    EXPECT_EQ(rest, c.rest);
+    EXPECT_EQ(lumo.key_count, 0);
+  }
+}
+
+// The partial sentences kept from key to key were read with the i/u/v
+// shortcut and the fuzzy switches as they stood: switched while keys are
+// held, the next key composes what the keys typed afresh under the new
+// settings compose.
+TEST_F(PinyinTyping, SwitchingTheShortcutOrAFuzzySoundWhileTypingLeavesNoStaleSentence) {
+  struct Case {
+    const char* name;
+    std::function<void()> before;
+    const char* keys;
+    std::function<void()> change;
+    const char* next;
+  };
+  const auto nothing = [] {};
+  const Case cases[] = {
+      {"i/u/v shortcut off", nothing, "uidevongguo", [] { szsj1.iuv_shortcut_off = 1; }, "r"},
+      {"i/u/v shortcut on", [] { szsj1.iuv_shortcut_off = 1; }, "uidevongguo", [] { szsj1.iuv_shortcut_off = 0; }, "r"},
+      {"l and n", nothing, "lenhaoxiang", [] { szsj1.fuzzy_l_n = 1; }, "n"},
+      {"f and hu", nothing, "faidezhongg", [] { szsj1.fuzzy_f_hu = 1; }, "u"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    use_pinyin_settings();
+    c.before();
+    start_typing();
+    type(c.keys);
+    const std::string before = first();
+    c.change();
+    type(c.next);
+    const std::string switched = first();
+    type("{Esc}");
+    start_typing();
+    type(std::string(c.keys) + c.next);
+    EXPECT_EQ(switched, first()) << "before the switch: " << before;
+  }
+  use_pinyin_settings();
+}
+
 TEST_F(PinyinTyping, BackSpacePastTheFilterShowsTheListOfTheKeysHeld) {
   type("nihao");
   const auto normal = candidates();

@@ -198,6 +198,41 @@ TEST_F(PinyinOrder, TheComposedSentenceLeadsWhatTheMemoryHoldsOnce) {
   }
 }
 
+// Chooses text among the candidates of the keys typed; what it committed.
+std::string choose(const char* utf8) {
+  const int at = position_in(candidate_texts_utf8(), utf8);
+  if (at < 0 || at > 8) return "not on the first page: " + std::string(utf8);
+  lumokey(static_cast<std::uint16_t>('1' + at));
+  return outstrbuf0;
+}
+
+// A phrase the user chose for exactly these keys goes ahead of the composed
+// sentence the next time, whether it was chosen alone or inside a sentence,
+// and the sentence leads again once the user takes it again.
+TEST_F(PinyinOrder, WhatTheUserChoseForTheKeysGoesAheadOfTheComposedSentence) {
+  type("shuiguo");
+  ASSERT_EQ(first(), "水果") << "the composed sentence";
+  EXPECT_EQ(choose("说过"), "说过");
+  type("shuiguo");
+  EXPECT_EQ(first(), "说过") << "chosen once, alone";
+  EXPECT_EQ(choose("说过"), "说过");
+  EXPECT_EQ(type("zhejianshi{Space}."), "这件事。");
+  type("shuiguo");
+  EXPECT_EQ(first(), "说过") << "chosen inside 说过这件事。";
+  EXPECT_EQ(choose("水果"), "水果");
+  type("shuiguo");
+  EXPECT_EQ(first(), "水果") << "the sentence taken again";
+}
+
+TEST_F(PinyinOrder, AChoiceWhileLearningIsPausedIsNotRemembered) {
+  szsj1.learning_off = 1;
+  type("shuiguo");
+  EXPECT_EQ(choose("说过"), "说过");
+  type("shuiguo");
+  EXPECT_EQ(first(), "水果");
+  szsj1.learning_off = 0;
+}
+
 TEST_F(PinyinOrder, LongerPhrasesMoveUpBehindTheFirstTwo) {
   DataBlockLock lock(kCallerKeyEntry);
   PYINBUF* records = parse_records(lock.get());

@@ -16,6 +16,7 @@
 #include "ime/engine/shared_state.h"
 #include "ime/engine/selection.h"
 #include "ime/engine/system_keys.h"
+#include "ime/engine/pinyin/chosen_phrases.h"
 #include "ime/engine/pinyin/pinyin_state.h"
 #include "ime/engine/key_language.h"
 #include "support/temp_home.h"
@@ -33,6 +34,7 @@ class PinyinTyping : public TempHome {
     loadszsjFile();
     use_pinyin_settings();
     ASSERT_EQ(lmloadwj(), 1);
+    clear_chosen_phrases();  // a fresh user has chosen nothing
     start_typing();
   }
 
