@@ -47,6 +47,7 @@ class QvsrfzProcessTest : public TempHome {
   void spawn(const std::string& install_dir = kQvsrfzGeneratedData) {
     std::vector<std::string> env = {"HOME=" + home(), std::string(kInstallDirEnv) + "=" + install_dir,
                                     "PATH=/usr/bin:/bin"};
+    if (!display_.empty()) env.push_back("DISPLAY=" + display_);
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -164,4 +165,6 @@ class QvsrfzProcessTest : public TempHome {
 
   pid_t pid_ = -1;
   std::string socket_;
+  // The X display the process is started on; none when empty.
+  std::string display_;
 };

@@ -445,6 +445,31 @@ TripleContexts file_triples(const pinyin_lm::LmFileBigrams& file, const std::vec
   return contexts;
 }
 
+// The initials table of the entries in file order: the cheapest
+// one-syllable word of each initial code, then the cheapest two-syllable
+// word of each two initial codes (the earlier entry of equals).
+template <typename Entries>
+std::string initials_table(const Entries& kept) {
+  const auto is_initial = [](char code) { return code >= 'a' && code <= 'z'; };
+  std::vector<std::uint32_t> slots(fmt::kInitials + fmt::kInitials * fmt::kInitials, fmt::kNoWord);
+  for (std::uint32_t i = 0; i < kept.size(); ++i) {
+    const std::string& codes = kept[i].codes;
+    std::size_t slot = 0;
+    if (codes.size() == 2 && is_initial(codes[0])) {
+      slot = static_cast<std::size_t>(codes[0] - 'a');
+    } else if (codes.size() == 4 && is_initial(codes[0]) && is_initial(codes[2])) {
+      slot = fmt::kInitials + static_cast<std::size_t>(codes[0] - 'a') * fmt::kInitials +
+             static_cast<std::size_t>(codes[2] - 'a');
+    } else {
+      continue;
+    }
+    if (slots[slot] == fmt::kNoWord || kept[i].cost < kept[slots[slot]].cost) slots[slot] = i;
+  }
+  std::string out;
+  for (std::uint32_t entry : slots) put_u32(out, entry);
+  return out;
+}
+
 std::string build(const WordTable& table, const Model& model, const pinyin_lm::LmFileBigrams* file,
                   std::size_t& entries_out, std::size_t& pairs_out, std::size_t& triples_out) {
   double total = 0;
@@ -531,6 +556,12 @@ std::string build(const WordTable& table, const Model& model, const pinyin_lm::L
   pairs.erase(std::unique(pairs.begin(), pairs.end(),
                           [](const Pair& x, const Pair& y) { return x.first == y.first && x.second == y.second; }),
               pairs.end());
+  const TripleContexts contexts = file ? file_triples(*file, gb_of_word, entries_of) : TripleContexts{};
+  // Each entry's first context, the next entry's the end of its contexts:
+  // the reader finds a word's contexts without an index of its own.
+  std::vector<std::uint32_t> first_context(kept.size() + 1, 0);
+  for (const auto& entry_context : contexts) ++first_context[entry_context.first.first + 1];
+  for (std::size_t i = 1; i < first_context.size(); ++i) first_context[i] += first_context[i - 1];
   std::string text;
   std::string array;
   std::size_t next_pair = 0;  // pairs are sorted by their first entry
@@ -543,6 +574,7 @@ std::string build(const WordTable& table, const Model& model, const pinyin_lm::L
     put_u16(array, e.cost);
     while (next_pair < pairs.size() && pairs[next_pair].first < i) ++next_pair;
     put_u32(array, next_pair);
+    put_u32(array, first_context[i]);
     text += e.codes;
     text += e.gb;
   }
@@ -551,7 +583,6 @@ std::string build(const WordTable& table, const Model& model, const pinyin_lm::L
     put_u24(pair_bytes, p.second);
     put_u16(pair_bytes, static_cast<unsigned>(p.change) & 0xFFFF);
   }
-  const TripleContexts contexts = file ? file_triples(*file, gb_of_word, entries_of) : TripleContexts{};
   std::string context_bytes, triple_bytes;
   std::size_t triple_count = 0;
   for (const auto& [key, c] : contexts) {
@@ -567,24 +598,28 @@ std::string build(const WordTable& table, const Model& model, const pinyin_lm::L
   }
   if (kept.size() >= fmt::kMaxRecords || triple_count >= fmt::kMaxRecords)
     throw std::runtime_error("more words or word triples than their records can name");
+  const std::string initials = initials_table(kept);
+  const std::size_t entries_at = fmt::kHeaderSize + initials.size();
   std::string out(fmt::kMagic, fmt::kMagic + 4);
   put_u32(out, fmt::kVersion);
   put_u32(out, kept.size());
-  put_u32(out, fmt::kHeaderSize);
-  put_u32(out, fmt::kHeaderSize + array.size());
+  put_u32(out, entries_at);
+  put_u32(out, entries_at + array.size());
   put_u32(out, text.size());
   std::uint32_t sum = 0;
+  for (unsigned char b : initials) sum += b;
   for (unsigned char b : array) sum += b;
   for (unsigned char b : text) sum += b;
   for (unsigned char b : pair_bytes) sum += b;
   for (unsigned char b : context_bytes) sum += b;
   for (unsigned char b : triple_bytes) sum += b;
   put_u32(out, sum);
-  put_u32(out, fmt::kHeaderSize + array.size() + text.size());
+  put_u32(out, entries_at + array.size() + text.size());
   put_u32(out, pairs.size());
-  put_u32(out, fmt::kHeaderSize + array.size() + text.size() + pair_bytes.size());
+  put_u32(out, entries_at + array.size() + text.size() + pair_bytes.size());
   put_u32(out, contexts.size());
   put_u32(out, triple_count);
+  out += initials;
   out += array;
   out += text;
   out += pair_bytes;

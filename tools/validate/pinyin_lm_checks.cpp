@@ -1,13 +1,15 @@
 // Checks of the Pinyin sentence model "pyjzmx.dat" against what its reader
 // relies on: the header, the areas inside the file, the byte sum, the word
-// pairs and triples inside the entries and in order, every
-// entry inside the text area with 1 to 8 syllables, the entries in code
-// order (the reader's binary search), and everyday words present under the
-// codes of their reading.
+// pairs and triples inside the entries and in order, each entry's contexts
+// its own, every entry inside the text area with 1 to 8 syllables, the
+// entries in code order (the reader's binary search), the initials table's
+// words the cheapest, and everyday words present under the codes of their
+// reading. The reader checks only what could lead it outside the file.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "ime/engine/pinyin/sentence_model_format.h"
 #include "tools/pinyin_dict/syllable_tables.h"
@@ -21,6 +23,10 @@ namespace fmt = sentence_model_format;
 std::uint32_t u24(const std::string& s, std::size_t i) {
   const auto b = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(s[i + k])); };
   return b(0) | b(1) << 8 | b(2) << 16;
+}
+
+std::uint32_t u16(const std::string& s, std::size_t i) {
+  return static_cast<unsigned char>(s[i]) | static_cast<std::uint32_t>(static_cast<unsigned char>(s[i + 1])) << 8;
 }
 
 std::uint32_t u32(const std::string& s, std::size_t i) {
@@ -40,7 +46,7 @@ DIVOVAZEDU_CHECK(pinyin_sentence_model) {
   const std::size_t pairs = u32(file, 28), pair_count = u32(file, 32);
   const std::size_t contexts = u32(file, 36), context_count = u32(file, 40), triple_count = u32(file, 44);
   const std::size_t triples = contexts + context_count * fmt::kContextSize;
-  if (!ctx.expect(entries == fmt::kHeaderSize && text == entries + count * fmt::kEntrySize &&
+  if (!ctx.expect(entries == fmt::kHeaderSize + fmt::kInitialsSize && text == entries + count * fmt::kEntrySize &&
                       pairs == text + text_size && contexts == pairs + pair_count * fmt::kPairSize &&
                       triples + triple_count * fmt::kTripleSize == file.size(),
                   "areas do not fit the file"))
@@ -60,6 +66,23 @@ DIVOVAZEDU_CHECK(pinyin_sentence_model) {
     }
   }
   ctx.expect(pair_faults == 0, std::to_string(pair_faults) + " word pairs outside the entries or out of order");
+  // Each entry's contexts are those its first context begins and the next
+  // entry's ends: the contexts whose first word it is.
+  std::size_t context_faults = 0;
+  const auto first_context = [&](std::size_t i) {
+    return i < count ? u32(file, entries + i * fmt::kEntrySize + 12) : context_count;
+  };
+  if (count > 0 && first_context(0) != 0) ++context_faults;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t lo = first_context(i), hi = first_context(i + 1);
+    if (lo > hi || hi > context_count) {
+      ++context_faults;
+      continue;
+    }
+    for (std::size_t c = lo; c < hi; ++c)
+      if (u24(file, contexts + c * fmt::kContextSize) != i) ++context_faults;
+  }
+  ctx.expect(context_faults == 0, std::to_string(context_faults) + " entries whose contexts are not theirs");
   std::size_t triple_faults = 0;
   for (std::size_t c = 0; c < context_count; ++c) {
     const std::size_t p = contexts + c * fmt::kContextSize;
@@ -87,6 +110,11 @@ DIVOVAZEDU_CHECK(pinyin_sentence_model) {
            std::to_string(context_count) + " pairs of words");
   std::string_view previous;
   std::size_t bad = 0, disorder = 0;
+  // The initials table as the entries give it: the cheapest word (the
+  // earlier of equals) of one initial, then of two.
+  std::vector<std::uint32_t> initials(fmt::kInitials + fmt::kInitials * fmt::kInitials, fmt::kNoWord);
+  const auto cost_of = [&](std::size_t i) { return u16(file, entries + i * fmt::kEntrySize + 6); };
+  const auto is_initial = [](char code) { return code >= 'a' && code <= 'z'; };
   std::string found;
   const pinyin_dict::SyllableTable syllables = pinyin_dict::parse_syllable_table(ctx.read("pyqspmb.txt"));
   const auto codes_of = [&](std::initializer_list<const char*> spelling) {
@@ -107,11 +135,22 @@ DIVOVAZEDU_CHECK(pinyin_sentence_model) {
     const std::string_view codes = area.substr(off, 2 * n);
     if (codes < previous) ++disorder;
     previous = codes;
+    std::size_t slot = initials.size();
+    if (n == 1 && is_initial(codes[0])) slot = static_cast<std::size_t>(codes[0] - 'a');
+    if (n == 2 && is_initial(codes[0]) && is_initial(codes[2]))
+      slot = fmt::kInitials + static_cast<std::size_t>(codes[0] - 'a') * fmt::kInitials +
+             static_cast<std::size_t>(codes[2] - 'a');
+    if (slot < initials.size() && (initials[slot] == fmt::kNoWord || cost_of(i) < cost_of(initials[slot])))
+      initials[slot] = static_cast<std::uint32_t>(i);
     const std::string_view whole = area.substr(off, 4 * n);
     has_keneng = has_keneng || whole == keneng;
     has_zhongguo = has_zhongguo || whole == zhongguo;
   }
   ctx.expect(bad == 0, std::to_string(bad) + " entries outside the text area");
+  std::size_t initial_faults = 0;
+  for (std::size_t slot = 0; slot < initials.size(); ++slot)
+    if (u32(file, fmt::kHeaderSize + 4 * slot) != initials[slot]) ++initial_faults;
+  ctx.expect(initial_faults == 0, std::to_string(initial_faults) + " words of the initials table not the cheapest");
   ctx.expect(disorder == 0, std::to_string(disorder) + " entries out of code order");
   ctx.expect(has_keneng && has_zhongguo, "可能 (ke neng) or 中国 (zhong guo) missing");
   ctx.expect(count > 50000, "fewer than 50000 words");

@@ -116,6 +116,10 @@ void yjtj(const char* text, char* out, std::uint8_t predict, char* block) {
     lmyj(yjend, out, predict, block);
   }
   if (have > kGatherFlushAt || ended) flush_gathered(block);
+  // Privacy: what is typed still predicts, but nothing of it stays
+  // gathered, or it would be stored with the sentence that ends after
+  // privacy is turned off.
+  if (learning_paused()) std::memset(yjtjq, 0, sizeof yjtjq);
 }
 
 void yjtj1(const char* sentence, char* block) {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <tuple>
 #include <utility>
 
 #include "common/dirs.h"
@@ -60,12 +61,8 @@ std::unique_ptr<SentenceModel> SentenceModel::open(const std::string& path) {
                  model->map_ ? why.c_str() : "cannot be mapped");
     model->count_ = 0;
   } else {
-    // The check read every page; let them go again, so the process keeps
-    // resident only the pages the sentences use (the kernel's page cache
-    // still holds the file, so a page comes back cheaply when needed). The
-    // lookups jump about the file: reading ahead of them would only bring
-    // back pages nobody asked for.
-    ::madvise(model->map_, model->map_size_, MADV_DONTNEED);
+    // The lookups jump about the file: reading ahead of them would only
+    // bring in pages nobody asked for.
     ::madvise(model->map_, model->map_size_, MADV_RANDOM);
   }
   return model;
@@ -84,9 +81,16 @@ const SentenceModel* SentenceModel::shared() {
   return model->empty() ? nullptr : model.get();
 }
 
-// Every offset and length is checked here once, so the lookups can trust
-// them: the entry array and the text area inside the file, each entry's
-// codes and characters inside the text area, the order the search needs.
+// What a damaged file could break is checked here, once, and only that:
+// the header and the areas inside the file. Nothing is walked: the index
+// of each word's pairs and contexts and the cheapest words by their
+// initials are in the file as written, and each entry, context and table
+// slot is checked as it is read (a damaged one reads as no word, or as a
+// word without pairs or triples). A pair or triple names a word that is
+// only compared, never followed, so a damaged one changes a cost and reads
+// nothing outside the file. The order of the records and the byte sum are
+// the validator's, when the file is built; walking the file's 26 MB here
+// would hold up the first keys after every start.
 bool SentenceModel::check(std::string& why) {
   const auto* base = static_cast<const unsigned char*>(map_);
   if (map_size_ < fmt::kHeaderSize || std::memcmp(base, fmt::kMagic, 4) != 0) return why = "no model header", false;
@@ -100,7 +104,8 @@ bool SentenceModel::check(std::string& why) {
   const std::size_t contexts_off = u32_at(base + 36);
   const std::size_t context_count = u32_at(base + 40);
   const std::size_t triple_count = u32_at(base + 44);
-  if (entries_off != fmt::kHeaderSize || count > (map_size_ - entries_off) / fmt::kEntrySize ||
+  if (entries_off != fmt::kHeaderSize + fmt::kInitialsSize || entries_off > map_size_ ||
+      count > (map_size_ - entries_off) / fmt::kEntrySize || count >= fmt::kMaxRecords ||
       text_off != entries_off + count * fmt::kEntrySize || text_size > map_size_ - text_off ||
       pairs_off != text_off + text_size || pair_count > (map_size_ - pairs_off) / fmt::kPairSize ||
       contexts_off != pairs_off + pair_count * fmt::kPairSize ||
@@ -108,109 +113,88 @@ bool SentenceModel::check(std::string& why) {
       triple_count > (map_size_ - contexts_off - context_count * fmt::kContextSize) / fmt::kTripleSize ||
       contexts_off + context_count * fmt::kContextSize + triple_count * fmt::kTripleSize != map_size_)
     return why = "areas do not fit the file", false;
-  std::uint32_t sum = 0;
-  for (std::size_t i = fmt::kHeaderSize; i < map_size_; ++i) sum += base[i];
-  if (sum != u32_at(base + 24)) return why = "byte sum differs", false;
+  initials_table_ = base + fmt::kHeaderSize;
   entries_ = base + entries_off;
   text_ = reinterpret_cast<const char*>(base + text_off);
   text_size_ = text_size;
   count_ = count;
-  for (std::size_t i = 0; i < count; ++i) {
-    const unsigned char* e = entries_ + i * fmt::kEntrySize;
-    const std::size_t syllables = e[4];
-    if (syllables == 0 || syllables > fmt::kMaxSyllables || u32_at(e) > text_size ||
-        4 * syllables > text_size - u32_at(e))
-      return why = "entry outside the text area", false;
-    if (i > 0 && codes_of(i - 1) > codes_of(i)) return why = "entries out of order", false;
-  }
   pairs_ = base + pairs_off;
   pair_count_ = pair_count;
-  // Each entry's pairs follow the last entry's, inside the pair array, and
-  // name entries in ascending order.
-  if (count > 0 && first_pair(0) != 0) return why = "word pairs out of order", false;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t lo = first_pair(i), hi = first_pair(i + 1);
-    if (lo > hi || hi > pair_count) return why = "word pairs out of order", false;
-    for (std::size_t k = lo; k < hi; ++k) {
-      const std::size_t second = u24_at(pairs_ + k * fmt::kPairSize);
-      if (second >= count) return why = "word pair outside the entries", false;
-      if (k > lo && u24_at(pairs_ + (k - 1) * fmt::kPairSize) >= second) return why = "word pairs out of order", false;
-    }
-  }
-  if (!check_triples(contexts_off, context_count, triple_count, why)) return false;
-  for (auto& row : initial_pairs_)
-    for (std::uint32_t& slot : row) slot = kNoPairWord;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::string_view codes = codes_of(i);
-    if (codes.size() == 4 && is_initial(codes[0]) && is_initial(codes[2])) {
-      std::uint32_t& slot = initial_pairs_[codes[0] - 'a'][codes[2] - 'a'];
-      if (slot == kNoPairWord || word(i).cost < word(slot).cost) slot = static_cast<std::uint32_t>(i);
-    }
-    if (codes.size() != 2 || !is_initial(codes[0])) continue;
-    const int slot = codes[0] - 'a';
-    const Word w = word(i);
-    if (!has_initial_[slot] || w.cost < initials_[slot].cost) {
-      initials_[slot] = w;
-      has_initial_[slot] = true;
-    }
+  contexts_ = base + contexts_off;
+  context_count_ = context_count;
+  triples_ = contexts_ + context_count * fmt::kContextSize;
+  triple_count_ = triple_count;
+  for (std::size_t i = 0; i < fmt::kInitials; ++i) {
+    const std::size_t entry = initial_entry(i, 1, static_cast<char>('a' + i), 0);
+    has_initial_[i] = entry != kNoWord;
+    if (has_initial_[i]) initials_[i] = word(entry);
   }
   return true;
 }
 
-// The contexts in order of their two entries, each inside the entries,
-// their triples one after the other within the triple array, each triple's
-// word inside the entries and in order within its context.
-bool SentenceModel::check_triples(std::size_t contexts_off, std::size_t context_count, std::size_t triple_count,
-                                  std::string& why) {
-  const auto* base = static_cast<const unsigned char*>(map_);
-  contexts_ = base + contexts_off;
-  triples_ = contexts_ + context_count * fmt::kContextSize;
-  const auto first_triple = [&](std::size_t c) {
-    return c < context_count ? u24_at(contexts_ + c * fmt::kContextSize + 8) : triple_count;
-  };
-  context_start_.assign(count_ + 1, static_cast<std::uint32_t>(context_count));
-  for (std::size_t c = context_count; c-- > 0;) {
-    const unsigned char* p = contexts_ + c * fmt::kContextSize;
-    if (u24_at(p) >= count_ || u24_at(p + 3) >= count_) return why = "word triple outside the entries", false;
-    if (c + 1 < context_count) {
-      const unsigned char* q = p + fmt::kContextSize;
-      if (std::make_pair(u24_at(p), u24_at(p + 3)) >= std::make_pair(u24_at(q), u24_at(q + 3)))
-        return why = "word triples out of order", false;
-    }
-    const std::size_t lo = first_triple(c), hi = first_triple(c + 1);
-    if (lo > hi || hi > triple_count) return why = "word triples out of order", false;
-    for (std::size_t t = lo; t < hi; ++t) {
-      const std::size_t third = u24_at(triples_ + t * fmt::kTripleSize);
-      if (third >= count_) return why = "word triple outside the entries", false;
-      if (t > lo && u24_at(triples_ + (t - 1) * fmt::kTripleSize) >= third)
-        return why = "word triples out of order", false;
-    }
-    context_start_[u24_at(p)] = static_cast<std::uint32_t>(c);
+bool SentenceModel::entry_sound(std::size_t index) const {
+  if (index >= count_) return false;
+  const unsigned char* e = entries_ + index * fmt::kEntrySize;
+  const std::size_t syllables = e[4];
+  if (syllables != 0 && syllables <= fmt::kMaxSyllables && u32_at(e) <= text_size_ &&
+      4 * syllables <= text_size_ - u32_at(e))
+    return true;
+  damaged("an entry outside the text area");
+  return false;
+}
+
+void SentenceModel::damaged(const char* what) const {
+  if (!damage_reported_.exchange(true))
+    std::fprintf(stderr, "pinyin sentence model: %s is read as no word; the file is damaged\n", what);
+}
+
+std::size_t SentenceModel::initial_entry(std::size_t slot, std::size_t syllables, char first, char second) const {
+  const std::uint32_t entry = u32_at(initials_table_ + 4 * slot);
+  if (entry == fmt::kNoWord) return kNoWord;
+  const std::string_view codes = entry_sound(entry) ? codes_of(entry) : std::string_view();
+  if (codes.size() != 2 * syllables || codes[0] != first || (syllables == 2 && codes[2] != second)) {
+    damaged("a word of the initials table");
+    return kNoWord;
   }
-  if (context_count > 0 && first_triple(0) != 0) return why = "word triples out of order", false;
-  for (std::size_t i = count_; i-- > 0;)
-    if (context_start_[i] == context_count && context_start_[i + 1] < context_count)
-      context_start_[i] = context_start_[i + 1];
-  context_count_ = context_count;
-  triple_count_ = triple_count;
-  return true;
+  return entry;
+}
+
+// [lo, hi) of the records an entry's field (at `field`) begins and the next
+// entry's ends, `total` after the last entry; empty when they do not fit.
+std::pair<std::size_t, std::size_t> SentenceModel::span(std::size_t index, std::size_t field,
+                                                        std::size_t total) const {
+  if (index >= count_) return {0, 0};
+  const std::size_t lo = u32_at(entries_ + index * fmt::kEntrySize + field);
+  const std::size_t hi = index + 1 < count_ ? u32_at(entries_ + (index + 1) * fmt::kEntrySize + field) : total;
+  if (lo > hi || hi > total) {
+    damaged("the pairs or contexts of an entry");
+    return {0, 0};
+  }
+  return {lo, hi};
 }
 
 SentenceModel::Context SentenceModel::context(std::size_t first, std::size_t second) const {
   Context r;
   if (first >= count_ || second >= count_) return r;
-  std::size_t lo = context_start_[first], hi = context_start_[first + 1];
+  const auto [begin, end] = span(first, kFirstContextField, context_count_);
   const auto second_at = [this](std::size_t c) { return u24_at(contexts_ + c * fmt::kContextSize + 3); };
+  std::size_t lo = begin, hi = end;
   while (lo < hi) {
     const std::size_t mid = lo + (hi - lo) / 2;
     if (second_at(mid) < second) lo = mid + 1;
     else hi = mid;
   }
-  if (lo >= context_start_[first + 1] || second_at(lo) != second) return r;
+  if (lo >= end || second_at(lo) != second) return r;
   const unsigned char* p = contexts_ + lo * fmt::kContextSize;
+  const std::size_t triples_lo = u24_at(p + 8);
+  const std::size_t triples_hi = lo + 1 < context_count_ ? u24_at(p + fmt::kContextSize + 8) : triple_count_;
+  if (triples_lo > triples_hi || triples_hi > triple_count_) {
+    damaged("the triples of a context");
+    return r;
+  }
   r.backoff = static_cast<std::int16_t>(u16_at(p + 6));
-  r.lo = u24_at(p + 8);
-  r.hi = lo + 1 < context_count_ ? u24_at(p + fmt::kContextSize + 8) : triple_count_;
+  r.lo = triples_lo;
+  r.hi = triples_hi;
   return r;
 }
 
@@ -227,11 +211,13 @@ int SentenceModel::triple_change(const Context& context, std::size_t third) cons
 }
 
 std::string_view SentenceModel::codes_of(std::size_t index) const {
+  if (!entry_sound(index)) return {};
   const unsigned char* e = entries_ + index * fmt::kEntrySize;
   return {text_ + u32_at(e), 2u * e[4]};
 }
 
 SentenceModel::Word SentenceModel::word(std::size_t index) const {
+  if (!entry_sound(index)) return {std::string_view(), kNoCost};
   const unsigned char* e = entries_ + index * fmt::kEntrySize;
   return {std::string_view(text_ + u32_at(e) + 2u * e[4], 2u * e[4]), u16_at(e + 6)};
 }
@@ -260,25 +246,19 @@ const SentenceModel::Word* SentenceModel::best_for_initial(char initial) const {
 
 std::size_t SentenceModel::best_for_initials(char first, char second) const {
   if (!is_initial(first) || !is_initial(second)) return kNoWord;
-  const std::uint32_t entry = initial_pairs_[first - 'a'][second - 'a'];
-  return entry == kNoPairWord ? kNoWord : entry;
+  const std::size_t slot = fmt::kInitials + static_cast<std::size_t>(first - 'a') * fmt::kInitials +
+                           static_cast<std::size_t>(second - 'a');
+  return initial_entry(slot, 2, first, second);
 }
 
 int SentenceModel::pair_change(std::size_t first, std::size_t second) const {
   return pair_change(pairs_after(first), second);
 }
 
-std::size_t SentenceModel::first_pair(std::size_t index) const {
-  return index < count_ ? u32_at(entries_ + index * fmt::kEntrySize + 8) : pair_count_;
-}
-
 SentenceModel::Pairs SentenceModel::pairs_after(std::size_t first) const {
   Pairs r;
   r.first = first;
-  if (first < count_) {
-    r.lo = first_pair(first);
-    r.hi = first_pair(first + 1);
-  }
+  std::tie(r.lo, r.hi) = span(first, kFirstPairField, pair_count_);
   return r;
 }
 

@@ -1,16 +1,21 @@
 // The Pinyin sentence model "pyjzmx.dat" in the install dir: word costs by
 // the syllable codes of their reading, word pairs and word triples (layout
 // in sentence_model_format.h).
-// The file is mapped read-only once and checked whole before use; a file
-// that is missing or fails a check leaves the model empty, and the composed
-// sentence falls back to what the engine did without it.
+// The file is mapped read-only once. Its header and areas are checked
+// before use and each record as it is read (the byte sum and the order of
+// the records are the validator's, when the file is built): a file that
+// is missing or whose areas do not fit leaves the model empty, and the
+// composed sentence falls back to what the engine did without it; a
+// damaged record reads as no word.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class SentenceModel {
@@ -93,14 +98,23 @@ class SentenceModel {
  private:
   SentenceModel() = default;
   std::string_view codes_of(std::size_t index) const;
-  // Index of the first pair of entry `index`; the pair count past the last.
-  std::size_t first_pair(std::size_t index) const;
   bool check(std::string& why);
-  bool check_triples(std::size_t contexts_off, std::size_t context_count, std::size_t triple_count, std::string& why);
+  // Whether entry `index` lies inside the entries with its text inside the
+  // text area; a damaged one is reported once.
+  bool entry_sound(std::size_t index) const;
+  void damaged(const char* what) const;
+  // The entry of a slot of the initials table when it is a word of
+  // `syllables` syllables with these initials, else kNoWord.
+  std::size_t initial_entry(std::size_t slot, std::size_t syllables, char first, char second) const;
+  static constexpr std::size_t kFirstPairField = 8;
+  static constexpr std::size_t kFirstContextField = 12;
+  std::pair<std::size_t, std::size_t> span(std::size_t index, std::size_t field, std::size_t total) const;
+  static constexpr std::uint16_t kNoCost = 0xFFFF;
 
   std::uint64_t serial_ = 0;
   void* map_ = nullptr;
   std::size_t map_size_ = 0;
+  const unsigned char* initials_table_ = nullptr;
   const unsigned char* entries_ = nullptr;
   const char* text_ = nullptr;
   std::size_t text_size_ = 0;
@@ -111,9 +125,7 @@ class SentenceModel {
   std::size_t context_count_ = 0;
   const unsigned char* triples_ = nullptr;
   std::size_t triple_count_ = 0;
-  std::vector<std::uint32_t> context_start_;  // by first entry, and one past the last
   Word initials_[26] = {};
   bool has_initial_[26] = {};
-  static constexpr std::uint32_t kNoPairWord = 0xFFFFFFFFu;
-  std::uint32_t initial_pairs_[26][26];
+  mutable std::atomic<bool> damage_reported_{false};
 };

@@ -2,6 +2,7 @@
 
 #include "common/common.h"
 #include "ime/engine/learning/phrase_hint.h"
+#include "ime/engine/pinyin/sentence_model.h"
 #include "ime/engine/wubi/wubi_index.h"
 
 void prepare_key_indexes(char* block) {
@@ -16,6 +17,12 @@ void prepare_key_indexes(char* block) {
 }
 
 void prepare_key_indexes_after_load() {
-  DataBlockLock lock(kCallerStartupLoad);
-  if (lock) prepare_key_indexes(lock.get());
+  {
+    DataBlockLock lock(kCallerStartupLoad);
+    if (lock) prepare_key_indexes(lock.get());
+  }
+  // The first Pinyin composition scores its sentence with the model: it is
+  // mapped and checked here, before keys are served, not between the first
+  // keys. Outside Pinyin it waits for the first Pinyin key.
+  if (szsj1.pinyin_mode == 1 && szsj1.english_mode != 1) SentenceModel::shared();
 }

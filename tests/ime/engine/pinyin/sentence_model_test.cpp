@@ -1,8 +1,8 @@
 // The sentence model file "pyjzmx.dat" as the engine reads it: a small file
 // written here byte by byte, its words by reading, the word pairs one at a
 // time and walked for many words at once, the word triples after two words,
-// and the same file damaged in the ways a cut or foreign file is, each
-// refused whole.
+// the cheapest words by their initials, and the same file damaged: refused
+// whole when its areas do not fit, a damaged record read as none.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -72,10 +72,28 @@ void put_u16(std::string& out, std::uint16_t v) {
   out += static_cast<char>(v >> 8);
 }
 
+// The initials table of kEntries: 的 for d, 我 for w, 小 for x; 大小 for
+// x after d, 我们 for m after w.
+std::string initials_table(const std::vector<std::pair<std::size_t, std::uint32_t>>& slots) {
+  std::vector<std::uint32_t> table(fmt::kInitials + fmt::kInitials * fmt::kInitials, fmt::kNoWord);
+  for (const auto& [slot, entry] : slots) table[slot] = entry;
+  std::string out;
+  for (std::uint32_t entry : table) put_u32(out, entry);
+  return out;
+}
+std::size_t one(char initial) { return static_cast<std::size_t>(initial - 'a'); }
+std::size_t two(char first, char second) {
+  return fmt::kInitials + one(first) * fmt::kInitials + one(second);
+}
+const std::string kInitialsTable =
+    initials_table({{one('d'), 0}, {one('w'), 4}, {one('x'), 6}, {two('d', 'x'), 2}, {two('w', 'm'), 5}});
+
 std::string model_image(const std::vector<Entry>& entries, const std::vector<Pair>& pairs,
-                        const std::vector<Context>& contexts = kContexts) {
+                        const std::vector<Context>& contexts = kContexts,
+                        const std::string& initials = kInitialsTable) {
   std::string array, text, pair_bytes, context_bytes, triple_bytes;
-  std::uint32_t next_pair = 0;  // the pairs are written in the order given
+  std::uint32_t next_pair = 0;  // the pairs and contexts are written in the order given
+  std::uint32_t next_context = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const Entry& e = entries[i];
     put_u32(array, static_cast<std::uint32_t>(text.size()));
@@ -84,6 +102,8 @@ std::string model_image(const std::vector<Entry>& entries, const std::vector<Pai
     put_u16(array, e.cost);
     while (next_pair < pairs.size() && pairs[next_pair].first < i) ++next_pair;
     put_u32(array, next_pair);
+    while (next_context < contexts.size() && contexts[next_context].first < i) ++next_context;
+    put_u32(array, next_context);
     text += e.codes + utf8_to_gb(e.utf8);
   }
   for (const Pair& p : pairs) {
@@ -102,22 +122,24 @@ std::string model_image(const std::vector<Entry>& entries, const std::vector<Pai
     }
     triples += static_cast<std::uint32_t>(c.triples.size());
   }
+  const std::size_t at = fmt::kHeaderSize + initials.size();
   std::string out(fmt::kMagic, fmt::kMagic + 4);
   put_u32(out, fmt::kVersion);
   put_u32(out, static_cast<std::uint32_t>(entries.size()));
-  put_u32(out, fmt::kHeaderSize);
-  put_u32(out, static_cast<std::uint32_t>(fmt::kHeaderSize + array.size()));
+  put_u32(out, static_cast<std::uint32_t>(at));
+  put_u32(out, static_cast<std::uint32_t>(at + array.size()));
   put_u32(out, static_cast<std::uint32_t>(text.size()));
   std::uint32_t sum = 0;
-  for (const std::string* part : {&array, &text, &pair_bytes, &context_bytes, &triple_bytes})
+  for (const std::string* part :
+       std::initializer_list<const std::string*>{&initials, &array, &text, &pair_bytes, &context_bytes, &triple_bytes})
     for (unsigned char b : *part) sum += b;
   put_u32(out, sum);
-  put_u32(out, static_cast<std::uint32_t>(fmt::kHeaderSize + array.size() + text.size()));
+  put_u32(out, static_cast<std::uint32_t>(at + array.size() + text.size()));
   put_u32(out, static_cast<std::uint32_t>(pairs.size()));
-  put_u32(out, static_cast<std::uint32_t>(fmt::kHeaderSize + array.size() + text.size() + pair_bytes.size()));
+  put_u32(out, static_cast<std::uint32_t>(at + array.size() + text.size() + pair_bytes.size()));
   put_u32(out, static_cast<std::uint32_t>(contexts.size()));
   put_u32(out, triples);
-  return out + array + text + pair_bytes + context_bytes + triple_bytes;
+  return out + initials + array + text + pair_bytes + context_bytes + triple_bytes;
 }
 
 // Bytes after the text area of the image kEntries, kPairs and kContexts make.
@@ -175,6 +197,9 @@ TEST_F(SentenceModelFile, ReadsTheWordsOfAReadingCheapestFirst) {
   ASSERT_NE(model->best_for_initial('d'), nullptr);
   EXPECT_EQ(gb_to_utf8(std::string(model->best_for_initial('d')->gb)), "的");
   EXPECT_EQ(model->best_for_initial('q'), nullptr);
+  EXPECT_EQ(model->best_for_initials('d', 'x'), 2u);  // 大小
+  EXPECT_EQ(model->best_for_initials('w', 'm'), 5u);  // 我们
+  EXPECT_EQ(model->best_for_initials('x', 'd'), SentenceModel::kNoWord);
 }
 
 // A listed pair changes the second word's cost by its own amount; any
@@ -231,7 +256,54 @@ TEST_F(SentenceModelFile, WordTriplesAfterTwoWords) {
   EXPECT_EQ(plain->triple_change(plain->context(4, 0), 2), 0);
 }
 
-TEST_F(SentenceModelFile, RefusesADamagedFileWhole) {
+// Offsets in the image kEntries, kPairs and kContexts make.
+std::size_t entry_field(std::size_t entry, std::size_t field) {
+  return fmt::kHeaderSize + fmt::kInitialsSize + entry * fmt::kEntrySize + field;
+}
+std::size_t context_field(std::size_t context, std::size_t field) {
+  std::size_t text = 0;
+  for (const Entry& e : kEntries) text += 2 * e.codes.size();
+  return entry_field(kEntries.size(), 0) + text + kPairs.size() * fmt::kPairSize + context * fmt::kContextSize + field;
+}
+std::string with_byte(std::string image, std::size_t at, char value) {
+  image[at] = value;
+  return image;
+}
+
+// A file whose header or areas do not fit is refused whole when it is
+// opened: nothing in it can be trusted to say where anything is.
+TEST_F(SentenceModelFile, RefusesAFileWhoseAreasDoNotFit) {
+  const std::string good = model_image(kEntries, kPairs);
+  const struct {
+    const char* damage;
+    std::string image;
+  } kDamaged[] = {
+      {"empty", ""},
+      {"header cut", good.substr(0, 20)},
+      {"initials table cut", good.substr(0, fmt::kHeaderSize + 100)},
+      {"initials table short", model_image(kEntries, kPairs, kContexts, kInitialsTable.substr(4))},
+      {"entries cut", good.substr(0, entry_field(1, 0))},
+      {"text cut", good.substr(0, good.size() - bytes_after_text() - 3)},
+      {"triples cut", good.substr(0, good.size() - 4)},
+      {"one byte more", good + '\0'},
+      {"another magic", with_byte(good, 0, 'Q')},
+      {"another version", with_byte(good, 4, 9)},
+  };
+  for (const auto& d : kDamaged) {
+    const auto model = open(d.image);
+    EXPECT_TRUE(model->empty()) << d.damage;
+    EXPECT_EQ(model->size(), 0u) << d.damage;
+  }
+}
+
+// Damage inside the records is met as they are read, never by walking the
+// file when it is opened (the validator checks every record when the file
+// is built): a damaged entry reads as no word, a damaged range of pairs,
+// contexts or triples as none (the back-off alone), a damaged word of the
+// initials table as none; a damaged pair or triple names a word that is
+// only compared, so it changes a cost. Whatever the damage, every lookup
+// stays inside the file, and what it did not touch reads as written.
+TEST_F(SentenceModelFile, ReadsADamagedRecordAsNone) {
   const std::string good = model_image(kEntries, kPairs);
   std::vector<Entry> disordered = kEntries;
   std::swap(disordered[4], disordered[6]);
@@ -241,42 +313,107 @@ TEST_F(SentenceModelFile, RefusesADamagedFileWhole) {
   pair_outside.back().second = static_cast<std::uint32_t>(kEntries.size());
   std::vector<Context> contexts_disordered = kContexts;
   std::swap(contexts_disordered[0], contexts_disordered[1]);
+  std::vector<Context> context_outside = kContexts;
+  context_outside.back().second = static_cast<std::uint32_t>(kEntries.size());
   std::vector<Context> triples_disordered = kContexts;
   std::swap(triples_disordered[1].triples[0], triples_disordered[1].triples[1]);
   std::vector<Context> triple_outside = kContexts;
   triple_outside[1].triples.back().third = static_cast<std::uint32_t>(kEntries.size());
-  std::vector<Context> context_outside = kContexts;
-  context_outside.back().second = static_cast<std::uint32_t>(kEntries.size());
-  const auto with_byte = [&](std::size_t at, char value) {
-    std::string s = good;
-    s[at] = value;
-    return s;
+  const auto no_word = [](const SentenceModel& m, std::size_t i) {
+    return m.word(i).gb.empty() && m.codes(i).empty();
   };
+  const auto reads_as_written = [](const SentenceModel& m, std::size_t i) {
+    return gb_to_utf8(std::string(m.word(i).gb)) == kEntries[i].utf8 && m.codes(i) == kEntries[i].codes;
+  };
+  using Check = std::function<void(const SentenceModel&)>;
   const struct {
     const char* damage;
     std::string image;
+    Check check;
   } kDamaged[] = {
-      {"empty", ""},
-      {"header cut", good.substr(0, 20)},
-      {"entries cut", good.substr(0, fmt::kHeaderSize + 12)},
-      {"text cut", good.substr(0, good.size() - bytes_after_text() - 3)},
-      {"triples cut", good.substr(0, good.size() - 4)},
-      {"one byte more", good + '\0'},
-      {"another magic", with_byte(0, 'Q')},
-      {"another version", with_byte(4, 9)},
-      {"a byte changed", with_byte(good.size() - 1, static_cast<char>(good.back() ^ 1))},
-      {"entries out of order", model_image(disordered, kPairs)},
-      {"pairs out of order", model_image(kEntries, pairs_disordered)},
-      {"pair outside the entries", model_image(kEntries, pair_outside)},
-      {"contexts out of order", model_image(kEntries, kPairs, contexts_disordered)},
-      {"triples out of order", model_image(kEntries, kPairs, triples_disordered)},
-      {"triple outside the entries", model_image(kEntries, kPairs, triple_outside)},
-      {"context outside the entries", model_image(kEntries, kPairs, context_outside)},
+      {"entry text past the text area", with_byte(good, entry_field(6, 1), 0x7F),
+       [&](const SentenceModel& m) {
+         EXPECT_TRUE(no_word(m, 6));
+         EXPECT_EQ(m.find("xa").first, m.find("xa").last);
+         EXPECT_EQ(m.best_for_initial('x'), nullptr);  // its slot names the damaged entry
+         EXPECT_TRUE(reads_as_written(m, 5));
+       }},
+      {"entry of no syllables", with_byte(good, entry_field(3, 4), 0),
+       [&](const SentenceModel& m) {
+         EXPECT_TRUE(no_word(m, 3));
+         EXPECT_TRUE(reads_as_written(m, 2));
+       }},
+      {"entry of nine syllables", with_byte(good, entry_field(3, 4), 9),
+       [&](const SentenceModel& m) { EXPECT_TRUE(no_word(m, 3)); }},
+      {"entries out of order", model_image(disordered, kPairs),
+       [&](const SentenceModel& m) { EXPECT_EQ(gb_to_utf8(std::string(m.word(4).gb)), "小"); }},
+      {"entry pairs past the pair array", with_byte(good, entry_field(6, 8), static_cast<char>(kPairs.size() + 1)),
+       [&](const SentenceModel& m) {
+         EXPECT_EQ(m.pair_change(5, 1), 4 * 3);  // 我们 地: the back-off alone
+         EXPECT_EQ(m.pair_change(4, 0), -200);
+       }},
+      {"entry pairs before the last entry's", with_byte(good, entry_field(5, 8), 0),
+       [&](const SentenceModel& m) {
+         EXPECT_EQ(m.pair_change(4, 0), 4 * 10);  // 我 的: the back-off alone
+         EXPECT_EQ(m.pair_change(0, 2), -120);
+       }},
+      {"entry contexts past the contexts", with_byte(good, entry_field(5, 12), 9),
+       [&](const SentenceModel& m) {
+         EXPECT_EQ(m.triple_change(m.context(4, 0), 2), 0);  // its contexts end where they cannot
+         EXPECT_EQ(m.triple_change(m.context(0, 2), 4), 60);
+       }},
+      {"context triples past the triple array", with_byte(good, context_field(2, 8), 9),
+       [&](const SentenceModel& m) {
+         EXPECT_EQ(m.triple_change(m.context(4, 0), 6), 0);
+         EXPECT_EQ(m.triple_change(m.context(5, 1), 2), 0);
+         EXPECT_EQ(m.triple_change(m.context(0, 2), 4), 60);
+       }},
+      {"context triples before the last context's", with_byte(good, context_field(2, 8), 0),
+       [&](const SentenceModel& m) { EXPECT_EQ(m.triple_change(m.context(4, 0), 2), 0); }},
+      {"contexts out of order", model_image(kEntries, kPairs, contexts_disordered),
+       [&](const SentenceModel& m) { EXPECT_EQ(m.triple_change(m.context(5, 1), 2), -10); }},
+      {"context outside the entries", model_image(kEntries, kPairs, context_outside),
+       [&](const SentenceModel& m) {
+         EXPECT_EQ(m.triple_change(m.context(5, 1), 2), 0);
+         EXPECT_EQ(m.triple_change(m.context(4, 0), 2), -150);
+       }},
+      {"initials table naming another initial's word",
+       model_image(kEntries, kPairs, kContexts, initials_table({{one('w'), 6}, {two('d', 'x'), 7}})),
+       [&](const SentenceModel& m) {
+         EXPECT_EQ(m.best_for_initial('w'), nullptr);
+         EXPECT_EQ(m.best_for_initials('d', 'x'), SentenceModel::kNoWord);
+       }},
+      {"a byte changed", with_byte(good, good.size() - 1, static_cast<char>(good.back() ^ 1)),
+       [&](const SentenceModel& m) { EXPECT_EQ(m.triple_change(m.context(4, 0), 2), -150); }},
+      {"pairs out of order", model_image(kEntries, pairs_disordered),
+       [&](const SentenceModel& m) { EXPECT_EQ(m.pair_change(4, 0), -200); }},
+      {"pair outside the entries", model_image(kEntries, pair_outside),
+       [&](const SentenceModel& m) {
+         EXPECT_EQ(m.pair_change(5, 1), 4 * 3);
+         EXPECT_EQ(m.pair_change(4, 5), 15);
+       }},
+      {"triples out of order", model_image(kEntries, kPairs, triples_disordered),
+       [&](const SentenceModel& m) { EXPECT_EQ(m.triple_change(m.context(0, 2), 4), 60); }},
+      {"triple outside the entries", model_image(kEntries, kPairs, triple_outside),
+       [&](const SentenceModel& m) {
+         EXPECT_EQ(m.triple_change(m.context(4, 0), 6), 30);  // the context's back-off
+         EXPECT_EQ(m.triple_change(m.context(4, 0), 2), -150);
+       }},
   };
   for (const auto& d : kDamaged) {
+    SCOPED_TRACE(d.damage);
     const auto model = open(d.image);
-    EXPECT_TRUE(model->empty()) << d.damage;
-    EXPECT_EQ(model->size(), 0u) << d.damage;
+    ASSERT_FALSE(model->empty());
+    d.check(*model);
+    // Every lookup of every entry, one past the last included.
+    const std::vector<std::size_t> all = {0, 1, 2, 3, 4, 5, 6, 7};
+    for (std::size_t a : all) {
+      std::vector<int> changes(all.size());
+      model->pair_changes(model->pairs_after(a), all.data(), all.size(), changes.data());
+      for (std::size_t b : all)
+        for (std::size_t c : all) model->triple_change(model->context(a, b), c);
+    }
+    for (const char* codes : {"d4", "d4xa", "wo", "womf", "xa", "zz"}) model->find(codes);
   }
 }
 
