@@ -173,7 +173,8 @@ TEST_F(HousekeepingThread, MenuShownWakesItAndAClickOutsideClosesTheMenus) {
   ASSERT_TRUE(eventually([] { return qvsrfstbz == 2; }, 5s));
   // A check every 11 ticks: 55 ms, with room for a busy machine.
   EXPECT_LT(Clock::now() - woken, 1s);
-  EXPECT_GE(world_.repaints, 1);
+  // The repaint is asked for just after the flag is set.
+  EXPECT_TRUE(eventually([this] { return world_.repaints >= 1; }, 5s));
 
   // The dispatcher closes the menus: nothing is left to watch.
   flag_menu0 = 0;
