@@ -26,7 +26,7 @@ enum DataBlockCaller : int {
   kCallerKeyColourReload = 9,
   kCallerSoftKeyboard = 12,
   kCallerPhraseMailbox = 13,
-  kCallerHousekeeping = 14,  // copies the status bar's place for a pointer check
+  kCallerHousekeeping = 14,  // copies the status bar's place and the auto-hide settings
   kCallerDispatchFirst = 102,  // the X event dispatcher uses 102 to 106
   kCallerDispatchLast = 106,
   kCallerSoftKeyboardNoWait = 110,

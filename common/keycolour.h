@@ -21,7 +21,9 @@ bool write_key_colour(std::uint32_t colour);
 // gives 3 bytes or less). With reload 1 it also marks the settings changed,
 // so the choice is saved, and asks for the pictures to be loaded again
 // (they are tinted with the key colour): the caller may be any thread, and
-// only the main thread, which paints, reloads them.
+// only the main thread, which paints, reloads them. The caller holds the
+// data block (the painters read the colour under it), except at start-up
+// before any other thread runs.
 void getpmjpcolor(unsigned char reload);
 
 // A reload of the pictures asked for by another thread; the main thread

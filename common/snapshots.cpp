@@ -89,9 +89,16 @@ void mark_store_rotated(const std::string& path) {
 }
 
 // The copies that move the snapshots on by `days`, per store, in order.
+// A snapshot holds the store as it was at the start of its day. The store
+// did not change on the days it was not used, so the start of every day
+// after its last change is the store itself: after two days yesterday's
+// snapshot is the store, and only the day before yesterday (the day of the
+// last change) takes the former start of that day. Taking that older copy
+// for yesterday too would make "since yesterday" remove what was remembered
+// before it.
 std::vector<Copy> rotation_plan(std::int64_t days) {
   if (days == 1) return {{2, 3}, {1, 2}, {0, 1}};
-  if (days == 2) return {{1, 3}, {1, 2}, {0, 1}};
+  if (days == 2) return {{1, 3}, {0, 2}, {0, 1}};
   return {{0, 1}, {0, 2}, {0, 3}};
 }
 

@@ -189,12 +189,12 @@ int procwindow4(XEvent* event, char* data) {
     }
     case ButtonRelease:
       if (szmovebz == 2) {
-        moveszck(event->xbutton.x, event->xbutton.y, static_cast<int>(event->xbutton.time));
+        moveszck(event->xbutton.x, event->xbutton.y, static_cast<long>(event->xbutton.time));
         szmovebz = 1;
       }
       return 1;
     case MotionNotify:
-      if (szmovebz == 2) moveszck(event->xmotion.x, event->xmotion.y, static_cast<int>(event->xmotion.time));
+      if (szmovebz == 2) moveszck(event->xmotion.x, event->xmotion.y, static_cast<long>(event->xmotion.time));
       if (menu_on_window4()) movemenu1(event->xmotion.x, event->xmotion.y, data);
       return 1;
     case Expose:
@@ -211,7 +211,7 @@ int procwindow4(XEvent* event, char* data) {
   }
 }
 
-bool moveszck(int x, int y, int time) {
+bool moveszck(int x, int y, long time) {
   if (time < cktime0) cktime0 = time;
   if (std::abs(szck_x0 - x) <= kDragDeadZone && std::abs(szck_y0 - y) <= kDragDeadZone) return false;
   if (time - cktime0 <= kDragStepMs) return false;

@@ -44,7 +44,7 @@ void panel_click(int x, int y, char* data);
 // (ms): ignored within 3 pixels of the grab point in both directions and
 // within 11 ms of the last step; otherwise the panel moves so the grab
 // point stays under the pointer, kept on the monitor. True when it moved.
-bool moveszck(int x, int y, int time);
+bool moveszck(int x, int y, long time);
 
 // The close box and the exit button: hides the panel, and when something
 // was changed reloads the data, fits the status font, saves the settings

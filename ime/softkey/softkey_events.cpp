@@ -16,6 +16,7 @@
 #include "ime/engine/softkey_pages.h"
 #include "ime/softkey/softkey_settings_page.h"
 #include "ime/softkey/softkey_window.h"
+#include "ime/threads/outside_block.h"
 
 namespace {
 
@@ -235,6 +236,9 @@ void button_press(const XEvent& e) {
   if (event_button(e) != Button1) return;
   sokey0 = 0;
   {
+    // Programs a click starts (the settings page's buttons) start after
+    // the block is let go.
+    OutsideBlock outside;
     // Waits for the block: a click is never lost to a key in progress.
     DataBlockLock block(kCallerSoftKeyboard);
     if (!block) {

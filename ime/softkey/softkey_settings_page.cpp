@@ -12,6 +12,7 @@
 #include "ime/settings/panel_widgets.h"
 #include "ime/settings/settings_panel.h"  // open_settings_panel
 #include "ime/softkey/softkey_faces.h"
+#include "ime/threads/outside_block.h"
 #include "ime/threads/phrase_mailbox.h"  // creatqvxcadd
 #include "ime/softkey/softkey_labels.h"
 #include "ime/softkey/softkey_state.h"
@@ -66,11 +67,15 @@ void draw_page_button(Drawable drawable, int slot, const char* label, char* data
   showkey(drawable, rckey[slot], gb_label(label), 0, 0, data, draw);
 }
 
-void start_data_manager(const char* sub_command) {
-  const std::string command = data_manager_command(sub_command);
-  if (g_spawn_command_line_async_C(command.c_str(), nullptr, kSpawnCommand) != 1) {
-    log_error("soft keyboard: the data manager could not be started: " + command);
-  }
+// The click holds the data block; the program starts once it is let go
+// (and, for the colour chooser, the mailbox that waits for its answer after
+// it), so nobody waits for the block while a program is being started.
+void start_data_manager(const char* sub_command, bool wait_for_answer) {
+  run_outside_block([command = data_manager_command(sub_command), wait_for_answer] {
+    if (g_spawn_command_line_async_C(command.c_str(), nullptr, kSpawnCommand) != 1)
+      log_error("soft keyboard: the data manager could not be started: " + command);
+    if (wait_for_answer) creatqvxcadd();
+  });
 }
 
 }  // namespace
@@ -172,7 +177,7 @@ void settings_page_click(int slot, int x, char* data) {
     save_settings();
   } else if (slot == kSettingsDataManager) {
     bigkeybz = kCollapsedBar;
-    start_data_manager(nullptr);
+    start_data_manager(nullptr, false);
   } else if (slot == kSettingsPanel) {
     // The settings panel opens on window4 and paints at its Expose.
     bigkeybz = kCollapsedBar;
@@ -185,7 +190,6 @@ void settings_page_click(int slot, int x, char* data) {
     readlmbmpbz = 0;
     if (data) readbmpczwj(data);
   } else if (slot == kSettingsKeyColour) {
-    start_data_manager("ysxz");
-    creatqvxcadd();
+    start_data_manager("ysxz", true);
   }
 }

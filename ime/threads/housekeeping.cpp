@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <utility>
 
-#include "common/settings.h"
 #include "ime/service/key_service_commands.h"  // qvsrfstbz, resetbz0/1, flag_menu0/1
 #include "ime/windows/event_dispatch.h"        // noshowbz0, qvsrfstbz0
 
@@ -45,7 +44,8 @@ constexpr int kImportOneSignal = 1;
 constexpr int kImportKeyFollowed = 2;
 constexpr int kImportStarted = 3;
 
-bool separate_windows() { return szsj1.window_style > 1; }
+constexpr int kLongBarStyles = 1;  // styles 0 and 1 draw the composition in the bar
+
 bool menu_open() { return flag_menu0 == 1 || flag_menu1 == 1; }
 
 }  // namespace
@@ -57,7 +57,9 @@ bool inside_status_bar(const StatusBarArea& bar, int x, int y) {
 }
 
 Housekeeping::Housekeeping(HousekeepingIo io) : io_(std::move(io)) {
-  hide_limit_ = auto_hide_ticks(szsj1.hide_delay);
+  HousekeepingSettings settings;
+  read_settings(settings);
+  hide_limit_ = auto_hide_ticks(settings.hide_delay);
   PointerState now;
   if (io_.query_pointer && io_.query_pointer(now)) {
     has_position_ = true;
@@ -94,8 +96,10 @@ void Housekeeping::arm_auto_hide() {
   if (pthread11bz != kKeySeen || since_signal_ <= kArmAfterTicks) return;
   since_signal_ = 0;
   pthread11bz = 0;
-  if (separate_windows() && szsj1.auto_hide == 1 && szsj1.hide_delay != 0) {
-    hide_limit_ = auto_hide_ticks(szsj1.hide_delay);
+  HousekeepingSettings settings;
+  if (!read_settings(settings)) return;
+  if (settings.window_style > kLongBarStyles && settings.auto_hide == 1 && settings.hide_delay != 0) {
+    hide_limit_ = auto_hide_ticks(settings.hide_delay);
     hide_ = 0;
     armed_ = true;
     noshowbz0 = 0;
@@ -123,6 +127,16 @@ void Housekeeping::check_article_import() {
     import_state_ = kImportStarted;
   }
   idle_ = 0;
+}
+
+bool Housekeeping::read_settings(HousekeepingSettings& settings) const {
+  settings = HousekeepingSettings{};
+  return io_.settings && io_.settings(settings);
+}
+
+bool Housekeeping::separate_windows() const {
+  HousekeepingSettings settings;
+  return read_settings(settings) && settings.window_style > kLongBarStyles;
 }
 
 bool Housekeeping::watching() const {
@@ -159,7 +173,7 @@ void Housekeeping::check_pointer() {
   const bool was_inside = has_position_ && inside_status_bar(bar, last_x_, last_y_);
   if (!inside && button_down && menu_open()) {
     qvsrfstbz = kCloseMenus;
-  } else if (separate_windows() && was_inside && !inside && !menu_open()) {
+  } else if (was_inside && !inside && !menu_open() && separate_windows()) {
     qvsrfstbz = kHideHint;
   }
   has_position_ = true;

@@ -54,6 +54,15 @@ struct StatusBarArea {
 // on a copy of the bar's place).
 bool inside_status_bar(const StatusBarArea& bar, int x, int y);
 
+// The settings the tick acts on: the window style (above 1 the
+// composition and candidate windows are separate from the bar), auto_hide
+// and hide_delay.
+struct HousekeepingSettings {
+  int window_style = 0;
+  int auto_hide = 0;
+  int hide_delay = 0;
+};
+
 // What a tick reaches outside the process's flags.
 struct HousekeepingIo {
   // Reads the pointer; false when it cannot be read. Null when the thread
@@ -64,6 +73,11 @@ struct HousekeepingIo {
   // the key service and the main thread change them, always while holding
   // the data block, so the thread copies them under the block.
   std::function<bool(StatusBarArea&)> status_bar;
+  // Copies the settings the tick acts on; false when they cannot be had
+  // (nothing is then armed or hidden). A reload of the settings record on
+  // the key path rewrites them while it holds the data block, so the thread
+  // copies them under the block too, at the moment it needs them.
+  std::function<bool(HousekeepingSettings&)> settings;
   // Asks the main thread for a repaint (windowxs).
   std::function<void()> request_repaint;
   // Starts the data manager's article import without waiting for it.
@@ -101,6 +115,8 @@ class Housekeeping {
   void check_pointer();
   void delayed_repaint();
   bool pointer_watched() const;
+  bool read_settings(HousekeepingSettings& settings) const;
+  bool separate_windows() const;
 
   HousekeepingIo io_;
   // Counters in ticks (see the .cpp for where each wraps).

@@ -16,6 +16,7 @@
 #include "common/debuglog.h"
 #include "common/dirs.h"
 #include "common/launch.h"
+#include "common/settings.h"
 #include "ime/display/screen_geometry.h"  // ckwz
 #include "ime/engine/window_seam.h"       // xStatusWi, yStatusHi, windowxs
 #include "ime/service/startup.h"  // runbz
@@ -51,6 +52,15 @@ bool copy_status_bar(StatusBarArea& bar) {
   return true;
 }
 
+// The settings the tick acts on, copied under the data block: a reload on
+// the key path rewrites the settings record while it holds the block.
+bool copy_settings(HousekeepingSettings& settings) {
+  const DataBlockLock block(kCallerHousekeeping);
+  if (!block) return false;
+  settings = HousekeepingSettings{szsj1.window_style, szsj1.auto_hide, szsj1.hide_delay};
+  return true;
+}
+
 void pthread11() {
   const AliveMark mark;
   std::function<HousekeepingIo()> make_test_io;
@@ -78,6 +88,7 @@ void pthread11() {
   }
   if (!make_test_io) {
     io.status_bar = copy_status_bar;
+    io.settings = copy_settings;
     io.request_repaint = [] { windowxs(); };
     io.start_article_import = start_article_import;
   }

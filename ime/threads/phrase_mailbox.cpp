@@ -7,6 +7,7 @@
 #include <system_error>
 #include <thread>
 
+#include "common/datablock.h"
 #include "common/debuglog.h"
 #include "common/encoding.h"
 #include "common/ime_message_block.h"
@@ -69,6 +70,19 @@ void finish(Mailbox& m, ImeMessageBlock* block) {
   m.running = false;
   m.watching = false;
   m.pending = 0;
+}
+
+// The main thread paints with the key colour, and the key path reads the
+// settings record's marker, while they hold the data block: the new colour
+// and the marker change under it too.
+bool reload_key_colour() {
+  const DataBlockLock block(kCallerKeyColourReload);
+  if (!block) {
+    log_error("phrase mailbox: no data block; the new key colour is read at the next start");
+    return false;
+  }
+  getpmjpcolor(1);
+  return true;
 }
 
 }  // namespace
@@ -140,8 +154,7 @@ void apply_ime_message(const ImeMessage& message) {
       adddelcz0(message.phrase.c_str(), message.operation);
       break;
     case kImeKeyColour:
-      getpmjpcolor(1);
-      windowxs();
+      if (reload_key_colour()) windowxs();
       break;
     default:
       break;

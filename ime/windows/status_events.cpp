@@ -42,7 +42,10 @@ constexpr unsigned kRightButton = 3;
 constexpr unsigned kLeftButton = 1;
 constexpr char kCandidateLabels[] = "1234567890";
 
-int event_ms(Time time) { return static_cast<int>(static_cast<std::uint32_t>(time & 0xFFFFFFFFu)); }
+// The server's time in ms, a 32-bit count that passes 2^31 after 24.8 days:
+// kept whole in a long, as the soft keyboard's and the panel's drags keep it
+// (they share cktime0), so that the differences never overflow.
+long event_ms(Time time) { return static_cast<long>(time & 0xFFFFFFFFu); }
 
 bool long_bar() { return szsj1.window_style <= 1; }
 
@@ -97,7 +100,7 @@ void on_release(const XButtonEvent& e, char* data) {
 
 void on_motion(const XMotionEvent& e, char* data) {
   xscs0 = 0;
-  const int time = event_ms(e.time);
+  const long time = event_ms(e.time);
   switch (wmsj.state) {
     case 0:
       mousemove(e.x, e.y, data);

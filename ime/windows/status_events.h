@@ -19,7 +19,7 @@
 // place (ckwz).
 struct StatusDrag {
   int state;       // 0 idle, 1 left button down, 2 dragging
-  int press_time;  // X time (ms, low 32 bits) of the press
+  long press_time;  // X time (ms) of the press, as the server gives it
   int win_x, win_y;          // the bar's place at the press
   int press_x, press_y;      // root position of the press
   int cur_x, cur_y;          // root position of the latest motion

@@ -85,7 +85,8 @@ TEST_F(SnapshotsTest, RotationByDaysSinceTheStoreChanged) {
   const Case cases[] = {
       {0, distinct_files()},
       {-1, {{"S1", "S"}, {"11", "S"}, {"12", "A"}, {"13", "B"}, {"S2", "T"}, {"21", "T"}, {"22", "D"}, {"23", "E"}}},
-      {-2, {{"S1", "S"}, {"11", "S"}, {"12", "A"}, {"13", "A"}, {"S2", "T"}, {"21", "T"}, {"22", "D"}, {"23", "D"}}},
+      // The day between was not used: its start is the store as it is.
+      {-2, {{"S1", "S"}, {"11", "S"}, {"12", "S"}, {"13", "A"}, {"S2", "T"}, {"21", "T"}, {"22", "T"}, {"23", "D"}}},
       {-5, {{"S1", "S"}, {"11", "S"}, {"12", "S"}, {"13", "S"}, {"S2", "T"}, {"21", "T"}, {"22", "T"}, {"23", "T"}}},
       {1, {{"S1", "S"}, {"11", "S"}, {"12", "S"}, {"13", "S"}, {"S2", "T"}, {"21", "T"}, {"22", "T"}, {"23", "T"}}},
   };
@@ -190,6 +191,34 @@ TEST_F(SnapshotsTest, SecondDayRotationThenDeletionSinceYesterday) {
   setfzgl_20(nullptr);
   EXPECT_EQ(read(data_file(kSentenceStore1)), "");
   EXPECT_EQ(read(data_file("cwbyj11.zvd")), "");
+}
+
+// First use on day 0, no use on day 1, back on day 2: the start-up rotation
+// spans the unused day, and a deletion removes only what was remembered
+// since the day chosen.
+TEST_F(SnapshotsTest, SkippedDayKeepsWhatCameBeforeTheDayChosen) {
+  struct Case {
+    int choice;
+    const char* store_after;
+  };
+  const Case cases[] = {
+      {1, "day 0"},  // since today
+      {2, "day 0"},  // since yesterday, when nothing was typed
+      {3, ""},       // since the day before yesterday: day 0 itself
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("choice " + std::to_string(c.choice));
+    for (const char* key : kAllFiles) std::remove(data_file(file_name(key)).c_str());
+    write(data_file(kSentenceStore1), "day 0");
+    write(data_file(kSentenceStore2), "day 0, store 2");
+    date_store(-2);
+    initczwj();
+    write(data_file(kSentenceStore1), "day 2 and day 0");
+    fzglcz = c.choice;
+    setfzgl_20(nullptr);
+    EXPECT_EQ(read(data_file(kSentenceStore1)), c.store_after);
+    EXPECT_EQ(read(data_file(kSentenceStore2)), c.choice == 3 ? "" : "day 0, store 2");
+  }
 }
 
 TEST_F(SnapshotsTest, ChoiceThreeThenOneGivesTheDayBeforeYesterdayTwice) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/block_writes.h"
 #include "common/datablock_layout.h"
 #include "common/settings.h"
 #include "common/debuglog.h"
@@ -35,11 +36,20 @@ void addynhz(char* block, LMMEM* layout, const char* character) {
       break;
     }
   // The characters in front of it move up one place; a list that is full
-  // loses its last one.
-  const std::size_t moved = std::min(found, kHardListBytes - 2);
-  std::memmove(list + 2, list, moved);
-  std::memcpy(list, character, 2);
-  if (found == length) length = std::min(length + 2, kHardListBytes);
-  list[length] = '\0';
+  // loses its last one. The writes go through the table helpers, bounded by
+  // the list's room in the block, like every other write of the tables.
+  bool written = false;
+  if (found < length) {
+    written = table_move_back(list, kWbHardCharsRoom, 0, found, 2);
+  } else {
+    if (length + 2 > kHardListBytes) length = kHardListBytes - 2;
+    written = table_insert(list, kWbHardCharsRoom, length, 0, character, 2);
+    if (written) length += 2;
+  }
+  const char end = '\0';
+  if (!written || !table_write(list, kWbHardCharsRoom, length, &end, 1)) {
+    log_error("hard-to-code list: the character does not fit its room");
+    return;
+  }
   if (!lmwsjwj(kHardListFile, list, length)) log_error("cannot save the hard-to-code list");
 }

@@ -159,6 +159,33 @@ TEST_F(SettingsPanel, ADragStepNeedsMoreThanThreePixelsAndElevenMilliseconds) {
   screenzs = 1;
 }
 
+// The server's clock passes 2^31 ms after 24.8 days: a drag goes on across
+// it at the same pace.
+TEST_F(SettingsPanel, ADragGoesOnWhenTheServerClockPassesTwoToThe31) {
+  constexpr Time kBefore = 0x7FFFFFF0;
+  szmovebz = 2;
+  szck_x0 = 10;
+  szck_y0 = 10;
+  szck_x = 100;
+  szck_y = 100;
+  cktime0 = 0;
+  XEvent motion{};
+  motion.type = MotionNotify;
+  motion.xmotion.x = 30;
+  motion.xmotion.y = 10;
+  motion.xmotion.time = kBefore;
+  handle(motion);
+  ASSERT_EQ(szck_x, 120);
+  // Window coordinates: the pointer 50 further right of the moved panel's
+  // grab point.
+  motion.xmotion.x = 60;
+  motion.xmotion.time = kBefore + 32;  // past 0x80000000
+  handle(motion);
+  EXPECT_EQ(szck_x, 170) << "32 ms after the last step";
+  EXPECT_EQ(handle(button(ButtonRelease, 20, 10, kBefore + 64)), 1);
+  EXPECT_EQ(szck_x, 180);
+}
+
 TEST_F(SettingsPanel, ClosingWithoutAChangeWritesNothingButResetsTheComposition) {
   const std::string saved = data_file(kSettingsFile);
   std::remove(saved.c_str());

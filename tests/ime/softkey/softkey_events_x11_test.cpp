@@ -24,6 +24,12 @@
 #include "ime/service/key_service_record.h"
 #include "ime/windows/event_dispatch.h"
 #include "ime/windows/skins.h"
+#include "common/ime_message_block.h"
+#include "common/keycolour.h"
+#include "ime/threads/housekeeping.h"
+#include "ime/threads/phrase_mailbox.h"
+#include "support/eventually.h"
+#include "support/ime_message_key.h"
 #include "softkey_x11_fixture.h"
 
 namespace {
@@ -143,13 +149,19 @@ class SoftKeyEvents : public SoftKeyX11 {
       lumokey(static_cast<std::uint16_t>(key & 0xFFFF));
       committed += outstrbuf0;
     }
+    // The keys woke the housekeeping thread, which copies its settings
+    // under the data block three ticks later; a repaint meanwhile would be
+    // put off, so the test's next pump waits until it is done.
+    if (!keys.empty()) EXPECT_TRUE(eventually([] { return pthread11bz == 0; }));
     return committed;
   }
   static std::string utf8_of_entry(std::uint16_t entry, std::size_t offset) {
     return gb_to_utf8(symbol_entry_text(entry, offset));
   }
+  // The block's base, for reading its tables (taken with a wait: the
+  // housekeeping thread may be copying its settings).
   char* block() {
-    DataBlockLock lock(kCallerDispatchLast);
+    DataBlockLock lock(kCallerKeyEntry);
     return lock.get();
   }
   static int differing_pixels(XImage* a, XImage* b, const RECT& r) {
@@ -168,7 +180,7 @@ class SoftKeyEvents : public SoftKeyX11 {
     inkeybz = 0;  // as after the click that changed the form
     if (form != kSmallKeyboard) {
       readlmbmpbz = 0;
-      DataBlockLock lock(kCallerDispatchLast);
+      DataBlockLock lock(kCallerKeyEntry);
       readlmbmp(lock.get());
     }
     paint();
@@ -614,6 +626,72 @@ TEST_F(SoftKeyEvents, SettingsPage) {
   click(9);  // the symbols tab: the new size applies
   EXPECT_EQ(lumoskx, 672);
   EXPECT_EQ(data_manager_command("ysxz"), install_path("qvsrfsjgl0") + " ysxz");
+}
+
+// The page's two buttons that start the data manager do so once the click
+// has let the data block go: the key service never waits for a program to
+// start. The colour chooser's mailbox starts after the program.
+TEST_F(SoftKeyEvents, SettingsPageStartsTheDataManagerOnceTheBlockIsFree) {
+  const PrivateImeMessageKey message_key(0x4B000000);
+  set_mailbox_timing({std::chrono::milliseconds(10), 50});
+  struct Start {
+    std::string command;
+    bool block_free;
+    bool mailbox_running;
+  };
+  std::vector<int> forms_after;
+  std::vector<Start> starts;
+  set_async_launcher([&](std::string_view command, int) {
+    starts.push_back({std::string(command), memzt0.load() == 0, phrase_mailbox_running()});
+    return 1;
+  });
+  for (int slot : {kSettingsDataManager, kSettingsKeyColour}) {
+    show(kBigKeyboard, kPageLetters);
+    click(kBigLastTab);
+    ASSERT_EQ(skna, kPageSettings);
+    click(slot);
+    forms_after.push_back(bigkeybz);
+  }
+  set_async_launcher(nullptr);
+  ASSERT_EQ(starts.size(), 2u);
+  EXPECT_EQ(starts[0].command, install_path("qvsrfsjgl0"));
+  EXPECT_EQ(starts[1].command, install_path("qvsrfsjgl0") + " ysxz");
+  for (const Start& start : starts) {
+    EXPECT_TRUE(start.block_free) << start.command;
+    EXPECT_FALSE(start.mailbox_running) << start.command;
+  }
+  EXPECT_EQ(forms_after, (std::vector<int>{kCollapsedBar, kBigKeyboard})) << "the data manager's button collapses";
+  EXPECT_TRUE(phrase_mailbox_running()) << "the mailbox waits for the colour";
+  EXPECT_TRUE(eventually([] { return !phrase_mailbox_running(); }));
+  set_mailbox_timing({});
+}
+
+// The colour chooser's answer comes to the mailbox thread while the main
+// thread keeps painting the keyboard: the keyboard takes the new colour.
+TEST_F(SoftKeyEvents, AColourPickedWhileTheKeyboardIsPaintedShowsOnIt) {
+  const PrivateImeMessageKey message_key(0x4B000000);
+  set_mailbox_timing({std::chrono::milliseconds(10), 1000});
+  show(kSmallKeyboard, kPageSymbols);
+  write(data_file(kKeyColourFile), std::string("\x11\x33\xCC\x00", 4));
+  ASSERT_EQ(creatqvxcadd(), 0);
+  ASSERT_TRUE(eventually([] { return phrase_mailbox_watching(); }));
+  {
+    const std::unique_ptr<ImeMessageBlock> block = ImeMessageBlock::open();
+    ASSERT_TRUE(block);
+    block->post("a=1&adbz=9&adcz=3599");
+  }
+  const Rgb picked{0xCC, 0x33, 0x11};
+  bool shown = false;
+  for (int round = 0; round < 1000 && !shown; ++round) {
+    XClearArea(display, window5, 0, 0, 0, 0, True);  // an Expose, as the server sends
+    pump();
+    const Image image = grab();
+    shown = image && near(pixel_at(image.get(), 2, 2), picked, 8);
+  }
+  EXPECT_TRUE(shown) << "the keyboard never showed the picked colour";
+  EXPECT_EQ(kcolor0, 0xCC3311u);
+  EXPECT_TRUE(eventually([] { return !phrase_mailbox_running(); }));
+  set_mailbox_timing({});
 }
 
 }  // namespace

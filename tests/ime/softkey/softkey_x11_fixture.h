@@ -7,7 +7,9 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <string>
 
 #include "common/common.h"
@@ -82,11 +84,20 @@ class SoftKeyX11 : public ProcessWindowsX11 {
     TempHome::TearDown();
   }
 
+  // A repaint gives up while another thread holds the data block or waits
+  // for it (the housekeeping thread copies its settings after a key), and
+  // comes again: so does this one.
   static void paint() {
-    DataBlockLock block(kCallerDispatchLast);
-    ASSERT_TRUE(block);
-    PaintSKWindow(block.get());
-    XSync(display, False);
+    for (int attempt = 0; attempt < 2000; ++attempt) {
+      DataBlockLock block(kCallerDispatchLast);
+      if (block) {
+        PaintSKWindow(block.get());
+        XSync(display, False);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    FAIL() << "the data block stayed busy";
   }
   static Image grab() { return grab_window(display, window5); }
   static void save(XImage* image, const std::string& name) {

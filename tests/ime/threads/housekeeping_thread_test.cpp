@@ -16,6 +16,7 @@
 #include <functional>
 #include <thread>
 
+#include "common/datablock.h"
 #include "common/settings.h"
 #include "ime/engine/window_seam.h"
 #include "ime/service/key_service_commands.h"
@@ -53,6 +54,10 @@ struct FakeWorld {
       bar = StatusBarArea{100, 700, 200, 40};
       return true;
     };
+    io.settings = [](HousekeepingSettings& settings) {
+      settings = HousekeepingSettings{szsj1.window_style, szsj1.auto_hide, szsj1.hide_delay};
+      return true;
+    };
     io.request_repaint = [this] { ++repaints; };
     io.start_article_import = [this] { ++imports; };
     return io;
@@ -66,6 +71,8 @@ class HousekeepingThread : public ::testing::Test {
     ::unsetenv("DISPLAY");
   }
   void SetUp() override {
+    // The thread copies the settings under the data block.
+    if (memj.load() == 0) memj = getmemlong() + kSpareEndSize;
     saved_ = szsj1;
     std::memset(&szsj1, 0, sizeof szsj1);
     noshowbz0 = 0;
@@ -166,7 +173,8 @@ TEST_F(HousekeepingThread, MenuShownWakesItAndAClickOutsideClosesTheMenus) {
   ASSERT_TRUE(eventually([] { return qvsrfstbz == 2; }, 5s));
   // A check every 11 ticks: 55 ms, with room for a busy machine.
   EXPECT_LT(Clock::now() - woken, 1s);
-  EXPECT_GE(world_.repaints, 1);
+  // The repaint is asked for just after the flag is set.
+  EXPECT_TRUE(eventually([this] { return world_.repaints >= 1; }, 5s));
 
   // The dispatcher closes the menus: nothing is left to watch.
   flag_menu0 = 0;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -41,6 +42,10 @@ struct Harness {
   // cannot be had.
   StatusBarArea bar{kBarX, kBarY, 200, 40};
   bool bar_readable = true;
+  // The settings as the thread copies them (those of the record unless a
+  // case sets its own); unreadable while the data block cannot be had.
+  std::optional<HousekeepingSettings> copied_settings;
+  bool settings_readable = true;
   int repaints = 0;
   int imports = 0;
   std::unique_ptr<Housekeeping> housekeeping;
@@ -57,6 +62,11 @@ struct Harness {
     io.status_bar = [this](StatusBarArea& area) {
       area = bar;
       return bar_readable;
+    };
+    io.settings = [this](HousekeepingSettings& settings) {
+      settings = copied_settings ? *copied_settings
+                                 : HousekeepingSettings{szsj1.window_style, szsj1.auto_hide, szsj1.hide_delay};
+      return settings_readable;
     };
     io.request_repaint = [this] { ++repaints; };
     io.start_article_import = [this] { ++imports; };
@@ -150,6 +160,37 @@ const TickCase kCases[] = {
        szsj1.window_style = 1;
      },
      [](Harness& h) { h.ticks(20000); }, [](const Harness&) { EXPECT_EQ(noshowbz0, 0); }},
+
+    // ---- The settings, as copied ----------------------------------------------------
+    {"auto-hide and the hint follow the copy of the settings, not the record",
+     [](Harness& h) {
+       std::memset(&szsj1, 0, sizeof szsj1);
+       h.copied_settings = HousekeepingSettings{2, 1, 3};
+       qvsrfstbz0 = 1;
+       h.pointer = kInsideBar;
+     },
+     [](Harness& h) {
+       h.move(kAway);
+       EXPECT_EQ(qvsrfstbz, 4) << "separate windows: the hint goes with the pointer";
+       h.ticks(kArmTicks + 1000);
+     },
+     [](const Harness&) { EXPECT_EQ(noshowbz0, kHideAtNextEvent); }},
+    {"settings unreadable: nothing is armed, the hint stays",
+     [](Harness& h) {
+       separate_windows_auto_hide(3);
+       h.settings_readable = false;
+       qvsrfstbz0 = 1;
+       h.pointer = kInsideBar;
+     },
+     [](Harness& h) {
+       h.move(kAway);
+       h.ticks(20000);
+     },
+     [](const Harness& h) {
+       EXPECT_EQ(noshowbz0, 0);
+       EXPECT_EQ(qvsrfstbz, 1);
+       EXPECT_FALSE(h.housekeeping->auto_hide_armed());
+     }},
 
     // ---- Menus and the button hint ---------------------------------------------------
     {"menu open: a left click outside the status bar closes the menus",

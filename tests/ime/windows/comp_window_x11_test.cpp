@@ -180,11 +180,20 @@ TEST_F(CompWindowX11, HiddenInEnglishModeAndByPointerMotion) {
   }
   XSync(display, False);
   EXPECT_FALSE(grab());
-  szsj1.english_mode = 1;
+  // The typed key woke the housekeeping thread, which copies the window
+  // style under the data block: the settings change under it, as on the
+  // key path.
+  const auto change_settings = [](auto change) {
+    DataBlockLock block(kCallerKeyEntry);
+    change();
+  };
+  change_settings([] { szsj1.english_mode = 1; });
   paint();
   EXPECT_FALSE(grab());
-  szsj1.english_mode = 0;
-  szsj1.window_style = 1;
+  change_settings([] {
+    szsj1.english_mode = 0;
+    szsj1.window_style = 1;
+  });
   paint();
   EXPECT_FALSE(grab());
 }

@@ -11,8 +11,10 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 #include "common/common.h"
 #include "ime/engine/composition.h"
@@ -47,6 +49,9 @@ class ComposingWindowX11 : public ProcessWindowsX11 {
     lmstrat1 = 0;
   }
   void TearDown() override {
+    // Typed keys start the housekeeping thread, which reads the settings
+    // record that the next test's set-up loads again.
+    stop_housekeeping();
     krset();
     if (display && window_) XUnmapWindow(display, window_);
     TempHome::TearDown();
@@ -55,11 +60,20 @@ class ComposingWindowX11 : public ProcessWindowsX11 {
   static void type(const std::string& keys) {
     for (char c : keys) lumokey(static_cast<std::uint16_t>(c));
   }
+  // A repaint gives up while another thread holds the data block or waits
+  // for it (the housekeeping thread copies its settings after a key), and
+  // comes again: so does this one.
   void paint() const {
-    DataBlockLock block(kCallerDispatchLast);
-    ASSERT_TRUE(block);
-    painter_(block.get());
-    XSync(display, False);
+    for (int attempt = 0; attempt < 2000; ++attempt) {
+      DataBlockLock block(kCallerDispatchLast);
+      if (block) {
+        painter_(block.get());
+        XSync(display, False);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    FAIL() << "the data block stayed busy";
   }
   // The window's pixels; null while it is not shown.
   Image grab() const { return grab_window(display, window_); }

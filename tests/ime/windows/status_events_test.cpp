@@ -254,6 +254,34 @@ TEST_F(StatusEvents, ADragMovesPastTheDeadZoneAtMostOncePer11MsAndSavesOnceAtThe
   EXPECT_EQ(static_cast<unsigned char>(bytes[3]) | static_cast<unsigned char>(bytes[4]) << 8, ckwz.x);
 }
 
+// The server's clock passes 2^31 ms after 24.8 days: a press before it and
+// motions after it make the same drag as at any other time.
+TEST_F(StatusEvents, ADragGoesOnWhenTheServerClockPassesTwoToThe31) {
+  constexpr long kPress = 0x7FFFFF00;
+  ckwz = POINT{100, 300};
+  const POINT start = ckwz;
+  cktime0 = 0;
+  const auto at = [](int type, int x, long time) {
+    XEvent e = event(type, x, 10, 0);
+    if (type == MotionNotify) {
+      e.xmotion.time = static_cast<Time>(time);
+    } else {
+      e.xbutton.time = static_cast<Time>(time);
+    }
+    return e;
+  };
+  send(at(ButtonPress, 10, kPress));
+  send(at(MotionNotify, 30, kPress + 0xF0));
+  EXPECT_EQ(wmsj.state, 2) << "240 ms after the press";
+  send(at(MotionNotify, 30, kPress + 0xF8));
+  ASSERT_EQ(ckwz.x, start.x + 20);
+  // Window coordinates: 10 further right of the moved bar's press point.
+  send(at(MotionNotify, 20, kPress + 0x110));  // past 0x80000000
+  EXPECT_EQ(ckwz.x, start.x + 30) << "24 ms after the last step";
+  send(at(ButtonRelease, 40, kPress + 0x120));
+  EXPECT_EQ(wmsj.state, 0);
+}
+
 TEST_F(StatusEvents, TheDraggedBarStaysClearOfTheDockAndOnItsMonitor) {
   xStatusWi = 155;
   yStatusHi = 40;
