@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "common/common.h"
@@ -30,6 +31,12 @@ int winrwlw0 = 40;
 int winrwlw1 = 10;
 int bqfhztbz = 0;
 
+// The connection hold_one_connection keeps open. Nothing reads it, so it
+// lives in a variable of its own that other files could see: the compiler
+// then keeps the store, and the leak checker finds the connection reachable
+// (a static nobody reads is optimised away, and the connection with it).
+Display* g_held_connection = nullptr;
+
 namespace {
 
 constexpr int kDefaultDockThickness = 40;
@@ -48,7 +55,10 @@ using OwnDisplay = std::unique_ptr<Display, DisplayCloser>;
 // first of ours, is held for the process's life: our own short connections
 // never leave the server alone. It is never used, and left to the end of
 // the process to close (a close would talk to a server that may be gone).
-void hold_one_connection() { [[maybe_unused]] static Display* const held = XOpenDisplay(nullptr); }
+void hold_one_connection() {
+  static std::once_flag opened;
+  std::call_once(opened, [] { g_held_connection = XOpenDisplay(nullptr); });
+}
 
 // A short-lived connection of the caller's own: the main connection belongs
 // to the main thread, and these queries also run before it is opened.

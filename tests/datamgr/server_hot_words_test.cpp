@@ -132,6 +132,13 @@ class HotWordsTls : public HotWords {
                                 "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) GTEST_SKIP() << "openssl cannot make a test certificate";
   }
+  // The handshake and transfer may take long on a loaded machine: only a
+  // refusal should end a transfer here, never the time limit.
+  ServerSettings tls_settings(const LoopbackServer& server) const {
+    ServerSettings s = settings(server);
+    s.timeout_seconds = 120;
+    return s;
+  }
   std::string cert_;
   std::string key_;
 };
@@ -139,14 +146,14 @@ class HotWordsTls : public HotWords {
 TEST_F(HotWordsTls, TrustedCertificateOnly) {
   write(data_file(kHotWordsFile), "old list");
   LoopbackServer server([](const LoopbackRequest&) { return LoopbackReply{200, "secure list"}; }, cert_, key_);
-  ServerSettings untrusted = settings(server);
+  ServerSettings untrusted = tls_settings(server);
   EXPECT_FALSE(lmqvexesj(untrusted, kHotWordsFile));
   EXPECT_EQ(read(data_file(kHotWordsFile)), "old list");
   // Refused by libcurl and then by the command-line downloader; the server
   // thread sees a refusal a moment after the client has given up.
   EXPECT_TRUE(eventually([&] { return server.failed_handshakes() == 2; }, 10s)) << server.failed_handshakes();
 
-  ServerSettings trusted = settings(server);
+  ServerSettings trusted = tls_settings(server);
   trusted.ca_file = cert_;
   EXPECT_TRUE(lmqvexesj(trusted, kHotWordsFile));
   EXPECT_EQ(read(data_file(kHotWordsFile)), "secure list");

@@ -58,9 +58,11 @@ class GeneratedDataHome : public TempHome {
 // The server on a thread of the test process, holding the instance lock.
 // A key's reply goes out before the work it left (a Pinyin letter's search,
 // what a commit teaches), and without the data block; the key's busy mark
-// stays until that work is done. True once it is gone.
-bool key_work_done(std::chrono::milliseconds limit = std::chrono::seconds(2)) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
+// stays until that work is done. True once it is gone; the limit is only
+// there to end a test whose work never finishes, and is generous so that a
+// loaded machine (or a sanitized build) still sees the work done.
+bool key_work_done() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (lumokeyflush.load() != 0) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

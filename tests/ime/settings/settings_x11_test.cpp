@@ -97,9 +97,13 @@ class SettingsX11 : public ProcessWindowsX11 {
   }
   void TearDown() override {
     close_panels();
-    for (Window w : {window1, window3, window4}) XUnmapWindow(display, w);
-    XSync(display, False);
-    drain();
+    // A set-up that failed before the display opened has already failed the
+    // test, and left no window to close.
+    if (display) {
+      for (Window w : {window1, window3, window4}) XUnmapWindow(display, w);
+      XSync(display, False);
+      drain();
+    }
     TempHome::TearDown();
   }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/block_writes.h"
+#include "common/clock.h"
 #include "common/common.h"
 #include "common/gbindex.h"
 #include "ime/engine/candidate_list.h"
@@ -23,6 +24,7 @@
 #include "ime/engine/learning/learning_state.h"
 #include "ime/engine/learning/phrase_hint.h"
 #include "ime/engine/learning/search_indexes.h"
+#include "ime/engine/learning/typing_stats.h"
 #include "ime/engine/system_keys.h"
 #include "ime/engine/wubi/wubi_index.h"
 #include "ime/engine/wubi/wubi_table.h"
@@ -85,6 +87,8 @@ class KeptIndexes : public TempHome {
   void TearDown() override {
     set_wubi_indexes_enabled(true);
     set_learning_indexes_enabled(true);
+    reset_clock();
+    reset_typing_counters();
     TempHome::TearDown();
   }
 
@@ -93,6 +97,11 @@ class KeptIndexes : public TempHome {
     std::filesystem::create_directories(run_home + "/.vozerev");
     ::setenv("HOME", run_home.c_str(), 1);
     if (!use_generated_data()) return false;
+    // Both runs start at the same fixed time with no typing counted, as a
+    // freshly started process: the hint line (which shows the typing speed
+    // once a session is over 5 s long) then depends on the keys alone.
+    set_clock_for_tests(TestClock{});
+    reset_typing_counters();
     const bool loaded = load_ime_data([indexed] {
       szsj1.show_hints = 1;
       szsj1.auto_phrase = 0;
