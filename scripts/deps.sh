@@ -12,6 +12,9 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${1:-$here/build}
+# fcitx4's packages are unpacked from inside another folder below, so a
+# relative build folder ("bash scripts/deps.sh build") is made absolute.
+case $build_dir in /*) ;; *) build_dir=$PWD/$build_dir ;; esac
 
 packages=(
   build-essential g++ cmake pkg-config ninja-build lld
