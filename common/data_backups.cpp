@@ -21,6 +21,7 @@
 #include <mutex>
 #include <string>
 
+#include "common/chosen_phrases_file.h"
 #include "common/data_checks.h"
 #include "common/datablock_layout.h"
 #include "common/dataload.h"
@@ -58,6 +59,7 @@ constexpr BackupRule kBackups[] = {
     {"lmpyjm2.bak", "lmpyjm2.txt", letter_blocks_sound},
     {"lmwbjm2.bak", "lmwbjm2.txt", letter_blocks_sound},
     {"fywbcz23.bak", "fywbcz23.txt", recent_free_form_phrases_sound},
+    {kChosenPhrasesBackup, kChosenPhrasesFile, chosen_phrases_sound},
 };
 
 // Backups folded only where they are loaded, not at start-up.

@@ -318,6 +318,7 @@ int lmloadwj() {
   load_pictures(base);
   readpy1(base);
   readsjwj0(base);
+  load_outside_learning();
   readfywb(base, &lmmem0);
   readtj();
   note_data_loaded();

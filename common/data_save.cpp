@@ -6,6 +6,7 @@
 // Every file is replaced atomically; a failed write is logged, the others
 // still run, and lmstrat3 stays set so the next save tries again.
 
+#include <atomic>
 #include <cstring>
 
 #include "common/block_files.h"
@@ -127,7 +128,24 @@ int save_counts_only() {
   return ok ? 1 : 0;
 }
 
+std::atomic<void (*)()> outside_load{nullptr};
+std::atomic<bool (*)()> outside_save{nullptr};
+
+bool save_outside_learning() {
+  const auto save = outside_save.load();
+  return !save || save();
+}
+
 }  // namespace
+
+void set_outside_learning(OutsideLearning learning) {
+  outside_load = learning.load;
+  outside_save = learning.save;
+}
+
+void load_outside_learning() {
+  if (const auto load = outside_load.load()) load();
+}
 
 int wlmyjwj(char* base) {
   if (lmstrat3 == 0) return tjstrat != 0 ? save_counts_only() : 1;
@@ -136,6 +154,8 @@ int wlmyjwj(char* base) {
   run.require(Wlumotj());
   run.require(writeszsj());
   if (run.ok()) tjstrat = 0;
+  // Before the mode's files: a completed save of those clears lmstrat3.
+  run.require(save_outside_learning());
 
   const char* dict = base + lmmem0.dict_off;
   bool sentences_written = false;

@@ -167,6 +167,17 @@ void readtj();
 bool Wlumotj();
 // Clears `count` bytes; returns count.
 int lmseris0(void* buffer, int count);
+// Learning an engine keeps outside the block (the Pinyin choices for typed
+// keys), loaded at the start-up load and saved with every save of learned
+// data. The data store cannot depend on the engines, so the engine
+// registers it; programs without the engines leave it unset.
+struct OutsideLearning {
+  void (*load)();  // replaces what is held with the data dir's copy
+  bool (*save)();  // false when a write failed (what changed stays pending)
+};
+void set_outside_learning(OutsideLearning learning);
+// The registered load, when there is one (part of lmloadwj).
+void load_outside_learning();
 // Saves the user data (caller holds the lock). Returns 1 when everything
 // due was written, 0 when a write failed; lmstrat3 then stays set so the
 // next save tries again.

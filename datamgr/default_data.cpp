@@ -1,6 +1,7 @@
 #include "datamgr/default_data.h"
 
 
+#include "common/chosen_phrases_file.h"
 #include "common/dirs.h"
 #include "datamgr/backup_set.h"
 #include "datamgr/utilities.h"
@@ -37,6 +38,9 @@ std::vector<std::string> default_restore_files() {
     if (restored != stored) replacements.push_back(restored);
   }
   names.insert(names.end(), replacements.begin(), replacements.end());
+  // The Pinyin choices for typed keys go with the learned phrase weights.
+  names.push_back(kChosenPhrasesFile);
+  names.push_back(kChosenPhrasesBackup);
   return names;
 }
 

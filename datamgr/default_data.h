@@ -12,9 +12,9 @@ namespace datamgr {
 std::vector<std::string> professional_library_files();
 
 // Everything the restore to defaults deletes, in order: the professional
-// phrase files, the user data files of the backup set, and the pending
-// ".bak" replacements of those (which the next start would otherwise fold
-// back over the shipped data).
+// phrase files, the user data files of the backup set, the pending ".bak"
+// replacements of those (which the next start would otherwise fold back
+// over the shipped data), and the saved Pinyin choices with their ".bak".
 std::vector<std::string> default_restore_files();
 
 // Deletes the professional phrase library; the page's message.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/chosen_phrases_file.h"
 #include "common/debuglog.h"
 #include "common/dirs.h"
 #include "common/fileio.h"
@@ -25,6 +26,7 @@ constexpr FolderBackupFile kSet[kFolderBackupFiles] = {
     {"lumodwdw.txt", "lumodwdw.txt", "lumodwdw.txt"}, {"lumozdym.zvd", "lumozdym.zvd", "lumozdym.zvd"},
     {"lumozdfh.zvd", "lumozdfh.zvd", "lumozdfh.zvd"}, {"suserck.txt", "userck.txt", "suserck.txt"},
     {"lmwbjm2.txt", "lmwbjm2.bak", "lmwbjm2.bak"},    {"fywbcz23.txt", "fywbcz23.bak", "fywbcz23.bak"},
+    {kChosenPhrasesFile, kChosenPhrasesBackup, kChosenPhrasesBackup},
 };
 
 TaskResult counted(int mode, const TaskParams& params, TaskContext& context, const char* format) {

@@ -210,11 +210,11 @@ TEST_F(DefaultData, BackupSetNames) {
 
 TEST_F(DefaultData, RestoreDeletesTheUserDataAndItsPendingReplacements) {
   const std::vector<std::string> names = default_restore_files();
-  EXPECT_EQ(names.size(), 26u + 26u + 9u);
+  EXPECT_EQ(names.size(), 26u + 26u + 9u + 2u);
   EXPECT_EQ(names.front(), "lumoqacz.zvd");
   EXPECT_EQ(names[26], "lmszsj43.zvd");
   for (const char* name : {"lumoqzcz.zvd", "lumocyzk.zvd", "lumocyzk.bak", "lumozdym.zvd", "lumodwdw.txt",
-                           "cwb.ov1", "lmszsj06.zvd", "cfontset.bak"}) {
+                           "cwb.ov1", "lmszsj06.zvd", "cfontset.bak", "pyxzcz.zvd", "pyxzcz.bak"}) {
     write(data_file(name), "user data");
   }
   write(data_file("keycolor.zvd"), "kept");

@@ -2,8 +2,10 @@
 // The composed sentence goes ahead of the dictionary's phrases, so a choice
 // learned only as a phrase weight or a run of the sentence memory would not
 // bring the phrase back first; a choice made for exactly the same keys does,
-// the next time they are typed. Held for the life of the process, newest
-// first; nothing is held while learning is paused (privacy).
+// the next time they are typed. Newest first, saved with the other learned
+// data and loaded at start-up (common/chosen_phrases_file.h), so a choice
+// outlasts the session; nothing is learned while learning is paused
+// (privacy), and what was learned before stays.
 #pragma once
 
 #include <string>

@@ -43,6 +43,9 @@ class LearningProcessTest : public QvsrfzProcessTest {
 
 };
 
+// The candidate key of 说过 for "shuiguo" on the generated data.
+constexpr char kShuoguoDigit = '2';
+
 // 你 is "wqiy", 好 "vbg"; the comma ends the sentence 你好你好.
 constexpr char kSentence[] = "wqiy vbg wqiy vbg ,";
 
@@ -103,6 +106,20 @@ TEST_F(LearningProcessTest, KillBetweenSavesLeavesEveryFileWhole) {
   // The data still loads and the first sentence is still remembered.
   start();
   EXPECT_EQ(type("wqiy ;."), "你好你好");
+  stop();
+}
+
+// A Pinyin phrase chosen past the composed sentence leads for the same keys
+// after the stop command and a new start, as it did in the session.
+TEST_F(LearningProcessTest, APinyinChoiceLeadsAgainAfterANewStart) {
+  start(false);
+  ASSERT_EQ(type("shuiguo "), "水果") << "the composed sentence comes first";
+  ASSERT_EQ(type("shuiguo" + std::string(1, kShuoguoDigit)), "说过");
+  EXPECT_EQ(type("shuiguo "), "说过") << "within the session";
+  stop();
+
+  start(false);
+  EXPECT_EQ(type("shuiguo "), "说过");
   stop();
 }
 
