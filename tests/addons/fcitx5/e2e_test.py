@@ -103,7 +103,16 @@ class WindowsOnTheScreen(unittest.TestCase):
             self.start_typing(session)
             windows = session.wait_for_windows(
                 lambda windows: any(near_cursor(w) for w in windows) and any(not near_cursor(w) for w in windows))
-            screen = session.grab_screen(os.path.join(shots, f"e2e_style{style}.png"))
+            # A window is mapped before it is painted, and on a busy machine
+            # the paint can come a while later: grab until every window
+            # shows, or until a generous limit gives the checks their say.
+            path = os.path.join(shots, f"e2e_style{style}.png")
+            deadline = time.monotonic() + 30
+            while True:
+                screen = session.grab_screen(path)
+                if all(screen.changed_pixels(empty, box(w)) > 100 for w in windows) or time.monotonic() > deadline:
+                    break
+                time.sleep(0.2)
             session.tap(KEY_ESCAPE)
             return empty, screen, windows
 
