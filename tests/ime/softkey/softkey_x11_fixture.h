@@ -13,6 +13,7 @@
 #include <string>
 
 #include "common/common.h"
+#include "support/housekeeping_stop.h"
 #include "ime/display/screen_geometry.h"
 #include "ime/display/x_display.h"
 #include "ime/engine/composition.h"
@@ -76,7 +77,7 @@ class SoftKeyX11 : public ProcessWindowsX11 {
   void TearDown() override {
     // Typed keys start the housekeeping thread, which reads the settings
     // record that the next test's set-up loads again.
-    stop_housekeeping();
+    stop_housekeeping_for_good();
     krset();
     bigkeybz = kSmallKeyboard;
     if (display && window5) XUnmapWindow(display, window5);

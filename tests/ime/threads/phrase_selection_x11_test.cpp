@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "support/eventually.h"
+#include "support/housekeeping_stop.h"
 #include "support/ime_message_key.h"
 #include "support/temp_home.h"
 #include "support/x11_pixels.h"
@@ -137,7 +138,7 @@ class PhraseFromSelection : public TempHome {
     std::filesystem::create_directories(kScreenshotDir);
   }
   void TearDown() override {
-    stop_housekeeping();  // the keys typed started it, on this test's display
+    stop_housekeeping_for_good();  // the keys typed started it, on this test's display
     if (display_) XCloseDisplay(display_);
     set_mailbox_timing({});
     TempHome::TearDown();

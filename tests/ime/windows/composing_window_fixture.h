@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ime/windows/process_windows_fixture.h"
+#include "support/housekeeping_stop.h"
 #include "support/x11_pixels.h"
 
 #include <X11/Xlib.h>
@@ -51,7 +52,7 @@ class ComposingWindowX11 : public ProcessWindowsX11 {
   void TearDown() override {
     // Typed keys start the housekeeping thread, which reads the settings
     // record that the next test's set-up loads again.
-    stop_housekeeping();
+    stop_housekeeping_for_good();
     krset();
     if (display && window_) XUnmapWindow(display, window_);
     TempHome::TearDown();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ime/windows/composing_window_fixture.h"
+#include "support/eventually.h"
 #include "support/temp_home.h"
 #include "support/x11_pixels.h"
 #include "support/xvfb.h"
@@ -23,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -198,8 +200,15 @@ TEST_F(CandidateWindowX11, PointerMotionHidesTheWindow) {
   XEvent motion{};
   motion.type = MotionNotify;
   motion.xany.window = window3;
-  DataBlockLock block(kCallerDispatchLast);
-  EXPECT_EQ(procwindow3(&motion, block.get()), 1);
+  // The dispatcher's take does not wait, and the housekeeping thread takes
+  // the block a moment after a key: try again as the next event would.
+  std::optional<DataBlockLock> block;
+  ASSERT_TRUE(eventually([&] {
+    block.reset();
+    block.emplace(kCallerDispatchLast);
+    return static_cast<bool>(*block);
+  })) << "the data block stayed busy";
+  EXPECT_EQ(procwindow3(&motion, block->get()), 1);
   XSync(display, False);
   EXPECT_FALSE(grab());
 }

@@ -12,6 +12,7 @@
 #include "ime/display/screen_geometry.h"
 #include "ime/display/x_display.h"
 #include "ime/threads/housekeeping_thread.h"
+#include "support/housekeeping_stop.h"
 #include "ime/engine/window_seam.h"
 #include "support/temp_home.h"
 #include "support/xvfb.h"
@@ -27,7 +28,7 @@ class ProcessWindowsX11 : public TempHome {
   static void TearDownTestSuite() {
     // Typed keys start the housekeeping thread, whose own connection to this
     // server would find it gone (and end the test program) once it stops.
-    stop_housekeeping();
+    stop_housekeeping_for_good();
     delete server_;
     server_ = nullptr;
   }
