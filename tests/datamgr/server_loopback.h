@@ -4,6 +4,8 @@
 #pragma once
 
 #include <arpa/inet.h>
+#include <csignal>
+#include <pthread.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <openssl/ssl.h>
@@ -74,6 +76,14 @@ class LoopbackServer {
 
  private:
   void serve() {
+    // A client that refuses our certificate hangs up in the middle of the
+    // handshake; OpenSSL's write to that socket must fail, not end the test
+    // program with SIGPIPE. Blocked in this thread only, the signal stays
+    // pending here and is dropped when the thread ends.
+    sigset_t pipe_signal;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
     while (!stopping_) {
       const int client = accept(listener_, nullptr, nullptr);
       if (client < 0) return;
