@@ -32,6 +32,7 @@
 #include "ime/engine/wubi/index_preparation.h"
 #include "ime/service/key_service.h"
 #include "ime/service/startup.h"
+#include "service_exchange.h"
 
 namespace {
 
@@ -53,23 +54,8 @@ bool round_trip(const std::string& path, SRFXX request) {
   if (request.magic == 0) request.magic = kRequestMagic;
   request.display_kind = 2;
   request.scale = 100;
-  sockaddr_un address{};
-  socklen_t length = 0;
-  if (!make_service_address(path, address, length)) return false;
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
   SRFXX reply{};
-  std::size_t got = 0;
-  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
-      ::send(fd, request.bytes(), kSrfxxSize, MSG_NOSIGNAL) == static_cast<ssize_t>(kSrfxxSize)) {
-    while (got < kSrfxxSize) {
-      const ssize_t n = ::recv(fd, reply.bytes() + got, kSrfxxSize - got, 0);
-      if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-  }
-  ::close(fd);
-  return got == kSrfxxSize && reply.magic == kReplyMagic;
+  return exchange_with_service(path, request, reply);
 }
 
 // The shipped settings, starting in Pinyin, as the user's own.

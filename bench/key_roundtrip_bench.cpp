@@ -22,6 +22,7 @@
 #include "common/common.h"
 #include "ime/service/key_service.h"
 #include "ime/service/startup.h"
+#include "service_exchange.h"
 
 namespace {
 
@@ -68,24 +69,10 @@ struct Server {
 
   // One exchange as the add-on makes it; false when the reply was not whole.
   bool round_trip(const SRFXX& sent) const {
-    sockaddr_un address{};
-    socklen_t length = 0;
-    if (!make_service_address(path, address, length)) return false;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
     SRFXX reply{};
-    std::size_t got = 0;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
-        ::send(fd, sent.bytes(), kSrfxxSize, MSG_NOSIGNAL) == static_cast<ssize_t>(kSrfxxSize)) {
-      while (got < kSrfxxSize) {
-        const ssize_t n = ::recv(fd, reply.bytes() + got, kSrfxxSize - got, 0);
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-      }
-    }
-    ::close(fd);
+    const bool whole = exchange_with_service(path, sent, reply);
     benchmark::DoNotOptimize(reply);
-    return got == kSrfxxSize && reply.magic == kReplyMagic;
+    return whole;
   }
 };
 

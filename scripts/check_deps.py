@@ -511,14 +511,14 @@ def read_python_modules(uses, source_dir):
             top = module.split(".")[0]
             if top in local:
                 continue
-            spec = importlib.util.find_spec(top)
-            if spec is None:
+            found_module = importlib.util.find_spec(top)
+            if found_module is None:
                 uses.problems.append("%s imports %s, which this Python cannot find" % (user, top))
                 continue
-            if spec.origin and spec.origin.startswith("/"):
-                uses.add("python module", spec.origin, user)
-            elif spec.origin is None:  # a namespace package: its folders
-                for folder in spec.submodule_search_locations or []:
+            if found_module.origin and found_module.origin.startswith("/"):
+                uses.add("python module", found_module.origin, user)
+            elif found_module.origin is None:  # a namespace package: its folders
+                for folder in found_module.submodule_search_locations or []:
                     uses.add("python module", folder, user)
         for namespace, version in typelibs.items():
             found = typelib_files(namespace, version)
