@@ -209,8 +209,9 @@ class Notices {
         "converted, reordered and combined with other data, so each is a modified copy\n"
         "of the data it was made from. Each section names a source, its copyright and\n"
         "licence as Debian's copyright file of the package states them, and the files\n"
-        "of this folder that carry its data. The licence texts those terms ask to go\n"
-        "with every copy follow the sections.\n\n";
+        "of this folder that carry its data (every file made by a generator that read\n"
+        "it, so a list may name more files than hold its data, never fewer). The\n"
+        "licence texts those terms ask to go with every copy follow the sections.\n\n";
     out += sections;
     std::set<std::string> own;
     for (const std::string& output : all_outputs_)
