@@ -138,10 +138,8 @@ std::string package_of(const std::string& path) {
   std::string line;
   while (std::getline(lines, line)) {
     if (line.rfind("diversion by ", 0) == 0) continue;
-    const std::size_t colon = line.find(": ");
-    if (colon == std::string::npos) continue;
-    std::string package = line.substr(0, line.find_first_of(",:"));
-    return package;
+    if (line.find(": ") == std::string::npos) continue;
+    return line.substr(0, line.find_first_of(",:"));
   }
   throw std::runtime_error("no installed package owns " + path + ", so its terms are unknown");
 }
@@ -187,7 +185,7 @@ struct LicenceText {
 
 class Notices {
  public:
-  Notices(const std::vector<Record>& records) : carried_(carried_sources(records)) {
+  explicit Notices(const std::vector<Record>& records) : carried_(carried_sources(records)) {
     for (const Record& r : records) all_outputs_.insert(r.outputs.begin(), r.outputs.end());
     for (const auto& [output, sources] : carried_)
       for (const std::string& source : sources) by_package_[package_of(source)].files_read.insert(source);
