@@ -250,7 +250,7 @@ std::vector<Shown> shown_pages() {
                  {&button05}});
   out.push_back({"running", 1, 3, 1, 0, "网络热词下载", {hot, {4, kRunning + "正在下载数据，请等待……"}, {6, slot}},
                  " 开  始 "});
-  out.push_back({"finished", 1, 3, 2, 0, "网络热词下载", {hot, {6, slot}}, " 开  始 "});
+  out.push_back({"finished", 1, 3, 2, 0, "网络热词下载", {hot, {6, slot}}, " 开  始 ", {&button05}});
   const std::vector<std::pair<int, std::string>> backup = {
       {0, "　　本功能可将词库、语句库等数据文件备份到U盘上。"},
       {1, "如果你的词库数据很重要，最好将数据备份到U盘上。"},
