@@ -38,8 +38,10 @@ std::string gb(const char* utf8) { return utf8_to_gb(utf8); }
 // machine without their applications, so that no program is known to show
 // a web page (a browser of the machine would open the test's pages).
 // GLib reads the data dirs once, before GTK starts.
+fs::path share_mirror() { return fs::temp_directory_path() / ("datamgr-flows-share-" + std::to_string(::getpid())); }
+
 void hide_the_machines_applications() {
-  const fs::path mirror = fs::temp_directory_path() / ("datamgr-flows-share-" + std::to_string(::getpid()));
+  const fs::path mirror = share_mirror();
   fs::remove_all(mirror);
   fs::create_directories(mirror);
   std::error_code error;
@@ -55,6 +57,11 @@ class UserFlows : public MainWindowX11 {
   static void SetUpTestSuite() {
     hide_the_machines_applications();
     MainWindowX11::SetUpTestSuite();
+  }
+  static void TearDownTestSuite() {
+    MainWindowX11::TearDownTestSuite();
+    std::error_code error;
+    fs::remove_all(share_mirror(), error);  // the links only, not what they point at
   }
 
   void SetUp() override {
