@@ -215,11 +215,19 @@ TEST_F(ProgramX11, MainWindowOpensChangesTabsAndExits) {
   EXPECT_TRUE(exists(user_file("qvsrfproc0.lock")));
 }
 
-// The colour chooser's windows carry the title the sub-command gives them.
+// The colour chooser's own dialog, not only the program's window that runs
+// it (which carries the same title), shows with its title where it is put.
 TEST_F(ProgramX11, ColourChooserShowsItsTitle) {
   Program chooser({program(), "ysxz"});
   ASSERT_TRUE(chooser.started());
-  EXPECT_NE(wait_for_window(display_, "颜色选择", chooser.pid()), None);
+  const Window dialog = wait_for_dialog(display_, "颜色选择", chooser.pid());
+  ASSERT_NE(dialog, None);
+  Window child = None;
+  int x = 0;
+  int y = 0;
+  XTranslateCoordinates(display_, dialog, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+  EXPECT_EQ(x, 260);
+  EXPECT_EQ(y, 120);
 }
 
 TEST_F(ProgramX11, MessageBoxShowsItsTextAndPostsNothing) {

@@ -19,3 +19,8 @@ pid_t pid_of(Display* display, Window window);
 // A window found is given half a second to paint before it is returned.
 Window wait_for_window(Display* display, const std::string& title, pid_t owner = 0, bool prefix = false,
                        std::chrono::milliseconds limit = std::chrono::seconds(15));
+
+// A shown dialog of this title made by `owner` (when not 0): a top-level
+// window whose type (_NET_WM_WINDOW_TYPE) is a dialog; None after `limit`.
+Window wait_for_dialog(Display* display, const std::string& title, pid_t owner = 0,
+                       std::chrono::milliseconds limit = std::chrono::seconds(15));

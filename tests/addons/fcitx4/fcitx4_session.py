@@ -53,6 +53,7 @@ class Fcitx4Session(FcitxSession):
         self.fcitx4_root = os.path.join(self.build_dir, "third_party", "fcitx4", "usr")
         self.program = os.path.join(self.fcitx4_root, "bin", "fcitx")
         self.module = os.path.join(self.build_dir, "addons", "fcitx4", ADDON_NAME + ".so")
+        self.fcitx_log = os.path.join(self.log_dir, "fcitx4.log")
         self.addon_conf = os.path.join(self.share_dir, "fcitx", "addon", ADDON_NAME + ".conf")
         self.config_dir = os.path.join(self.home, ".config", "fcitx")
         self.service = None
@@ -85,7 +86,7 @@ class Fcitx4Session(FcitxSession):
         })
         self.env = env
         self.fcitx = subprocess.Popen([self.program, "-D", "-s0"], env=env,
-                                      stdout=self._log("fcitx4.log"), stderr=subprocess.STDOUT)
+                                      stdout=self._log(os.path.basename(self.fcitx_log)), stderr=subprocess.STDOUT)
         self.processes.append(self.fcitx)
 
         dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)

@@ -10,6 +10,7 @@ outside the temporary folder and the processes started here is touched.
 """
 
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -106,6 +107,43 @@ class SessionError(RuntimeError):
     pass
 
 
+# What a sanitized build's programs print when they find a fault. The add-on
+# starts the input-method process (and it the data manager) with fcitx's
+# output, so their reports land in fcitx's log, and only there: nobody sees
+# those processes' exit status.
+SANITIZER_REPORTS = re.compile(
+    r"^(?:==\d+==ERROR: (?:Address|Leak|Memory)Sanitizer|WARNING: ThreadSanitizer|"
+    r"ThreadSanitizer: |.*: runtime error: |SUMMARY: (?:Address|Thread|UndefinedBehavior|Leak)Sanitizer).*$",
+    re.MULTILINE)
+
+# Where a session that failed keeps its logs: fcitx's log also holds what the
+# input-method process wrote to stderr.
+KEPT_LOGS = os.path.join("tests", "e2e-logs")
+
+
+def sanitizer_reports(text):
+    """The lines of `text` that start a sanitizer's report."""
+    return [m.group(0) for m in SANITIZER_REPORTS.finditer(text)]
+
+
+def module_in_maps(maps, module):
+    """(whether `module`'s file is mapped, the other mapped files named like
+    it): `maps` is the text of /proc/<pid>/maps."""
+    wanted = os.path.realpath(module)
+    base = os.path.basename(wanted)
+    found, others = False, set()
+    for line in maps.splitlines():
+        fields = line.split(None, 5)
+        if len(fields) < 6:
+            continue
+        path = fields[5].removesuffix(" (deleted)")
+        if path == wanted:
+            found = True
+        elif os.path.basename(path) == base:
+            others.add(path)
+    return found, sorted(others)
+
+
 def _read_line_from_fd(fd, timeout):
     """Reads one line a child writes to a pipe, within `timeout` seconds."""
     deadline = time.monotonic() + timeout
@@ -153,6 +191,13 @@ class FcitxSession:
         self.context = None
         self.commits = []
         self._logs = []
+        # The module fcitx must load (the build's own, not an installed
+        # copy) and the log fcitx writes.
+        self.module = os.path.join(self.module_dir, "libfcitx-rurur.so")
+        # Where fcitx5 looks for add-ons after the build's folder.
+        self.addon_dirs_after = [system_addon_dir()]
+        self.fcitx_log = os.path.join(self.log_dir, "fcitx5.log")
+        self.failed = False
 
     # -- start and stop -------------------------------------------------
 
@@ -160,15 +205,19 @@ class FcitxSession:
         try:
             self.start()
         except BaseException:
+            self.failed = True
             self.stop()
             raise
         return self
 
-    def __exit__(self, *exc):
+    def __exit__(self, exc_type, *exc):
+        if exc_type is not None:
+            self.failed = True
         self.stop()
 
     def _log(self, name):
-        f = open(os.path.join(self.log_dir, name), "wb")
+        # Appended to: every process of the session writes at the end.
+        f = open(os.path.join(self.log_dir, name), "ab")
         self._logs.append(f)
         return f
 
@@ -176,8 +225,8 @@ class FcitxSession:
         for needed in ("Xvfb", "dbus-daemon", "fcitx5"):
             if not shutil.which(needed):
                 raise SessionError(f"{needed} is not installed")
-        if not os.path.exists(os.path.join(self.module_dir, "libfcitx-rurur.so")):
-            raise SessionError("the add-on is not built: " + self.module_dir)
+        if not os.path.exists(self.module):
+            raise SessionError("the add-on is not built: " + self.module)
         os.makedirs(os.path.join(self.home, ".config", "fcitx5"))
         os.makedirs(self.runtime, mode=0o700)
         with open(os.path.join(self.home, ".config", "fcitx5", "profile"), "w") as f:
@@ -188,12 +237,13 @@ class FcitxSession:
 
         env = self._session_env()
         env.update({
-            "FCITX_ADDON_DIRS": self.module_dir + ":" + system_addon_dir(),
+            "FCITX_ADDON_DIRS": ":".join([self.module_dir] + self.addon_dirs_after),
             "XDG_DATA_DIRS": self.share_dir + ":/usr/share",
         })
         self.env = env
         self.fcitx = subprocess.Popen(["fcitx5", "--disable=wayland"], env=env,
-                                      stdout=self._log("fcitx5.log"), stderr=subprocess.STDOUT)
+                                      stdout=self._log(os.path.basename(self.fcitx_log)),
+                                      stderr=subprocess.STDOUT)
         self.processes.append(self.fcitx)
 
         dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
@@ -307,11 +357,62 @@ class FcitxSession:
                     process.wait()
         for pid in self._strays() + self.datamgr_pids():
             os.kill(pid, signal.SIGKILL)
+        for process in self.processes:
+            if process.stdout is not None:
+                process.stdout.close()
         self.processes = []
         for f in self._logs:
             f.close()
         self._logs = []
+        reports = sanitizer_reports(self.fcitx_log_text())
+        kept = self._keep_logs() if self.failed or reports else None
         shutil.rmtree(self.root, ignore_errors=True)
+        if reports:
+            raise SessionError("a sanitizer reported a fault in a process of the session (log kept in %s):\n%s"
+                               % (kept, "\n".join(reports[:10])))
+
+    def fcitx_log_text(self):
+        try:
+            with open(self.fcitx_log, "rb") as f:
+                return f.read().decode("utf-8", "replace")
+        except OSError:
+            return ""
+
+    def _keep_logs(self):
+        """Copies this session's logs to <build>/tests/e2e-logs/<name>;
+        returns that folder."""
+        if self.log_dir != self.root:
+            return self.log_dir  # the caller's own folder stays anyway
+        kept = os.path.join(self.build_dir, KEPT_LOGS, os.path.basename(self.root))
+        os.makedirs(kept, exist_ok=True)
+        for name in os.listdir(self.log_dir):
+            path = os.path.join(self.log_dir, name)
+            if os.path.isfile(path):
+                shutil.copy(path, kept)
+        return kept
+
+    def check_own_module(self, timeout=10):
+        """Fails, showing fcitx's log, unless fcitx has the build's own
+        module mapped. fcitx5 falls back to a copy installed in its system
+        folder when the build's module cannot load, and every test would then
+        pass on that copy."""
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                with open(f"/proc/{self.fcitx.pid}/maps") as f:
+                    found, others = module_in_maps(f.read(), self.module)
+            except OSError:
+                found, others = False, []
+            if found:
+                return
+            if others or time.monotonic() >= deadline or self.fcitx.poll() is not None:
+                break
+            self.pump(0.1)
+        self.failed = True
+        why = ("it loaded " + ", ".join(others)) if others else "it has no such module mapped"
+        log = self.fcitx_log_text()
+        raise SessionError(f"{self.PROGRAM} did not load the build's module {self.module}: {why}\n"
+                           f"--- {os.path.basename(self.fcitx_log)} ---\n{log[-6000:]}")
 
     # -- the input-method process ------------------------------------------
 
@@ -409,6 +510,7 @@ class FcitxSession:
         self.context.FocusIn()
         self._make_current()
         self.pump()
+        self.check_own_module()
         return self.context
 
     def _new_context(self, program):

@@ -101,14 +101,22 @@ class KeyboardSession:
         self.session = FcitxSession(BUILD_DIR, settings=settings)
 
     def __enter__(self):
+        self.app = None
         self.session.__enter__()
-        self.session.create_context()
-        self.session.wait_for_ime()
-        self.app = Application(self.session.display)
+        try:
+            self.session.create_context()
+            self.session.wait_for_ime()
+            self.app = Application(self.session.display)
+        except BaseException as e:
+            # Xvfb, the bus and fcitx5 end with the session, also when the
+            # start failed half-way.
+            self.session.__exit__(type(e), e, e.__traceback__)
+            raise
         return self
 
     def __exit__(self, *exc):
-        self.app.close()
+        if self.app is not None:
+            self.app.close()
         self.session.__exit__(*exc)
 
     def keyboard(self, size, timeout=10):
