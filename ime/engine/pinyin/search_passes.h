@@ -20,7 +20,9 @@ extern std::uint8_t zdyoutbz;
 // the recent phrases. Nothing learned goes ahead of them.
 extern std::int32_t rule_led_items;
 
-// Most keys the passes search; with more the candidates are cleared.
+// Most keys the passes search. With more, the sentence of all the keys is
+// the one candidate; without one, the first keys are searched and the rest
+// stay composing.
 inline constexpr int kMaxSearchedKeys = 26;
 // Priority of a four-syllable dictionary phrase of five to eight keys.
 inline constexpr std::uint16_t kFourSyllablePriority = 15934;
