@@ -18,31 +18,16 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 import e2e_common  # noqa: E402
-from fcitx_session import KEY_ESCAPE, KEY_SPACE, FcitxSession  # noqa: E402
+from fcitx_session import KEY_SPACE, FcitxSession  # noqa: E402
 
 BUILD_DIR = None
 KEY_RETURN = 0xFF0D
 
 
-class PinyinForANewUser(unittest.TestCase):
+class PinyinForANewUser(e2e_common.SessionPerClass):
     @classmethod
-    def setUpClass(cls):
-        cls.session = FcitxSession(BUILD_DIR, shipped_settings=True)
-        cls.session.__enter__()
-        try:
-            cls.session.create_context()
-            cls.session.wait_for_ime()
-        except BaseException:
-            cls.session.__exit__(None, None, None)
-            raise
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.__exit__(None, None, None)
-
-    def setUp(self):
-        self.session.tap(KEY_ESCAPE)
-        self.session.take_commits()
+    def open_session(cls):
+        return FcitxSession(BUILD_DIR, shipped_settings=True)
 
     def typed(self, keys, final_key):
         taken = self.session.type_text(keys)
