@@ -163,40 +163,77 @@ bool read_whole(const std::string& path, std::string& bytes) {
   return lmread(in, bytes.data(), bytes.size()) == bytes.size();
 }
 
+// What a pending backup is worth: whether the load would fold it and, when
+// not, why and under which suffix it is moved aside (none: ".damaged").
+struct Judgement {
+  int fold = kNoBackup;
+  const char* aside_suffix = nullptr;
+  std::string why;
+};
+
+// The checks of the load, in its order, on the data dir's `bak` of `main`.
+// Reads and touches nothing but the two files' bytes and times.
+Judgement judge_backup(const std::string& bak_path, const std::string& main_path, std::string_view bak,
+                       std::string_view main) {
+  Judgement j;
+  if (bak_path.empty() || main_path.empty() || !file_exist(bak_path)) return j;
+  const BackupRule* rule = rule_of_backup(bak);
+  std::string bytes;
+  if (!read_whole(bak_path, bytes) || !(rule ? rule->check : any_file)(bytes)) {
+    j.fold = kBackupDamaged;
+    j.why = "backup " + bak_path + " (" + std::to_string(bytes.size()) + " bytes) failed its check; " +
+            std::string(main) + " is kept";
+    return j;
+  }
+  timespec bak_time{};
+  timespec main_time{};
+  if (modified_at(bak_path, bak_time) && modified_at(main_path, main_time) && older(bak_time, main_time)) {
+    j.fold = kBackupSetAside;
+    j.aside_suffix = kStaleSuffix;
+    j.why = "backup " + bak_path + " is older than " + main_path + ", which is kept";
+    return j;
+  }
+  if (rule && rule->dictionary) {
+    const long replaced = replaced_dictionary_size(main_path, main);
+    if (replaced > 0 &&
+        bytes.size() * kShortShareDenominator < static_cast<std::size_t>(replaced) * kShortShareNumerator) {
+      j.fold = kBackupSetAside;
+      j.aside_suffix = kShortSuffix;
+      j.why = "backup " + bak_path + " (" + std::to_string(bytes.size()) +
+              " bytes) is much shorter than the dictionary it would replace (" + std::to_string(replaced) +
+              " bytes)";
+      return j;
+    }
+  }
+  j.fold = kBackupFolded;
+  return j;
+}
+
 }  // namespace
+
+int pending_backup_verdict(std::string_view bak, std::string_view main) {
+  return judge_backup(data_path(bak), data_path(main), bak, main).fold;
+}
+
+std::string_view pending_backup_name(std::string_view main) {
+  const BackupRule* rule = rule_of_main(main);
+  return rule ? std::string_view(rule->bak) : std::string_view();
+}
 
 int readbakwj(std::string_view bak, std::string_view main) {
   const std::string bak_path = data_path(bak);
   const std::string main_path = data_path(main);
-  if (bak_path.empty() || main_path.empty() || !file_exist(bak_path)) return kNoBackup;
-
-  const BackupRule* rule = rule_of_backup(bak);
-  std::string bytes;
-  if (!read_whole(bak_path, bytes) || !(rule ? rule->check : any_file)(bytes)) {
-    log_error("backup " + bak_path + " (" + std::to_string(bytes.size()) +
-              " bytes) failed its check; " + std::string(main) + " is kept");
+  const Judgement j = judge_backup(bak_path, main_path, bak, main);
+  if (j.fold == kBackupDamaged) {
+    log_error(j.why);
     rename_aside(bak_path);
     return kBackupDamaged;
   }
-  timespec bak_time{};
-  timespec main_time{};
-  if (modified_at(bak_path, bak_time) && modified_at(main_path, main_time) &&
-      older(bak_time, main_time)) {
-    set_aside(bak_path, kStaleSuffix,
-              "backup " + bak_path + " is older than " + main_path + ", which is kept");
+  if (j.fold == kBackupSetAside) {
+    set_aside(bak_path, j.aside_suffix, j.why);
     return kBackupSetAside;
   }
-  if (rule && rule->dictionary) {
-    const long replaced = replaced_dictionary_size(main_path, main);
-    if (replaced > 0 && bytes.size() * kShortShareDenominator <
-                            static_cast<std::size_t>(replaced) * kShortShareNumerator) {
-      set_aside(bak_path, kShortSuffix,
-                "backup " + bak_path + " (" + std::to_string(bytes.size()) +
-                    " bytes) is much shorter than the dictionary it would replace (" +
-                    std::to_string(replaced) + " bytes)");
-      return kBackupSetAside;
-    }
-  }
+  if (j.fold != kBackupFolded) return j.fold;
   if (!keep_replaced(main_path)) {
     log_error("cannot keep a copy of " + main_path + " before folding " + bak_path +
               "; the backup is used but both files stay");

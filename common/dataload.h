@@ -124,6 +124,15 @@ void bakwjcl();
 // kind (size and structure), keeping the replaced main file as
 // "<main>.replaced"; a damaged one is moved aside.
 int readbakwj(std::string_view bak, std::string_view main);
+// What the next load would do with the data dir's `bak` of `main`, by the
+// same checks, without touching either file: kNoBackup, kBackupFolded (it
+// would replace `main`), kBackupDamaged or kBackupSetAside (it would be
+// moved aside and `main` kept). Another program that is about to rewrite
+// `main` starts from the backup when it would be folded.
+int pending_backup_verdict(std::string_view bak, std::string_view main);
+// The backup that the load folds over the data dir's `main` ("lumocyzk.bak"
+// for "lumocyzk.zvd"); empty when there is none.
+std::string_view pending_backup_name(std::string_view main);
 
 // Sets aside (as "<name>.damaged") each learning file of the data dir that
 // fails the check of its kind, before a loader rebuilds or clears what it

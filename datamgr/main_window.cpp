@@ -1,5 +1,6 @@
 #include "datamgr/main_window.h"
 
+#include <algorithm>
 #include <string>
 
 #include "datamgr/choosers.h"
@@ -42,6 +43,26 @@ constexpr char kFirstTitle[] = "批量增加五笔词组";
 constexpr char kNewLabel[] = "新的标题";
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 38;
+// The message lines' place and size.
+constexpr int kLineX = 130;
+constexpr int kLineWidth = 500;
+constexpr int kLineHeight = 24;
+int line_y(int line) { return line < 8 ? 200 + 30 * line : 350; }  // line 8 lies on line 5
+// The code entry, on the blanks of its line ("请输入编码：　　…　编码为…").
+constexpr int kCodeEntryX = 230;
+constexpr int kCodeEntryWidth = 120;
+constexpr int kCodeEntryHeight = 25;
+constexpr int kCodeEntryLine = 5;
+// The entry keeps this much room before the text that follows the blanks,
+// and a line shown beside a button this much after the button.
+constexpr int kEntryGap = 4;
+constexpr int kChooserGap = 4;
+// The double-Pinyin keys: three rows, each shifted right by half a key,
+// inside the page's frame (whose left edge the background draws at x 112).
+constexpr int kKeyX = 116;
+constexpr int kKeyY = 200;
+constexpr int kKeyWidth = 46;
+constexpr int kKeyHeight = 60;
 
 // ---- Building ---------------------------------------------------------------------
 
@@ -189,13 +210,22 @@ void showOK(GtkWidget* fixed) {
   }
 }
 
+// A key's letter and two finals fill its 46 x 60 pixels: the theme's
+// padding and least sizes would make it wider and taller than its place.
+void fit_key_button(GtkWidget* key) {
+  GtkCssProvider* provider = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(provider, "button { padding: 2px 1px; min-width: 0; min-height: 0; }", -1,
+                                  nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(key), GTK_STYLE_PROVIDER(provider),
+                                 GTK_STYLE_PROVIDER_PRIORITY_USER);
+  g_object_unref(provider);
+}
+
 // The page title and every page widget.
 void showframbt(const char* title) {
   labelxbt = put_label(fixed1, title, "#333366", 14, 240, 164, 200, 30);
-  for (int i = 0; i < kMessageLines; ++i) {
-    const int y = i < 8 ? 200 + 30 * i : 350;  // line 8 lies on line 5
-    labelsm[i] = page_label(i < 8 ? kNewLabel : " ", "#222222", 12, 130, y, 500, 24);
-  }
+  for (int i = 0; i < kMessageLines; ++i)
+    labelsm[i] = page_label(i < 8 ? kNewLabel : " ", "#222222", 12, kLineX, line_y(i), kLineWidth, kLineHeight);
   check1 = gtk_check_button_new_with_label("   ");
   setkjwz(fixed1, check1, 220, 255, 50, 30);
   button01 = small_button("选择文件", 350, 310, 80, 35, G_CALLBACK(on_choose_file));
@@ -205,7 +235,7 @@ void showframbt(const char* title) {
   // Right of the server line of the restore page, below the hot-word line.
   button05 = small_button(kServerSettingsButton, 450, 345, 110, 32, G_CALLBACK(on_server_settings));
   entry0 = entry_at(280, 315, 180, 25);
-  entry1 = entry_at(230, 345, 120, 25);
+  entry1 = entry_at(kCodeEntryX, 345, kCodeEntryWidth, kCodeEntryHeight);
   entry2 = entry_at(286, 405, 100, 25);
   scrolled = text_area(text_view, 120, 225);
   scrolled1 = text_area(text_view1, 365, 225);
@@ -214,7 +244,9 @@ void showframbt(const char* title) {
     const int row = i < 10 ? 0 : (i < 20 ? 1 : 2);
     const int column = i - (row == 0 ? 0 : (row == 1 ? 10 : 20));
     key1[i] = gtk_button_new_with_label("a");
-    setkjwz(fixed1, key1[i], 110 + 23 * row + 46 * column, 200 + 60 * row, 46, 60);
+    fit_key_button(key1[i]);
+    setkjwz(fixed1, key1[i], kKeyX + kKeyWidth / 2 * row + kKeyWidth * column, kKeyY + kKeyHeight * row, kKeyWidth,
+            kKeyHeight);
     g_signal_connect(key1[i], "clicked", G_CALLBACK(on_key_clicked), nullptr);
   }
 }
@@ -230,6 +262,51 @@ void show_layout_keys() {
       setfontsize(label, 8, 0);
     }
     gtk_widget_show(key1[i]);
+  }
+}
+
+// Where, in the window, the label draws the byte `index` of its text.
+int drawn_x(GtkWidget* label, std::size_t index) {
+  PangoRectangle at{};
+  pango_layout_index_to_pos(gtk_label_get_layout(GTK_LABEL(label)), static_cast<int>(index), &at);
+  int x = 0;
+  int y = 0;
+  gtk_label_get_layout_offsets(GTK_LABEL(label), &x, &y);
+  return x + PANGO_PIXELS(at.x);
+}
+
+// The code entry lies on the run of full-width blanks of its line; with
+// the fonts at hand those may be narrower than the entry, which would then
+// hide the first character of the text after them ("编码为…"). The entry
+// ends before that text.
+void fit_code_entry() {
+  const std::string text = gtk_label_get_text(GTK_LABEL(labelsm[kCodeEntryLine]));
+  static const std::string kBlank = "　";
+  std::size_t after = text.find(kBlank);
+  if (after == std::string::npos) return;
+  while (text.compare(after, kBlank.size(), kBlank) == 0) after += kBlank.size();
+  const int room = drawn_x(labelsm[kCodeEntryLine], after) - kEntryGap - kCodeEntryX;
+  gtk_widget_set_size_request(entry1, std::min(kCodeEntryWidth, std::max(room, kCodeEntryHeight)),
+                              kCodeEntryHeight);
+}
+
+// Each line at its place, or as far right of it as the page asks. The
+// lines beside the revision page's chooser buttons clear them also where
+// the fonts make a button wider than its place.
+void place_lines(const PageView& view) {
+  int beside_choosers = 0;
+  if (view.revision_choosers) {
+    for (GtkWidget* button : {button02, button03}) {
+      int least = 0;
+      int natural = 0;
+      gtk_widget_get_preferred_width(button, &least, &natural);
+      beside_choosers = std::max(beside_choosers, least + kChooserGap);
+    }
+  }
+  for (int i = 0; i < kMessageLines; ++i) {
+    const int indent = view.line_indent[i] > 0 ? std::max(view.line_indent[i], beside_choosers) : 0;
+    gtk_fixed_move(GTK_FIXED(fixed1), labelsm[i], kLineX + indent, line_y(i));
+    gtk_widget_set_size_request(labelsm[i], kLineWidth - indent, kLineHeight);
   }
 }
 
@@ -281,6 +358,7 @@ void settext_view(GtkWidget* view, const char* text) {
 
 void show_view(const PageView& view) {
   gtk_label_set_text(GTK_LABEL(labelxbt), view.title.c_str());
+  place_lines(view);
   for (int i = 0; i < kMessageLines; ++i) {
     if (!view.lines[i]) continue;
     gtk_label_set_text(GTK_LABEL(labelsm[i]), view.lines[i]->c_str());
@@ -295,7 +373,11 @@ void show_view(const PageView& view) {
   if (view.server_settings) gtk_widget_show(button05);
   if (view.empty_library) gtk_widget_show(button04);
   if (view.phrase_entry) gtk_widget_show(entry0);
-  if (view.code_entry) gtk_widget_show(entry1);
+  if (view.code_entry) {
+    // Sized once shown: a hidden widget keeps the size it had measured.
+    gtk_widget_show(entry1);
+    fit_code_entry();
+  }
   if (view.text_view) {
     if (view.clear_text_view) settext_view(text_view, "");
     if (view.text_view_text) settext_view(text_view, view.text_view_text->c_str());

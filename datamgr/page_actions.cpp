@@ -35,6 +35,7 @@ constexpr BatchOk kProfessionalOk = {"请选择要导入的专业词句文件！
 
 // The finished action of the task pages: back to idle.
 void back_to_idle() {
+  finish_page_task();
   runzt = 0;
   runzt0 = 0;
   set_path_slot("");

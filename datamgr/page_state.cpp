@@ -1,6 +1,7 @@
 #include "datamgr/page_state.h"
 
 #include "common/encoding.h"
+#include "datamgr/page_tasks.h"
 #include "datamgr/state.h"
 
 namespace datamgr {
@@ -48,6 +49,7 @@ bool select_tab(int tab) {
   clear_task_and_slots();
   anl01 = tab;
   anl02 = 0;
+  resume_page_task();
   return true;
 }
 
@@ -55,6 +57,7 @@ bool select_page(int page) {
   if (!page_id(anl01, page)) return false;
   clear_task_and_slots();
   anl02 = page;
+  resume_page_task();
   return true;
 }
 

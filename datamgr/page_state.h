@@ -44,8 +44,9 @@ void set_task_failure(std::string_view text);
 bool fits_path_slot(std::string_view path, bool second);
 
 // The state part of the tab handler: no task shown, no stop request, the
-// tab's first page, both slots empty. A tab outside the table changes
-// nothing; false then.
+// tab's first page, both slots empty; then the page's own task, when one
+// runs or waits with its result, is shown again (resume_page_task). A tab
+// outside the table changes nothing; false then.
 bool select_tab(int tab);
 // The state part of the page-button handler, on the current tab.
 bool select_page(int page);

@@ -1,6 +1,7 @@
 #include "datamgr/page_tasks.h"
 
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "datamgr/page_state.h"
@@ -22,19 +23,45 @@ std::map<std::pair<PageId, bool>, TaskFn>& task_table() {
 // What the last task left for the page's " 保  存 ".
 TaskResult last_result;
 
-// The task's page is the one shown and shows it running.
-bool shows_run_of(const TaskParams& params) {
-  return anl01 == params.tab && anl02 == params.page_index && runzt == 1;
-}
+using PageKey = std::pair<int, int>;  // tab, page
+PageKey key_of(const TaskParams& params) { return {params.tab, params.page_index}; }
+PageKey current_key() { return {anl01, anl02}; }
 
-void on_task_end(const TaskParams& /*params*/, TaskResult& result) {
+// The page of the task that runs, and the control it started with.
+std::optional<PageKey> running_page;
+int running_control = 0;
+// The results of tasks that ended while the user was on another page: each
+// waits for its page, which shows it when the user comes back, until the
+// user acts on it there or, having seen it, goes to another page.
+std::map<PageKey, TaskResult> waiting;
+// The page that shows a waiting result now.
+std::optional<PageKey> showing_waiting;
+
+// The task's page is the one shown and shows it running.
+bool shows_run_of(const TaskParams& params) { return current_key() == key_of(params) && runzt == 1; }
+
+// The page shows the task's result: its state, message and counters, and
+// the save that its " 保  存 " runs.
+void show_result(TaskResult result) {
   runzt = result.state_after;
   if (result.control_after) runzt0 = *result.control_after;
   if (result.message) set_path_slot(*result.message);
   set_task_failure(result.failure);
   page_counters = result.counters;
   last_result = std::move(result);
-  show00();
+}
+
+void on_task_end(const TaskParams& params, TaskResult& result) {
+  running_page.reset();
+  if (current_key() == key_of(params)) {
+    show_result(std::move(result));
+    show00();
+    return;
+  }
+  // The user went elsewhere: the result waits for its page. A task that
+  // was stopped before the user left shows its stopped view there.
+  if (!result.control_after && result.stopped) result.control_after = 1;
+  waiting[key_of(params)] = std::move(result);
 }
 
 void on_task_bar(const TaskParams& params, const BarUpdate& update) {
@@ -99,19 +126,57 @@ bool start_page_task(bool server_mode, const std::string& form_text, const std::
   const int before = runzt;
   set_task_failure("");
   runzt = 1;
-  if (worker().start(std::move(params), std::move(task))) return true;
+  const PageKey key = key_of(params);
+  const int control = params.control;
+  if (worker().start(std::move(params), std::move(task))) {
+    running_page = key;
+    running_control = control;
+    // A result of this page that still waited is replaced by the new run.
+    waiting.erase(key);
+    if (showing_waiting == key) showing_waiting.reset();
+    return true;
+  }
   runzt = before;
   return false;
 }
 
 bool worker_alive() { return worker().alive(); }
 
+void resume_page_task() {
+  const PageKey now = current_key();
+  if (showing_waiting && *showing_waiting != now) {
+    waiting.erase(*showing_waiting);
+    showing_waiting.reset();
+  }
+  if (running_page && *running_page == now) {
+    runzt = 1;
+    runzt0 = worker().stop_requested() ? 1 : running_control;
+    return;
+  }
+  const auto found = waiting.find(now);
+  if (found == waiting.end()) return;
+  show_result(found->second);
+  showing_waiting = now;
+}
+
+void finish_page_task() {
+  waiting.erase(current_key());
+  showing_waiting.reset();
+}
+
 void stop_page_task() {
   runzt0 = 1;
   worker().request_stop();
 }
 
-void stop_worker_and_wait() { worker().stop_and_wait(); }
+void stop_worker_and_wait() {
+  worker().stop_and_wait();
+  // The window is going away, and with it what its pages had to show.
+  running_page.reset();
+  waiting.clear();
+  showing_waiting.reset();
+  last_result = TaskResult{};
+}
 
 int file_ok_sel(bool check_box) {
   const std::string& path = path_slot();

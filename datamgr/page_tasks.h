@@ -43,9 +43,18 @@ TaskFn page_task(PageId page, bool server_mode);
 bool start_page_task(bool server_mode, const std::string& form_text = {},
                      const std::string& form_second_text = {});
 bool worker_alive();
+// After the user opened a page: a task of this page that still runs shows
+// its running view again, and one that ended while the user was elsewhere
+// shows its result (with its " 保  存 "). Such a result stays with its page
+// until the page's OK acts on it (finish_page_task) or the user, having
+// seen it, opens another page. Nothing for other pages.
+void resume_page_task();
+// The page's OK took the shown result (saved it, or went back to idle).
+void finish_page_task();
 // The stop request of a page's OK: runzt0 := 1 and the task is asked to end.
 void stop_page_task();
-// Stops a running task and waits for it (the window is closing).
+// Stops a running task and waits for it, and forgets the results that wait
+// for their pages (the window is closing).
 void stop_worker_and_wait();
 
 // After a chooser put a path into the slot: on the backup and restore

@@ -211,8 +211,10 @@ PageView hot_words_view(const PageInputs& in) {
   if (in.runzt == 1) {
     v.lines[4] = std::string(kRunningBlank) + "正在下载数据，请等待……";
     v.reset_progress = in.runzt0 == 1;
-  } else if (in.runzt != 2) {
-    v.lines[4] = "请点击下面的按钮开始下载。";
+  } else {
+    if (in.runzt != 2) v.lines[4] = "请点击下面的按钮开始下载。";
+    // Also beside a download's result: when it says that no server is
+    // set, the button it names is at hand.
     v.server_settings = true;
   }
   v.lines[6] = in.slot;
@@ -271,7 +273,7 @@ PageView restore_view(const PageInputs& in) {
 
 constexpr char kRevisionTitle[] = "电子文稿修改痕迹查看";
 constexpr char kOkCompare[] = "查看痕迹";
-// The wavy line lies under the chooser button; the path shows right of it.
+// A chosen path, shown right of its chooser button.
 constexpr char kChosenPath[] = "　﹎﹎﹎﹎﹎﹎　　";
 
 PageView revision_files_view(const PageInputs& in) {
@@ -281,11 +283,15 @@ PageView revision_files_view(const PageInputs& in) {
   v.lines[1] = "迹以纸质文稿修改形式呈现给你，使你一目了然。";
   v.lines[3] = kChosenPath + in.slot;
   v.lines[5] = kChosenPath + in.second_slot;
+  v.line_indent[3] = kRevisionPathIndent;
+  v.line_indent[5] = kRevisionPathIndent;
   v.revision_choosers = true;
   if (in.runzt == 1) {
     v.lines[7] = std::string(kRunningBlank) + "正在比对文稿，请等待……";
     v.ok_label = kOkStop;
   } else {
+    // A page that could not be opened is named below the chosen paths.
+    if (!in.failure.empty()) v.lines[6] = in.failure;
     v.ok_label = kOkCompare;
   }
   return v;
@@ -294,7 +300,10 @@ PageView revision_files_view(const PageInputs& in) {
 PageView revision_texts_view(const PageInputs& in) {
   PageView v;
   v.title = kRevisionTitle;
-  v.lines[0] = "　　　　原稿　　　　　　　　　　　　　修改稿";
+  // The two fields fill the page below the caption: a page that could not
+  // be opened is named in the caption's place until the next comparison.
+  v.lines[0] = in.failure.empty() || in.runzt == 1 ? std::string("　　　　原稿　　　　　　　　　　　　　修改稿")
+                                                   : in.failure;
   v.text_view = TextViewSize{240, 190};
   v.second_text_view = true;
   v.ok_label = in.runzt == 1 ? kOkStop : kOkCompare;

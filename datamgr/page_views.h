@@ -15,6 +15,9 @@ namespace datamgr {
 
 // Message lines 0 to 8 (line 8 lies on line 5).
 inline constexpr int kMessageLines = 9;
+// The revision file page's chooser buttons lie over the left end of the
+// lines that show the chosen paths: those lines start right of them.
+inline constexpr int kRevisionPathIndent = 140;
 
 struct TextViewSize {
   int width = 0;
@@ -37,6 +40,9 @@ struct PageView {
   std::optional<std::string> text_view_text;  // replaces its text
   bool second_text_view = false;              // the right field, 240 x 190
   bool reset_progress = false;                // both bars back to 0 blocks
+  // Pixels a line starts right of its usual place (where a button of the
+  // page lies over its left end); 0 for most.
+  std::array<int, kMessageLines> line_indent{};
   bool layout_keys = false;                   // the 27 double-Pinyin key buttons
   std::optional<std::string> layout_entry;    // the key's finals entry, with its text
 };

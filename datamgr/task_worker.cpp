@@ -105,6 +105,8 @@ bool Worker::start(TaskParams params, TaskFn task) {
   return true;
 }
 
+bool Worker::stop_requested() const { return run_ && run_->stop_requested(); }
+
 void Worker::request_stop() {
   if (run_) run_->stop = true;
 }

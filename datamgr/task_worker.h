@@ -106,6 +106,8 @@ class Worker {
   // can be had.
   bool start(TaskParams params, TaskFn task);
   bool alive() const { return run_ != nullptr; }
+  // Whether the running task was asked to stop.
+  bool stop_requested() const;
   // Asks the running task to stop; its end is still handled.
   void request_stop();
   // Asks the running task to stop and waits for its thread; its end is then

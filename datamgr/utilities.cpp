@@ -1,5 +1,6 @@
 #include "datamgr/utilities.h"
 
+#include <gio/gio.h>
 #include <glib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -91,6 +92,17 @@ int qvrun(std::string_view address) {
   if (spawn_async({"python", "-m", "webbrowser", url}) > 0) return 1;
   std::fprintf(stderr, "执行失败: %s\n", "python -m webbrowser");
   lmsystem({"xdg-open", url});
+  return 0;
+}
+
+int open_local_page(std::string_view path) {
+  const std::string file(path);
+  std::unique_ptr<gchar, GFreeDeleter> uri(g_filename_to_uri(file.c_str(), nullptr, nullptr));
+  GError* error = nullptr;
+  if (uri && g_app_info_launch_default_for_uri(uri.get(), nullptr, &error)) return 1;
+  log_error("open_local_page: " + file + ": " + (error ? error->message : "not a local path"));
+  if (error) g_error_free(error);
+  qvrun(file);
   return 0;
 }
 

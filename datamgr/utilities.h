@@ -36,6 +36,12 @@ std::uint16_t Unicodetogb(std::uint16_t unit);
 // involved: the address reaches the program unchanged.
 int qvrun(std::string_view address);
 
+// Opens a local page (a full path) with the program the desktop has for
+// it, through GIO, which says whether there is one; when there is none,
+// hands it to qvrun, whose start says nothing of whether a browser came up.
+// 1 when GIO opened it, 0 otherwise.
+int open_local_page(std::string_view path);
+
 // The output of a constant shell command (see run_command), at most `max`
 // bytes; empty when it cannot be run.
 std::string getrunxx0(std::string_view constant_command, std::size_t max);

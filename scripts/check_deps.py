@@ -15,8 +15,14 @@ they depend on, nor the base system) provides:
     run;
   - every outside program that the build runs (`ninja -t commands`), that
     ctest starts, or that the scripts, the tests and the programs they
-    start name, and every Python module (and GObject typelib) that the
-    scripts and the tests import.
+    start name (alone, or as the first word of a command line such as
+    "lsb_release -a"), and every Python module (and GObject typelib) that
+    the scripts and the tests import, also inside a Python script held in
+    a string (what a test runs with "python3 -c").
+A program that this machine lacks is placed in its package by
+PROGRAM_PACKAGES below, so the check names it on a clean machine too; one
+named where a program is started that is neither installed here nor in that
+table fails the check rather than passing unseen.
 Files under the source and build trees are the project's own; fcitx4's
 packages, which deps.sh unpacks into build/third_party/fcitx4, count as
 provided there.
@@ -45,6 +51,47 @@ SYSTEM_PATH = "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin"
 # letter codes ("man", "vi", "hd", "bq", "yq"), a colour ("red"), a field of
 # an X event ("time"), the failed call an error message names ("write").
 NOT_PROGRAMS = {"bq", "hd", "man", "red", "time", "vi", "write", "yq"}
+
+# The Debian 12 package of each program that the product or the tests start
+# and that a machine may lack. A program installed here is placed by dpkg,
+# which knows its owner; this table places one that is not, as on a clean
+# machine before scripts/deps.sh ran or on one where deps.sh forgot it.
+# A table rather than apt-file: apt-file needs Debian's whole file index
+# downloaded first (tens of megabytes, and the network, at every check),
+# while the programs started here are few and change seldom; one missing
+# from the table fails the check by name (see `started_program`), so the
+# table cannot fall behind in silence.
+PROGRAM_PACKAGES = {
+    "xdg-open": "xdg-utils",        # web pages and links (the product's fallback)
+    "lsb_release": "lsb-release",   # the build choice and the system detection
+    "xrandr": "x11-xserver-utils",  # the screen geometry
+    "gsettings": "libglib2.0-bin",  # the deepin dock
+    "lscpu": "util-linux",
+    "fc-list": "fontconfig",
+    "fcitx5": "fcitx5",
+    "unzip": "unzip",
+    "curl": "curl",
+    "Xvfb": "xvfb",
+    "dbus-daemon": "dbus",
+    "xwininfo": "x11-utils",
+    "openssl": "openssl",
+}
+
+# Programs the product tries first and does without: where one is missing
+# it starts the next ("python -m webbrowser", which Debian 12 lacks without
+# python-is-python3, then "xdg-open", which PROGRAM_PACKAGES places).
+OPTIONAL_PROGRAMS = {"python"}
+
+# The project's own functions that start a program: an argument vector's
+# first element, or a constant command line run by the shell.
+ARGV_CALLS = ("spawn_async", "spawn_wait", "spawn_capture", "spawn_wait_input", "lmsystem")
+COMMAND_CALLS = ("run_command", "command_output", "getrunxx", "output_of", "session_fact", "popen", "system")
+# Python calls whose first argument is an argument vector (or one program).
+PYTHON_ARGV_CALLS = ("Popen", "run", "call", "check_call", "check_output", "execvp", "execv", "which")
+# Shell words that are no program of their own; the word after them is.
+SHELL_KEYWORDS = {"if", "then", "else", "elif", "fi", "for", "in", "do", "done", "while", "until", "case",
+                  "esac", "function", "!", "{", "}", "exec", "command", "local", "export", "set", "return",
+                  "exit", "shift", "cd", "read", "declare", "unset", "trap", "wait", "source", "."}
 
 
 # dpkg's owner records, the installed packages and their relations.
@@ -176,6 +223,9 @@ class Uses:
         self.by_kind = {}
         self.own = set()  # paths found inside the trees
         self.problems = []  # things that cannot be had at all
+        # Programs this machine lacks, placed by PROGRAM_PACKAGES:
+        # name -> (package, one user).
+        self.absent_programs = {}
 
     def inside(self, path):
         real = os.path.realpath(path) + os.sep
@@ -432,15 +482,128 @@ def read_test_programs(uses, build_dir):
 
 
 STRING = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
+PROGRAM_NAME = re.compile(r"^[A-Za-z][A-Za-z0-9_+.-]*$")
+
+
+def started_program(uses, name, user, strict):
+    """A program that a source names: found on this machine (dpkg then
+    knows its package), else placed by PROGRAM_PACKAGES. With `strict`, the
+    name stands where a program is started, and one that is neither found
+    nor placed is a problem: a clean machine would lack it unseen."""
+    if name.startswith("/"):
+        literal_path(uses, name, user)
+        return
+    if not PROGRAM_NAME.match(name) or name in NOT_PROGRAMS:
+        return
+    found = which(name)
+    if found:
+        uses.add("program", found, user)
+    elif name in PROGRAM_PACKAGES:
+        uses.absent_programs.setdefault(name, (PROGRAM_PACKAGES[name], user))
+    elif strict and name not in OPTIONAL_PROGRAMS:
+        uses.problems.append("%s starts the program %s, which this machine lacks and PROGRAM_PACKAGES of "
+                             "scripts/check_deps.py does not place in a package" % (user, name))
+
+
+def command_like(text):
+    """Whether a string reads as a command line ("lsb_release -a", "cat
+    /etc/x", "lscpu |grep x"), not as a sentence that starts with a word."""
+    words = text.split()
+    return len(words) >= 2 and PROGRAM_NAME.match(words[0]) is not None and (
+        words[1].startswith(("-", "/", "|")) or "|" in text)
+
+
+def string_programs(uses, strings, user):
+    """The programs of a source's strings: a string that is one word may be
+    a program; one that reads as a command line names one in each part."""
+    for text in strings:
+        if text.startswith(("/usr/", "/bin/", "/sbin/", "/lib/", "/etc/")):
+            literal_path(uses, text, user)
+        elif PROGRAM_NAME.match(text):
+            started_program(uses, text, user, strict=False)
+        elif command_like(text):
+            for program in command_programs(text):
+                started_program(uses, program, user, strict=False)
+
+
+def cpp_started_programs(text):
+    """Program names where C++ code starts a program: the first element of
+    an argument vector handed to a spawn function, or the first word of each
+    part of a constant command line handed to the command runner."""
+    names = []
+    argv = r"\b(?:%s)\(\s*(?:ArgVector\s*)?\{\s*" % "|".join(ARGV_CALLS)
+    names += re.findall(argv + STRING.pattern, text)
+    names += re.findall(r"\bArgVector\s*\w*\s*\{\s*" + STRING.pattern, text)
+    for command in re.findall(r"\b(?:%s)\(\s*" % "|".join(COMMAND_CALLS) + STRING.pattern, text):
+        names += command_programs(command)
+    return names
+
+
+def python_trees(text):
+    """The syntax tree of a Python source, followed by those of the Python
+    scripts held in its strings (a test's "python3 -c" script), and theirs."""
+    try:
+        tree = ast.parse(text)
+    except SyntaxError:
+        return []
+    trees = [tree]
+    for node in ast.walk(tree):
+        if isinstance(node, ast.Constant) and isinstance(node.value, str) and "import" in node.value:
+            try:
+                inner = ast.parse(node.value)
+            except SyntaxError:
+                continue
+            if any(isinstance(n, (ast.Import, ast.ImportFrom)) for n in ast.walk(inner)):
+                trees += python_trees(node.value)
+    return trees
+
+
+def python_started_programs(tree):
+    """Program names where Python code starts a program: the first element
+    of the argument vector of subprocess's calls, and shutil.which's name."""
+    names = []
+    for node in ast.walk(tree):
+        if not isinstance(node, ast.Call) or not node.args:
+            continue
+        if call_name(node).split(".")[-1] not in PYTHON_ARGV_CALLS:
+            continue
+        first = node.args[0]
+        if isinstance(first, (ast.List, ast.Tuple)) and first.elts:
+            first = first.elts[0]
+        if isinstance(first, ast.Constant) and isinstance(first.value, str):
+            names.append(first.value)
+    return names
+
+
+def shell_started_programs(text):
+    """The first word of each command of a shell script (after keywords and
+    variable settings)."""
+    names = []
+    lines = [re.sub(r"(^|\s)#.*", "", line) for line in text.splitlines()]
+    # Array settings ("packages=( a b c )") hold words, not commands.
+    code = re.sub(r"\b[A-Za-z_][A-Za-z0-9_]*=\([^)]*\)", " ", "\n".join(lines))
+    for line in code.splitlines():
+        for part in re.split(r"&&|\|\||;;|;|\||\$\(|`|\(|\)", line):
+            words = [w.strip("'\"") for w in part.split()]
+            while words and (words[0] in SHELL_KEYWORDS or re.match(r"^[A-Za-z_][A-Za-z0-9_]*=", words[0])):
+                words.pop(0)
+            if len(part.split()) > 1 and part.split()[0] in ("for", "case", "select"):
+                continue  # a loop's or a case's head names a variable and words
+            if words and PROGRAM_NAME.match(words[0]):
+                names.append(words[0])
+    return names
 
 
 def read_named_programs(uses, source_dir):
     """Program names and absolute paths written in the scripts and sources:
     the tests, the programs they start and the scripts run what these name."""
-    dirs = ("scripts", "tests", "common", "ime", "datamgr", "addons", "tools", "bench")
+    # The product's folders first: a use is reported with its first user.
+    dirs = ("common", "ime", "datamgr", "addons", "launcher", "tools", "scripts", "tests", "bench")
+    own_files = {os.path.realpath(__file__),
+                 os.path.realpath(os.path.join(source_dir, "tests", "scripts", "check_deps_test.py"))}
     for path in source_files(source_dir, dirs, (".cpp", ".h", ".py", ".sh")):
-        if os.path.realpath(path) == os.path.realpath(__file__):
-            continue  # this check's own words are the list above
+        if os.path.realpath(path) in own_files:
+            continue  # this check's words and its test's are the lists they hold
         user = rel(source_dir, path)
         text = read_text(path)
         if path.endswith(".sh"):
@@ -448,15 +611,19 @@ def read_named_programs(uses, source_dir):
             for line in text.splitlines():
                 line = line.split("#", 1)[0] if not line.lstrip().startswith("#!") else ""
                 words.update(re.findall(r"(?<![\w/$.-])([A-Za-z][A-Za-z0-9_+.-]*)", line))
+            string_programs(uses, words, user)
+            started = shell_started_programs(text)
         elif path.endswith(".py"):
-            words = python_strings(text)
+            trees = python_trees(text)
+            string_programs(uses, {n.value for tree in trees for n in ast.walk(tree)
+                                   if isinstance(n, ast.Constant) and isinstance(n.value, str)}, user)
+            started = [name for tree in trees for name in python_started_programs(tree)]
         else:
-            words = {m.group(1) for m in STRING.finditer(strip_cpp_comments(text))}
-        for word in words:
-            if word.startswith(("/usr/", "/bin/", "/sbin/", "/lib/", "/etc/")):
-                literal_path(uses, word, user)
-            elif re.match(r"^[A-Za-z][A-Za-z0-9_+.-]*$", word) and word not in NOT_PROGRAMS:
-                add_program(uses, word, user)
+            code = strip_cpp_comments(text)
+            string_programs(uses, {m.group(1) for m in STRING.finditer(code)}, user)
+            started = cpp_started_programs(code)
+        for name in started:
+            started_program(uses, name, user, strict=True)
 
 
 def literal_path(uses, path, user):
@@ -466,14 +633,6 @@ def literal_path(uses, path, user):
             uses.add("program", path, user)
         elif not path.startswith("/etc/"):
             uses.add("data file", path, user)
-
-
-def python_strings(text):
-    try:
-        tree = ast.parse(text)
-    except SyntaxError:
-        return set()
-    return {n.value for n in ast.walk(tree) if isinstance(n, ast.Constant) and isinstance(n.value, str)}
 
 
 def strip_cpp_comments(text):
@@ -487,13 +646,16 @@ def read_python_modules(uses, source_dir):
     local = {os.path.splitext(os.path.basename(f))[0] for f in files}
     for path in files:
         user = rel(source_dir, path)
+        text = read_text(path)
         try:
-            tree = ast.parse(read_text(path))
+            ast.parse(text)
         except SyntaxError as e:
             uses.problems.append("%s cannot be read: %s" % (user, e))
             continue
         modules, typelibs = set(), {}
-        for node in ast.walk(tree):
+        # The file's own imports and those of the scripts it holds in
+        # strings, which it runs with "python3 -c".
+        for node in (n for tree in python_trees(text) for n in ast.walk(tree)):
             if isinstance(node, ast.Import):
                 modules.update(a.name for a in node.names)
             elif isinstance(node, ast.ImportFrom) and node.level == 0 and node.module:
@@ -629,6 +791,13 @@ def main():
             if not owners[path] & provided:
                 for owner in sorted(owners[path]) or ["(no package)"]:
                     missing.setdefault(owner, {}).setdefault(kind, []).append((path, user))
+    # Programs this machine lacks, placed by PROGRAM_PACKAGES: missing unless
+    # deps.sh lists their package or a package it lists brings it.
+    for name, (package, user) in sorted(uses.absent_programs.items()):
+        counts["program"] = counts.get("program", 0) + 1
+        if package not in provided and package not in listed:
+            missing.setdefault(package, {}).setdefault("program", []).append(
+                ("%s, which this machine lacks" % name, user))
 
     to_add = []
     for owner, kinds in sorted(missing.items()):

@@ -24,6 +24,7 @@
 #include "datamgr/articles/recent_documents.h"
 #include "datamgr/articles/sentence_statistics.h"
 #include "datamgr/page_state.h"
+#include "datamgr/pending_copy.h"
 #include "datamgr/page_tasks.h"
 #include "datamgr/state.h"
 #include "datamgr/tasks/wubi_batch.h"
@@ -266,6 +267,13 @@ void addwzyjk(ImportRun& run, const std::string& path) {
 
 TaskResult article_import_task(const TaskParams& params, TaskContext& context) {
   TaskResult result;
+  // The run ends by adding to the recent-phrase list: not over a waiting
+  // list that the input method would refuse.
+  const NewestCopy recent = newest_copy(kRecentPhrases);
+  if (recent.from == NewestCopy::From::Refused) {
+    result.failure = refused_backup_message(recent.name);
+    return result;
+  }
   PinyinWork pinyin;
   if (!LoadPYFile(pinyin)) {
     result.failure = kNoPinyinDictionary;

@@ -7,6 +7,7 @@
 #include "common/fileio.h"
 #include "datamgr/articles/article_index.h"
 #include "datamgr/articles/sentence_statistics.h"
+#include "datamgr/pending_copy.h"
 
 namespace datamgr {
 namespace {
@@ -194,11 +195,12 @@ void tzczswjsc() {
   const std::string previous = readsywj(kRankedIndexMax, 1);
   if (!writesywj(rank_records(kept, previous), 1)) log_error("article pass: cannot write the ranked index");
 
-  // A list the input-method process has not taken over yet is the newer one.
+  // A list the input-method process has not taken over yet is the newer
+  // one, when it would take it over at all.
+  const NewestCopy newest = newest_copy(kRecentPhrases);
+  if (newest.from == NewestCopy::From::Refused) return;
   std::string recent(kRecentPhrasesRead, '\0');
-  std::size_t n = lmreadwj(kRecentPhrasesUpdate, recent.data(), recent.size(), kDataOnly);
-  if (n == 0) n = lmreadwj(kRecentPhrases, recent.data(), recent.size(), kDataOnly);
-  recent.resize(n);
+  recent.resize(lmreadwj(newest.name, recent.data(), recent.size(), kDataOnly));
   recent.resize(std::min(recent.size(), recent.find('\0')));
   if (merge_recent_phrases(frequencies, recent) == 0) return;
   // The input-method process folds in only a whole list area, as it saves

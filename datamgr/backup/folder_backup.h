@@ -8,7 +8,7 @@
 
 namespace datamgr {
 
-inline constexpr int kFolderBackupFiles = 17;
+inline constexpr int kFolderBackupFiles = 55;
 
 struct FolderBackupFile {
   const char* live;         // the name in the data dir (the backup's source)

@@ -157,7 +157,10 @@ std::string Wspjpwj(std::string_view layout, char key, std::string_view new_line
 std::string key_label(std::string_view layout, char key) {
   std::string label = upper_key(key) + "   \r\n";
   const std::vector<char> ids = getkeyym(layout, key);
-  for (std::size_t i = 0; i < ids.size() && i < 2; ++i) label += getkeyym1(ids[i]) + "\r\n";
+  // The second final ends the label: a line end after it would add an empty
+  // fourth line, and the key would grow taller than its row.
+  if (!ids.empty()) label += getkeyym1(ids[0]) + "\r\n";
+  if (ids.size() >= 2) label += getkeyym1(ids[1]);
   return label;
 }
 

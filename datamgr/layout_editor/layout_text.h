@@ -67,7 +67,7 @@ std::string loadspjp();
 std::string Wspjpwj(std::string_view layout, char key, std::string_view new_lines, bool* written = nullptr);
 
 // The key button's label: the key in upper case, three blanks, CR LF, then
-// the spellings of its first two finals, each with CR LF.
+// the spelling of its first final with CR LF and that of its second.
 std::string key_label(std::string_view layout, char key);
 // What the entry shows for a key: its first final, or its first two joined
 // by a comma; empty when it carries none.

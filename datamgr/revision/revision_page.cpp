@@ -137,7 +137,7 @@ bool wxghjhtmwj(std::string_view revision, std::string_view old, CompareLimit& l
   else if (page_opener())
     page_opener()(path);
   else
-    qvrun(path);
+    open_local_page(path);
   return true;
 }
 
@@ -173,7 +173,26 @@ CompareLimit task_limit(TaskContext& context) {
   return CompareLimit([&context] { return context.stop_requested(); });
 }
 
+// The page's opener, noting whether the page was opened.
+PageOpener noting(bool& opened) {
+  return [&opened](std::string_view path) {
+    const int shown = page_opener() ? page_opener()(path) : open_local_page(path);
+    opened = shown != 0;
+    return shown;
+  };
+}
+
+// Back to idle; a page that was written but could not be opened is named in
+// the page's message, so the user can open it.
+TaskResult written(bool page_written, bool opened) {
+  TaskResult result = idle_again();
+  if (page_written && !opened) result.failure = revision_page_not_opened();
+  return result;
+}
+
 }  // namespace
+
+std::string revision_page_not_opened() { return kPageNotOpened + data_path(kRevisionPage); }
 
 TaskResult revision_files_task(const TaskParams& params, TaskContext& context) {
   if (check_revision_path(params.path) != RevisionPath::Usable ||
@@ -182,14 +201,16 @@ TaskResult revision_files_task(const TaskParams& params, TaskContext& context) {
   const std::string old = read_revision_file(params.path);
   const std::string revision = read_revision_file(params.second_path);
   CompareLimit limit = task_limit(context);
-  wxghjhtmwj(revision, old, limit);
-  return idle_again();
+  bool opened = false;
+  const bool page_written = wxghjhtmwj(revision, old, limit, noting(opened));
+  return written(page_written, opened);
 }
 
 TaskResult revision_texts_task(const TaskParams& params, TaskContext& context) {
   CompareLimit limit = task_limit(context);
-  compare_text_fields(params.text, params.second_text, limit);
-  return idle_again();
+  bool opened = false;
+  const bool page_written = compare_text_fields(params.text, params.second_text, limit, noting(opened));
+  return written(page_written, opened);
 }
 
 void register_revision_tasks() {

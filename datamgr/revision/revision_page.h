@@ -18,6 +18,10 @@ inline constexpr char kRevisionTail[] = "xghjwjw.txt";
 inline constexpr std::size_t kRevisionTemplateMax = 4096;
 // What a path slot shows for a file that is not a ".txt".
 inline constexpr char kNeedTxt[] = "要求扩展名为txt的文件！";
+// What the pages say when the page was written but could not be opened,
+// followed by the page file's full path.
+inline constexpr char kPageNotOpened[] = "浏览器未能打开修改痕迹页面：";
+std::string revision_page_not_opened();
 
 // Whether the text is well-formed UTF-8 (sequences of one to four bytes,
 // no overlong forms, no surrogates).
@@ -28,8 +32,9 @@ std::string revision_text_as_gb(std::string_view raw);
 // The file's text as GB ("" when it cannot be read).
 std::string read_revision_file(const std::string& path);
 
-// Where the revision page is opened: the browser (qvrun) unless a test
-// puts its own here; nullptr puts the browser back.
+// Where the revision page is opened: the desktop's program for it
+// (open_local_page) unless a test puts its own here; nullptr puts the
+// desktop's back. An opener returns 0 when the page could not be opened.
 using PageOpener = std::function<int(std::string_view path)>;
 void set_revision_page_opener(PageOpener open);
 
@@ -56,7 +61,8 @@ RevisionPath check_revision_path(const std::string& path);
 // The tasks of the two pages, on the worker: the file page's with the old
 // text's path in `path` and the revision's in `second_path`, the text
 // page's with its two fields in `text` and `second_text`. Both honour a
-// stop and leave the page idle again.
+// stop and leave the page idle again; a page that could not be opened is
+// named in the result's failure (revision_page_not_opened).
 TaskResult revision_files_task(const TaskParams& params, TaskContext& context);
 TaskResult revision_texts_task(const TaskParams& params, TaskContext& context);
 void register_revision_tasks();

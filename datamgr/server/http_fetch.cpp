@@ -2,9 +2,7 @@
 
 #include <curl/curl.h>
 #include <openssl/err.h>
-#include <openssl/pem.h>
 #include <openssl/ssl.h>
-#include <openssl/x509.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +12,7 @@
 
 #include "common/debuglog.h"
 #include "common/dirs.h"
+#include "datamgr/server/certificates.h"
 #include "datamgr/utilities.h"
 
 namespace datamgr {
@@ -36,33 +35,18 @@ std::size_t on_data(char* data, std::size_t size, std::size_t count, void* user)
   return bytes;
 }
 
-// Largest certificate file read: a bundle of a few certificates.
-constexpr std::size_t kCertificateFileMax = 1 << 20;
-
 // libcurl's hook on the OpenSSL context of a transfer, after it has loaded
 // the system's certificates: adds those of the settings' ca_file.
 CURLcode add_trusted_certificates(CURL*, void* ssl_ctx, void* data) {
   const std::string& path = *static_cast<const std::string*>(data);
-  const std::optional<std::string> pem = read_whole_file(path);
-  if (!pem || pem->empty() || pem->size() > kCertificateFileMax) {
-    log_error("data manager: cannot read the certificate file " + path);
-    return CURLE_SSL_CACERT_BADFILE;
-  }
-  std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem->data(), static_cast<int>(pem->size())),
-                                               BIO_free);
+  const std::vector<Certificate> certs = read_certificates(path);
   X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ssl_ctx));
-  if (!bio || !store) return CURLE_SSL_CACERT_BADFILE;
+  if (certs.empty() || !store) return CURLE_SSL_CACERT_BADFILE;
   int added = 0;
-  while (X509* cert = PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr)) {
-    if (X509_STORE_add_cert(store, cert) == 1) ++added;
-    X509_free(cert);
-  }
-  ERR_clear_error();  // the end of the file reads as an error
-  if (added == 0) {
-    log_error("data manager: no certificate in " + path);
-    return CURLE_SSL_CACERT_BADFILE;
-  }
-  return CURLE_OK;
+  for (const Certificate& cert : certs)
+    if (X509_STORE_add_cert(store, cert.get()) == 1) ++added;
+  ERR_clear_error();  // a certificate already in the store is not an error here
+  return added > 0 ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
 }
 
 void global_init() {

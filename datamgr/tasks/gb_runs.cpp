@@ -1,8 +1,42 @@
 #include "datamgr/tasks/gb_runs.h"
 
-#include <cstring>
+#include <utility>
 
 namespace datamgr {
+
+namespace {
+
+bool is_lead(int b) { return b >= 0x81 && b <= 0xFE; }
+bool is_trail(int b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
+bool is_digit(int b) { return b >= '0' && b <= '9'; }
+bool is_line_end(int b) { return b == '\n' || b == '\r'; }
+bool is_plain(int b) { return b == '\t' || (b >= 0x20 && b <= 0x7E); }
+
+// How many bytes the character at the front of `at(0..3)` takes when it is
+// one of GB text: 1 (ASCII), 2 or 4; 0 when it is none.
+template <typename At>
+std::size_t text_character(At at) {
+  const int b = at(0);
+  if (is_plain(b)) return 1;
+  if (!is_lead(b)) return 0;
+  if (is_trail(at(1))) return 2;
+  if (is_digit(at(1)) && is_lead(at(2)) && is_digit(at(3))) return 4;
+  return 0;
+}
+
+}  // namespace
+
+bool is_gb_text_line(const std::string& line) {
+  std::size_t i = 0;
+  while (i < line.size()) {
+    const std::size_t n = text_character([&](std::size_t k) {
+      return i + k < line.size() ? static_cast<unsigned char>(line[i + k]) : -1;
+    });
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
 
 GbRunReader::GbRunReader(const std::string& path) {
   file_ = std::fopen(path.c_str(), "rb");
@@ -35,25 +69,67 @@ void GbRunReader::advance(std::size_t count) {
   consumed_ += static_cast<long>(count);
 }
 
-bool GbRunReader::next(GbRun& run) {
-  run.text.clear();
-  run.characters = 0;
-  if (!file_) return false;
-  for (int b = peek(0); b >= 0 && b < 0x81; b = peek(0)) advance(1);
-  if (peek(0) < 0) return false;
+bool GbRunReader::read_line() {
+  if (!file_ || peek(0) < 0) return false;
+  std::vector<GbRun> runs;
+  GbRun run;
+  std::size_t judged = 0;
+  bool text = true;
+  const auto end_run = [&] {
+    if (run.characters > 0) runs.push_back(std::move(run));
+    run = GbRun{};
+  };
   for (;;) {
-    const int lead = peek(0);
-    const int trail = peek(1);
-    if (lead < 0x81 || trail <= 0x3F) break;
-    if (run.characters < kRunKeptCharacters) {
-      run.text.push_back(static_cast<char>(lead));
-      run.text.push_back(static_cast<char>(trail));
+    const int b = peek(0);
+    if (b < 0 || is_line_end(b)) {
+      if (b >= 0) advance(1);
+      break;
     }
-    ++run.characters;
-    advance(2);
+    if (!text) {  // the line is no text: skip to its end
+      advance(1);
+      continue;
+    }
+    const std::size_t n = text_character([this](std::size_t k) { return peek(k); });
+    if (n == 0) {
+      text = false;
+      runs.clear();
+      run = GbRun{};
+      continue;
+    }
+    if (n == 2) {
+      if (run.characters < kRunKeptCharacters) {
+        run.text.push_back(static_cast<char>(b));
+        run.text.push_back(static_cast<char>(peek(1)));
+      }
+      ++run.characters;
+    } else {
+      end_run();
+    }
+    advance(n);
+    judged += n;
+    // A very long line is judged piece by piece, between two runs.
+    if (judged >= kLineJudged && run.characters == 0) break;
   }
-  for (int b = peek(0); b > 0x80; b = peek(0)) advance(1);
+  if (!text || judged == 0) return true;
+  end_run();
+  saw_text_ = true;
+  for (GbRun& r : runs) ready_.push_back(std::move(r));
   return true;
+}
+
+bool GbRunReader::next(GbRun& run) {
+  while (ready_.empty())
+    if (!read_line()) return false;
+  run = std::move(ready_.front());
+  ready_.pop_front();
+  return true;
+}
+
+bool file_holds_text(const std::string& path) {
+  GbRunReader reader(path);
+  while (!reader.saw_text() && reader.read_line()) {
+  }
+  return reader.saw_text();
 }
 
 }  // namespace datamgr

@@ -9,6 +9,7 @@
 #include "common/debuglog.h"
 #include "common/fileio.h"
 #include "common/gbindex.h"
+#include "datamgr/pending_copy.h"
 #include "datamgr/state.h"
 #include "datamgr/tasks/gb_runs.h"
 #include "ime/engine/wubi/wubi_phrases.h"
@@ -137,12 +138,21 @@ TaskResult batch_task(const TaskParams& params, TaskContext& context, bool add) 
   auto work = std::make_shared<WubiWork>();
   if (!LoadwbCZFile(*work)) {
     log_error("batch phrases: no Wubi phrase dictionary to work on");
-    result.failure = work->too_large ? kWubiDictionaryTooLarge : kNoWubiDictionary;
+    if (!work->refusal.empty())
+      result.failure = work->refusal;
+    else
+      result.failure = work->too_large ? kWubiDictionaryTooLarge : kNoWubiDictionary;
     return result;
   }
   context.show_bar();  // the bar's white background, as every task draws it first
   // The counts alone ("共处理词组0个") would not say why nothing happened.
-  if (!GbRunReader(params.path).ok()) result.failure = add ? kChooseWubiAddFile : kChooseWubiDeleteFile;
+  // A file without a line of text (a program, a picture) is one the page
+  // cannot use, like a file it cannot read.
+  if (!file_holds_text(params.path)) {
+    log_error("batch phrases: \"" + params.path + "\" cannot be read or holds no text");
+    result.failure = add ? kChooseWubiAddFile : kChooseWubiDeleteFile;
+    return result;
+  }
   result.counters = add ? addcz(*work, params.path, params.skip_duplicate_codes, context)
                         : delcz(*work, params.path, context);
   write_run_copy(*work);
@@ -173,16 +183,24 @@ bool LoadwbCZFile(WubiWork& work) {
   if (work.characters.size() < list_room)
     work.characters += read_limited("lmgbkhz.zvd", list_room - work.characters.size(), kInstallOnly);
   work.capacity = czsize0 > 0 ? static_cast<std::size_t>(czsize0) : 2 * 1048576;
+  // A restored or earlier saved dictionary that the input-method process
+  // has not taken over yet is the newest: starting from the live file would
+  // throw it away at the next load.
+  const NewestCopy newest = newest_copy(kDictionaryFile);
+  if (newest.from == NewestCopy::From::Refused) {
+    work.refusal = refused_backup_message(newest.name);
+    return false;
+  }
   int where = kDataOnly;
-  work.dictionary = read_limited(kDictionaryFile, work.capacity, where);
-  if (work.dictionary.size() < kShortDictionary) {
+  work.dictionary = read_limited(newest.name.c_str(), work.capacity, where);
+  if (newest.from == NewestCopy::From::File && work.dictionary.size() < kShortDictionary) {
     where = kInstallOnly;
     work.dictionary = read_limited(kDictionaryFile, work.capacity, where);
   }
   // A dictionary larger than its area would be saved back cut.
-  const long size = lookup_file_size(kDictionaryFile, where);
+  const long size = lookup_file_size(where == kDataOnly ? newest.name : kDictionaryFile, where);
   if (size > 0 && static_cast<std::size_t>(size) > work.dictionary.size()) {
-    log_error("batch phrases: \"lumocyzk.zvd\" is larger than its work area; nothing is changed");
+    log_error("batch phrases: \"" + newest.name + "\" is larger than its work area; nothing is changed");
     work.dictionary.clear();
     work.too_large = true;
     return false;

@@ -29,6 +29,7 @@ struct WubiWork {
   std::string dictionary;   // czsize bytes, without the terminator
   std::size_t capacity = 0; // czsize0: the dictionary never grows beyond it
   bool too_large = false;   // the dictionary file is larger than its area
+  std::string refusal;      // why a waiting backup of it stops the run ("" none)
 };
 
 // What a batch page's finished view says when the run could not work.
@@ -40,8 +41,10 @@ inline constexpr char kChooseWubiDeleteFile[] = "请选择要批量删除的词�
 inline constexpr char kWubiDictionaryTooLarge[] = "五笔词库太大，无法处理，没有处理任何词组！";
 
 // Loads the code table and character lists (install dir) and the
-// dictionary (data dir, else the install dir's); false when there is no
-// dictionary.
+// dictionary: the data dir's backup that waits for the input method's next
+// load, else the data dir's own, else the install dir's. False when there
+// is no dictionary, or when a waiting backup fails the input method's check
+// (`refusal` then says so).
 bool LoadwbCZFile(WubiWork& work);
 
 // The four code bytes of a GB phrase; empty for one character or less.

@@ -186,6 +186,10 @@ TEST_F(BackupTest, EveryKindFoldsOnlyASoundCopyAndKeepsWhatItReplaces) {
       SCOPED_TRACE(std::string(kind.bak) + ": sound");
       fresh();
       write(bak, kind.sound());
+      // What another program asks before it builds on the backup: the same
+      // answer, and nothing touched.
+      EXPECT_EQ(pending_backup_verdict(kind.bak, kind.main), kBackupFolded);
+      EXPECT_TRUE(read(bak) == kind.sound());
       EXPECT_EQ(readbakwj(kind.bak, kind.main), kBackupFolded);
       EXPECT_TRUE(read(main) == kind.sound());
       EXPECT_FALSE(exists(bak));
@@ -195,6 +199,8 @@ TEST_F(BackupTest, EveryKindFoldsOnlyASoundCopyAndKeepsWhatItReplaces) {
       SCOPED_TRACE(std::string(kind.bak) + ": " + v.label);
       fresh();
       write(bak, v.bytes);
+      EXPECT_EQ(pending_backup_verdict(kind.bak, kind.main), kBackupDamaged);
+      EXPECT_TRUE(read(bak) == v.bytes);
       EXPECT_EQ(readbakwj(kind.bak, kind.main), kBackupDamaged);
       EXPECT_EQ(read(main), "the user's own copy");
       EXPECT_FALSE(exists(bak));
@@ -522,6 +528,8 @@ TEST_F(BackupTest, AStaleBackupOfAnyKindIsSetAside) {
     write(data_file(kind.bak), kind.sound());
     age(data_file(kind.bak), 60);
     write(data_file(kind.main), "learned since");
+    EXPECT_EQ(pending_backup_verdict(kind.bak, kind.main), kBackupSetAside);
+    EXPECT_EQ(pending_backup_name(kind.main), kind.bak);
     EXPECT_EQ(readbakwj(kind.bak, kind.main), kBackupSetAside);
     EXPECT_EQ(read(data_file(kind.main)), "learned since");
     EXPECT_TRUE(read(data_file(std::string(kind.bak) + ".stale")) == kind.sound());

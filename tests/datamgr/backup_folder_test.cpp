@@ -5,9 +5,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "common/dirs.h"
 #include "datamgr/backup/folder_backup.h"
+#include "datamgr/default_data.h"
 #include "support/temp_home.h"
 
 namespace datamgr {
@@ -56,6 +61,69 @@ TEST_F(FolderBackup, WholeSetRoundTripsFileByFile) {
   // No ".bak" that nothing would ever read is left behind.
   EXPECT_FALSE(exists(data_file("cwbzlcz2.bak")));
   EXPECT_EQ(folder_backup_file(kFolderBackupFiles), nullptr);
+}
+
+// The set holds every file that the restore to defaults deletes (but the
+// three names that nothing reads or writes): a backup taken before it
+// brings each back under the name the input method reads. The replacements
+// that wait for the input method's next load are carried in place of their
+// file (next test).
+TEST_F(FolderBackup, EveryFileTheRestoreToDefaultsDeletesComesBack) {
+  const std::set<std::string> unread = {"userck.txt", "lmszsj43.bak", "cfontset.bak"};
+  std::map<std::string, std::string> restored_as;
+  std::set<std::string> replacements;
+  for (int i = 0; i < kFolderBackupFiles; ++i) {
+    const FolderBackupFile& f = *folder_backup_file(i);
+    restored_as[f.live] = f.restored_as;
+    if (std::string(f.live) != f.restored_as) replacements.insert(f.restored_as);
+  }
+  std::vector<std::string> deleted;
+  for (const std::string& name : default_restore_files()) {
+    if (unread.count(name) || replacements.count(name)) continue;
+    EXPECT_EQ(restored_as.count(name), 1u) << name << " is not backed up";
+    write(data_file(name), "content of " + name);
+    deleted.push_back(name);
+  }
+  ASSERT_GT(deleted.size(), 40u);
+  EXPECT_EQ(backUPsj0(kBackUp, folder_), static_cast<int>(deleted.size()));
+  restore_defaults();
+  for (const std::string& name : deleted) EXPECT_FALSE(exists(data_file(name))) << name;
+  EXPECT_EQ(backUPsj0(kRestore, folder_), static_cast<int>(deleted.size()));
+  for (const std::string& name : deleted) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(read(data_file(restored_as[name])), "content of " + name);
+  }
+}
+
+// A replacement that waits for the input method's next load (a restore
+// left it, or a batch saved it) is newer than the live file: the backup
+// carries it, once it passes the input method's check; otherwise the live
+// file.
+TEST_F(FolderBackup, AWaitingReplacementIsWhatTheBackupCarries) {
+  ASSERT_TRUE(use_generated_data());
+  const std::string shipped = read(install_path("lumocyzk.zvd"));
+  ASSERT_GT(shipped.size(), 10000u);
+  const std::string restored = "\xD3\xE3\xB8\xCE; " + shipped;  // one phrase more
+  const struct {
+    const char* name;
+    const char* live;  // "" none
+    std::string waiting;
+    std::string carried;
+  } cases[] = {
+      {"after a restore to defaults", "", restored, restored},
+      {"over the live dictionary", "live", restored, restored},
+      {"a cut copy waits", "live", restored.substr(0, restored.size() / 2 + 1), "live"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(data_file("lumocyzk.zvd"));
+    std::filesystem::remove(in_folder("lumocyzk.bak"));
+    if (*c.live) write(data_file("lumocyzk.zvd"), c.live);
+    write(data_file("lumocyzk.bak"), c.waiting);
+    EXPECT_EQ(backUPsj0(kBackUp, folder_), 1);
+    EXPECT_TRUE(read(in_folder("lumocyzk.bak")) == c.carried);
+    EXPECT_TRUE(read(data_file("lumocyzk.bak")) == c.waiting) << "left for the input method";
+  }
 }
 
 TEST_F(FolderBackup, ReplacesWholeFilesAndCopiesAgain) {

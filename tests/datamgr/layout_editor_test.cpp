@@ -41,13 +41,13 @@ TEST(LayoutText, FinalsAndTokens) {
 TEST(LayoutText, KeyFinalsLabelAndEntry) {
   EXPECT_EQ(getkeyym(kLayout, 'b'), (std::vector<char>{'b', 'z'}));
   EXPECT_EQ(getkeyym(kLayout, 'd'), (std::vector<char>{'d', '1'}));
-  EXPECT_EQ(key_label(kLayout, 'd'), "D   \r\niang\r\nuang\r\n");
+  EXPECT_EQ(key_label(kLayout, 'd'), "D   \r\niang\r\nuang");
   EXPECT_EQ(key_label(kLayout, ';'), ";   \r\n");
   EXPECT_EQ(key_entry_text(kLayout, 'a'), "a");
   EXPECT_EQ(key_entry_text(kLayout, 'd'), "iang,uang");
   // Only the first two of three finals are shown.
   const std::string three = kLayout + "8d\r\n";
-  EXPECT_EQ(key_label(three, 'd'), "D   \r\niang\r\nuang\r\n");
+  EXPECT_EQ(key_label(three, 'd'), "D   \r\niang\r\nuang");
   EXPECT_EQ(key_entry_text(three, 'd'), "iang,uang");
   // No '*': header only, no key carries anything.
   EXPECT_TRUE(getkeyym("aa\r\nbb\r\n", 'a').empty());

@@ -228,33 +228,75 @@ TEST_F(PageFlow, ChooserPaths) {
   EXPECT_EQ(seen_.page, PageId::Backup);
 }
 
-TEST_F(PageFlow, ATaskLeftRunningEndsOnWhateverPageIsShown) {
-  set_page_task(PageId::WubiBatchAdd, false, gated_task({9, 9}));
+// A task that the user left runs on; its end leaves the page then shown as
+// it is, and waits for its own page, which shows it again (running while it
+// runs, its result once it has ended) with the save of that result.
+TEST_F(PageFlow, ATaskLeftRunningWaitsForItsPage) {
+  int saves = 0;
+  set_page_task(PageId::WubiBatchAdd, false, gated_task({9, 9}, [&saves] { return ++saves > 0; }));
   set_page_task(PageId::WubiBatchDelete, false, gated_task({}));
   set_path_slot(file_);
   run_page_ok({});
   ASSERT_TRUE(pump_until([this] { return drawings_.size() >= 2; }));
   open(0, 1);  // the user leaves the page; the task runs on
   EXPECT_TRUE(worker_alive());
+  EXPECT_EQ(runzt.load(), 0);
   // A file picked here starts nothing while that task lives; the path stays.
   set_path_slot(file_);
   EXPECT_EQ(file_ok_sel(false), 0);
   EXPECT_EQ(path_slot(), file_);
   EXPECT_EQ(runzt.load(), 0);
+  // Back on its page while it runs: the running view, and its bar again.
+  open(0, 0);
+  EXPECT_EQ(task_view(runzt, runzt0), TaskView::Running);
+  open(0, 1);
+  set_path_slot(file_);
   const std::size_t drawn = drawings_.size();
-  const int redrawn = redraws_;
   gate_ = true;
-  ASSERT_TRUE(pump_until([] { return runzt == 2; }));
-  EXPECT_GT(redraws_, redrawn);
+  ASSERT_TRUE(pump_until([] { return !worker_alive(); }));
+  EXPECT_EQ(runzt.load(), 0);  // this page was not the task's
+  EXPECT_EQ(path_slot(), file_);
   EXPECT_EQ(drawings_.size(), drawn);  // no bar on a page not showing the task
+  EXPECT_EQ(view().lines[4], "确定要批量删除的词库文件:");
+
+  open(0, 0);
+  EXPECT_EQ(task_view(runzt, runzt0), TaskView::Finished);
   EXPECT_EQ(page_counters.addczs, 9);
-  // Once it has ended, the page's own task can start.
-  runzt = 0;
+  EXPECT_EQ(view().ok_label, kOkSave);
+  run_page_ok({});  // " 保  存 "
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(runzt.load(), 0);
+  // Shown once: the page is idle when the user comes back again.
+  open(0, 1);
+  open(0, 0);
+  EXPECT_EQ(runzt.load(), 0);
+
+  // Once it has ended, another page's task can start.
+  open(0, 1);
   gate_ = false;
+  set_path_slot(file_);
   run_page_ok({});
   EXPECT_EQ(runzt.load(), 1);
   ASSERT_TRUE(pump_until([this] { return runs_ == 2; }));
   EXPECT_EQ(seen_.page, PageId::WubiBatchDelete);
+}
+
+// A task stopped before the user left shows its stopped view on its page,
+// and its " 保  存 " saves nothing.
+TEST_F(PageFlow, AStoppedTaskLeftForAnotherPageShowsStopped) {
+  int saves = 0;
+  set_page_task(PageId::WubiBatchAdd, false, gated_task({3, 3}, [&saves] { return ++saves > 0; }));
+  set_path_slot(file_);
+  run_page_ok({});
+  run_page_ok({});  // " 停  止 "
+  EXPECT_EQ(task_view(runzt, runzt0), TaskView::Stopping);
+  open(1, 0);
+  ASSERT_TRUE(pump_until([] { return !worker_alive(); }));
+  open(0, 0);
+  EXPECT_EQ(task_view(runzt, runzt0), TaskView::Stopped);
+  run_page_ok({});
+  EXPECT_EQ(saves, 0);
+  EXPECT_EQ(runzt.load(), 0);
 }
 
 TEST_F(PageFlow, HotWordsTwiceQuicklyDownloadsOnce) {

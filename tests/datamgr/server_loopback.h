@@ -29,6 +29,9 @@ struct LoopbackReply {
   int status = 200;
   std::string body;
   int delay_ms = 0;  // before the answer (a slow server)
+  // No Content-Length: the body ends where the connection closes, so the
+  // client cannot know its size before it has it all.
+  bool no_length = false;
 };
 
 class LoopbackServer {
@@ -106,8 +109,10 @@ class LoopbackServer {
       }
       const LoopbackReply reply = handler_(request);
       if (reply.delay_ms) std::this_thread::sleep_for(std::chrono::milliseconds(reply.delay_ms));
-      const std::string text = "HTTP/1.1 " + std::to_string(reply.status) + " X\r\nContent-Length: " +
-                               std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
+      const std::string length =
+          reply.no_length ? std::string() : "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
+      const std::string text = "HTTP/1.1 " + std::to_string(reply.status) + " X\r\n" + length +
+                               "Connection: close\r\n\r\n" + reply.body;
       std::size_t sent = 0;
       while (sent < text.size()) {
         const long n = io.send(text.data() + sent, text.size() - sent);

@@ -3,7 +3,10 @@
 // key entry.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "common/common.h"
@@ -317,6 +320,133 @@ TEST_F(WubiBatch, ARunWhoseFileCannotBeReadSaysWhy) {
       EXPECT_EQ(result.counters.addcz0, 0);
       EXPECT_EQ(result.counters.addczs, 0);
     }
+  }
+}
+
+// A phrase file is GB text. A line that is not (a NUL byte, bytes that form
+// no GB character, a control character) comes from a binary file and gives
+// no phrase; a file without any line of text is refused with the page's
+// request for a file, like one it cannot read, and nothing is added.
+TEST_F(WubiBatch, LinesThatAreNotTextGiveNoPhrase) {
+  const std::string good = gb("蓝鲸鱼肝油厂");
+  const std::string junk = gb("鱼肝油鲸");
+  const struct {
+    const char* name;
+    std::string file;
+    bool refused;     // the file holds no text at all
+    bool good_added;  // the phrase of the text line was added
+  } cases[] = {
+      {"a NUL byte", junk + std::string(1, '\0') + junk, true, false},
+      {"a lead byte without its trail", junk + "\xC0 " + junk, true, false},
+      {"a lead byte at the end of the line", junk + "\xC0\n", true, false},
+      {"the byte 0x80", junk + "\x80" + junk, true, false},
+      {"the byte 0xFF", junk + "\xFF", true, false},
+      {"a trail byte of 0x7F", junk + "\xB0\x7F", true, false},
+      {"an escape character", "\x1b[1m" + junk, true, false},
+      {"a bell", junk + "\a", true, false},
+      {"DEL", junk + "\x7F", true, false},
+      {"an empty file", "", true, false},
+      {"only line ends", "\r\n\n", true, false},
+      {"a junk line beside a text line", junk + std::string(1, '\0') + "\r\n" + good + "\r\n", false, true},
+      {"tabs and CR LF are text", "1\t" + good + "\t99\r\n", false, true},
+      {"a four-byte GB18030 character is text", good + "\x81\x30\x81\x30", false, true},
+      {"ASCII text alone is text", "hello, world\n", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto task : {pladdcz, pldelcz}) {
+      const bool adding = task == pladdcz;
+      work_.dictionary = original_;
+      TaskParams params;
+      params.path = phrase_file(c.file);
+      const TaskResult result = task(params, quiet_);
+      if (c.refused) {
+        EXPECT_EQ(result.failure, adding ? kChooseWubiAddFile : kChooseWubiDeleteFile);
+        EXPECT_FALSE(result.save);
+        EXPECT_EQ(result.counters.addcz0, 0);
+        EXPECT_EQ(result.counters.addczs, 0);
+      } else {
+        EXPECT_EQ(result.failure, "");
+      }
+      if (!adding) continue;
+      EXPECT_EQ(result.counters.addczs, c.good_added ? 1 : 0);
+      // What a save would store.
+      if (result.save) {
+        ASSERT_TRUE(result.save());
+        const std::string saved = read(data_file("lumocyzk.zvd"));
+        EXPECT_EQ(addsocz(good, saved.substr(0, saved.size() - 1)) == 0, c.good_added);
+        EXPECT_EQ(addsocz(junk, saved.substr(0, saved.size() - 1)), 1) << "no junk phrase";
+      }
+      std::remove(data_file("lumocyzk.zvd").c_str());
+      std::remove(data_file("lumocyzk.bak").c_str());
+    }
+  }
+}
+
+// The case: 3,000 bytes of a program.
+TEST_F(WubiBatch, AProgramIsNoPhraseFile) {
+  std::string program(3000, '\0');
+  {
+    std::FILE* self = std::fopen("/proc/self/exe", "rb");
+    ASSERT_NE(self, nullptr);
+    program.resize(std::fread(program.data(), 1, program.size(), self));
+    std::fclose(self);
+  }
+  ASSERT_EQ(program.size(), 3000u);
+  TaskParams params;
+  params.path = phrase_file(program);
+  const TaskResult result = pladdcz(params, quiet_);
+  EXPECT_EQ(result.failure, kChooseWubiAddFile);
+  EXPECT_EQ(result.counters.addczs, 0);
+  EXPECT_FALSE(result.save);
+}
+
+// A dictionary that a restore (or an earlier batch) left waiting as
+// "lumocyzk.bak" for the input method's next load is the one a batch
+// starts from, once it passes the input method's own check; one that fails
+// it stops the run, which says so, and nothing is written.
+TEST_F(WubiBatch, AWaitingDictionaryIsTheOneABatchStartsFrom) {
+  const std::string restored = original_ + gb("鱼肝油鲸; ");
+  const std::string file_bytes = dictionary_file_bytes(restored);
+  const std::string refusal = "待载入的lumocyzk.bak未通过检查，请重启输入法后再操作！";
+  const struct {
+    const char* name;
+    const char* live;     // the data dir's lumocyzk.zvd: "" none, "old" the shipped one
+    std::string waiting;  // lumocyzk.bak, written after the live file
+    bool bak_older;       // the backup is older than the live file
+    bool from_backup;     // else refused
+  } cases[] = {
+      {"after a restore to defaults", "", file_bytes, false, true},
+      {"over the live dictionary", "old", file_bytes, false, true},
+      {"a cut copy", "", file_bytes.substr(0, file_bytes.size() - 5), false, false},
+      {"much shorter than the dictionary", "", dictionary_file_bytes(original_.substr(0, original_.find("; ", 20000) + 2)),
+       false, false},
+      {"older than the live dictionary", "old", file_bytes, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::remove(data_file("lumocyzk.zvd").c_str());
+    if (*c.live) write(data_file("lumocyzk.zvd"), dictionary_file_bytes(original_));
+    write(data_file("lumocyzk.bak"), c.waiting);
+    if (c.bak_older) {
+      const auto now = std::filesystem::last_write_time(data_file("lumocyzk.zvd"));
+      std::filesystem::last_write_time(data_file("lumocyzk.bak"), now - std::chrono::hours(1));
+    }
+    TaskParams params;
+    params.path = phrase_file(gb("蓝鲸鱼肝油厂"));
+    const TaskResult result = pladdcz(params, quiet_);
+    if (!c.from_backup) {
+      EXPECT_EQ(result.failure, refusal);
+      EXPECT_FALSE(result.save);
+      EXPECT_EQ(read(data_file("lumocyzk.bak")), c.waiting) << "the waiting copy is left for the input method";
+      continue;
+    }
+    EXPECT_EQ(result.failure, "");
+    ASSERT_TRUE(result.save);
+    ASSERT_TRUE(result.save());
+    const std::string expected = dictionary_file_bytes(restored + gb("蓝鲸鱼肝油厂; "));
+    EXPECT_TRUE(read(data_file("lumocyzk.zvd")) == expected);
+    EXPECT_TRUE(read(data_file("lumocyzk.bak")) == expected);
   }
 }
 

@@ -4,20 +4,29 @@
 Runs the real check against this build's own records, with packages left
 out of deps.sh's list (as if someone had forgotten them), and expects it to
 fail and to name each of them with a use of the right kind: a header the
-compiler read, a shared library a program loads, a program a test runs, a
+compiler read, a shared library a program loads, a program a test runs or
+the product starts (also one named inside a command line, "lsb_release
+-a", and one this machine may lack, placed by the check's own table), a
 Python module a test imports, a data file a generator reads.
+
+Then runs the check's source readers over a small tree of its own, for what
+the real tree shows only among other uses: a program inside a command line,
+a typelib imported by a Python script held in a string, a program this
+machine lacks (placed by the table, or named as unplaced).
 
 Usage: check_deps_test.py --source-dir DIR --build-dir DIR
 """
 
 import argparse
+import importlib.util
 import os
 import re
 import subprocess
 import sys
+import tempfile
 
 # Package left out, the kind of use the check must report, what the used
-# path looks like.
+# path (or, for a program this machine lacks, its name) looks like.
 CASES = [
     ("libboost-dev", "header", r"^/usr/include/boost/"),
     ("libssl-dev", "header", r"^/usr/include/.*openssl/"),
@@ -26,6 +35,9 @@ CASES = [
     ("xvfb", "program", r"/Xvfb$"),
     ("rime-essay", "data file", r"/essay\.txt$"),
     ("fcitx5", "program", r"^/usr/bin/fcitx5$"),
+    # Started by the product: web pages and links, and "lsb_release -a".
+    ("xdg-utils", "program", r"(^|/)xdg-open\b"),
+    ("lsb-release", "program", r"(^|/)lsb_release\b"),
 ]
 
 
@@ -48,11 +60,8 @@ def names(title, package):
     return re.search(r"(^|[ ,(])%s($|[ ,)])" % re.escape(package), title) is not None
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--source-dir", required=True)
-    parser.add_argument("--build-dir", required=True)
-    args = parser.parse_args()
+def dropped_packages(args):
+    """The real check with the packages of CASES left out: (package or "", failure) pairs."""
     check = os.path.join(args.source_dir, "scripts", "check_deps.py")
     command = [sys.executable, check, "--source-dir", args.source_dir, "--build-dir", args.build_dir]
     for package, _, _ in CASES:
@@ -61,7 +70,7 @@ def main():
     print(result.stdout, end="")
     print(result.stderr, end="", file=sys.stderr)
 
-    failures = []  # (package or "", what went wrong)
+    failures = []
     if result.returncode != 1:
         failures.append(("", "the check ended with %d, not 1 (a failure)" % result.returncode))
     found = blocks(result.stdout)
@@ -75,12 +84,99 @@ def main():
             failures.append((package, "named, but without a %s matching %s: %s" % (kind, path, uses)))
         if not names(last.split(": ", 2)[-1], package):
             failures.append((package, "not named by the closing line: " + last))
+    return failures
 
-    for package, failure in failures:
-        print("FAIL: %s %s" % (package, failure))
-    failed = {package for package, _ in failures}
-    print("%d passed, %d failed" % (len([c for c in CASES if c[0] not in failed]),
-                                    len([c for c in CASES if c[0] in failed]) + ("" in failed)))
+
+# A small source tree: what each file holds.
+FIXTURE = {
+    # A command line handed to the command runner, and argument vectors
+    # handed to the spawn functions: one of a program that the table
+    # places, one of a program nobody placed.
+    "common/detect.cpp": '''
+        void detect() {
+          getrunxx("lsb_release -a", path);
+          spawn_async({"divovazedu-absent-tool", "--help"});
+          lmsystem({"divovazedu-unplaced-tool", url});
+          log_error("divovazedu-sentence-word is a word of a sentence, never run");
+        }
+    ''',
+    # A test whose only Gtk import is in the script it runs with "-c".
+    "tests/gtk_script_test.py": '''
+import subprocess
+import sys
+SCRIPT = """
+import gi
+gi.require_version("Gtk", "3.0")
+from gi.repository import Gtk
+"""
+subprocess.run([sys.executable, "-c", SCRIPT], check=True)
+''',
+}
+
+
+def load_check(source_dir):
+    spec = importlib.util.spec_from_file_location(
+        "check_deps", os.path.join(source_dir, "scripts", "check_deps.py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+def source_readers(args):
+    """The check's source readers over FIXTURE: (case, failure) pairs."""
+    check = load_check(args.source_dir)
+    # A program no machine has, placed by the table as on a clean machine.
+    table = getattr(check, "PROGRAM_PACKAGES", {})
+    table["divovazedu-absent-tool"] = "divovazedu-absent-package"
+    failures = []
+    with tempfile.TemporaryDirectory() as tree:
+        for name, text in FIXTURE.items():
+            os.makedirs(os.path.dirname(os.path.join(tree, name)), exist_ok=True)
+            with open(os.path.join(tree, name), "w") as f:
+                f.write(text)
+        uses = check.Uses([tree])
+        check.read_named_programs(uses, tree)
+        check.read_python_modules(uses, tree)
+    programs = uses.by_kind.get("program", {})
+    absent = getattr(uses, "absent_programs", {})
+    typelibs = uses.by_kind.get("typelib", {})
+
+    # lsb_release is placed by dpkg where it is installed, else by the table.
+    seen = [user for path, user in programs.items() if path.endswith("/lsb_release")]
+    seen += [user for name, (package, user) in absent.items() if name == "lsb_release" and package == "lsb-release"]
+    if seen != ["common/detect.cpp"]:
+        failures.append(("command line", "\"lsb_release -a\" is not seen as lsb_release: %s" % seen))
+    if absent.get("divovazedu-absent-tool") != ("divovazedu-absent-package", "common/detect.cpp"):
+        failures.append(("program this machine lacks", "not placed by the table: %s" % absent))
+    unplaced = [p for p in uses.problems if "divovazedu-unplaced-tool" in p]
+    if not unplaced or "common/detect.cpp" not in unplaced[0]:
+        failures.append(("program nobody placed", "not named as a problem: %s" % uses.problems))
+    if any("divovazedu-sentence-word" in p for p in uses.problems):
+        failures.append(("a sentence's first word", "taken for a program: %s" % uses.problems))
+    gtk = [user for path, user in typelibs.items() if path.endswith("/Gtk-3.0.typelib")]
+    if gtk != ["tests/gtk_script_test.py"]:
+        failures.append(("Python in a string", "the Gtk-3.0 typelib it imports is not seen: %s" % typelibs))
+    return failures
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--source-dir", required=True)
+    parser.add_argument("--build-dir", required=True)
+    args = parser.parse_args()
+
+    failures = dropped_packages(args)
+    cases = [c[0] for c in CASES]
+    fixture_failures = source_readers(args)
+    failures += fixture_failures
+    cases += ["command line", "program this machine lacks", "program nobody placed",
+              "a sentence's first word", "Python in a string"]
+
+    for case, failure in failures:
+        print("FAIL: %s %s" % (case, failure))
+    failed = {case for case, _ in failures}
+    print("%d passed, %d failed" % (len([c for c in cases if c not in failed]),
+                                    len([c for c in cases if c in failed]) + ("" in failed)))
     return 1 if failures else 0
 
 

@@ -19,17 +19,17 @@
 // that the typing tests disagree with. The word pairs are every bigram the
 // model file holds (read from the file itself, lm_file_bigrams.h, and
 // checked against the library), kept where the pair differs clearly from
-// the first word's back-off; when the file cannot be read so, the bigrams
-// that the model's prediction table lists and those among the most used
-// words, asked of the library one by one. The word triples likewise, read
-// from the file only: each two words' back-off, and the triples that differ
-// clearly from it.
+// the first word's back-off. The word triples likewise: each two words'
+// back-off, and the triples that differ clearly from it. A model file whose
+// layout is not the one read here, or whose pairs, triples or back-offs
+// differ from the library's scores, stops the generator with the reason:
+// without them the model would be a much weaker one (no triples, a few
+// pairs asked of the library), which the typing tests disagree with.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <set>
-#include <thread>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -44,7 +44,6 @@
 #include "tools/source/output.h"
 #include "tools/source/pinyin_source.h"
 
-#include <libime/core/datrie.h>
 #include <libime/core/languagemodel.h>
 
 namespace {
@@ -85,15 +84,15 @@ constexpr double kPairMinGain = 40;
 // are back-offs of two words smaller than this that no triple needs.
 constexpr double kTripleMinGain = 40;
 constexpr double kContextMinBackoff = 10;
-// The words whose pairs are all scored: first words, second words.
-constexpr std::size_t kPairFirstWords = 2000;
-constexpr std::size_t kPairSecondWords = 30000;
 // A character inside a word of the language model is read by its first
 // reading only when that reading holds this share of its use.
 constexpr double kModelWordReadingShare = 0.8;
 // A word libime's dictionary reads in several ways (密钥 mi yao, mi yue) is
 // filed under each with the model's whole cost, as libime itself scores it.
 constexpr double kDictionaryReadingShare = 1.0;
+// The language model file read: the configured one, or --lm's.
+std::string g_model_path = DIVOVAZEDU_LIBIME_LM;
+
 // Pairs of the model file whose scores are compared with the library's.
 constexpr std::uint64_t kPairsChecked = 2000;
 
@@ -101,8 +100,9 @@ constexpr std::uint64_t kPairsChecked = 2000;
 // generator then fails.
 class Model {
  public:
-  Model()
-      : file_(std::make_shared<libime::StaticLanguageModelFile>(DIVOVAZEDU_LIBIME_LM)),
+  explicit Model(const std::string& path)
+      : path_(path),
+        file_(std::make_shared<libime::StaticLanguageModelFile>(path.c_str())),
         lm_(std::make_unique<libime::LanguageModel>(file_)) {}
   // Cost (centinats) of the word alone, or < 0 when the model lacks it.
   double cost(const std::string& utf8) const {
@@ -114,83 +114,53 @@ class Model {
   double after(const std::string& first, double first_cost, const std::string& second) const {
     return -100.0 * kLn10 * lm_->wordsScore(lm_->nullState(), {first, second}) - first_cost;
   }
-  // What a word not seen after `first` costs more than alone: the model's
-  // back-off, read off words that follow nothing in particular.
-  double backoff(const std::string& first) const {
-    double sum = 0;
-    const double first_cost = cost(first);
-    for (const char* rare : {"\xE7\x8A\x9F", "\xE5\xBD\x98", "\xE8\x80\x84"})  // 犟 彘 耄
-      sum += after(first, first_cost, rare) - cost(rare);
-    return sum / 3;
-  }
-  // The model file's own pair list, checked against what the library says
-  // of a sample of its pairs; null, with the reason on stderr, when the
-  // file cannot be read so.
+  // The model file's own pairs and triples, checked against what the
+  // library says of a sample of them; throws with the reason when the file
+  // cannot be read so or its scores differ.
   std::unique_ptr<pinyin_lm::LmFileBigrams> file_pairs() const {
-    try {
-      auto file = std::make_unique<pinyin_lm::LmFileBigrams>(DIVOVAZEDU_LIBIME_LM);
-      const std::uint64_t step = std::max<std::uint64_t>(1, file->pair_count() / kPairsChecked);
-      std::uint64_t n = 0, wrong = 0;
-      file->for_each_pair([&](std::uint32_t a, std::uint32_t b, float p) {
-        if (n++ % step != 0) return;
-        const std::string& first = file->words()[a];
-        const double said = after(first, cost(first), file->words()[b]);
-        if (std::abs(said + 100.0 * kLn10 * p) > 1) ++wrong;
-      });
-      if (wrong != 0) throw std::runtime_error(std::to_string(wrong) + " sampled pairs differ from the library's scores");
-      const std::uint64_t triple_step = std::max<std::uint64_t>(1, file->triple_count() / kPairsChecked);
-      n = 0;
-      file->for_each_triple([&](std::uint32_t z, std::uint32_t a, std::uint32_t b, float p3, float) {
-        if (n++ % triple_step != 0) return;
-        const auto& w = file->words();
-        const double said = lm_->wordsScore(lm_->nullState(), {w[z], w[a], w[b]}) - lm_->wordsScore(lm_->nullState(), {w[z], w[a]});
-        if (std::abs(said - p3) > 1e-3) ++wrong;
-      });
-      if (wrong != 0) throw std::runtime_error(std::to_string(wrong) + " sampled triples differ from the library's scores");
-      // A two words' back-off: what a rare third word costs after them more
-      // than after the second alone.
-      n = 0;
-      const std::string rare = "\xE7\x8A\x9F";  // 犟
-      file->for_each_pair_backoff([&](std::uint32_t a, std::uint32_t b, float bo) {
-        if (n++ % step != 0) return;
-        const auto& w = file->words();
-        const auto score = [&](std::initializer_list<std::string_view> words) {
-          return lm_->wordsScore(lm_->nullState(), std::vector<std::string_view>(words));
-        };
-        const double said = (score({w[a], w[b], rare}) - score({w[a], w[b]})) - (score({w[b], rare}) - score({w[b]}));
-        if (std::abs(said - bo) > 1e-3) ++wrong;
-      });
-      if (wrong != 0) throw std::runtime_error(std::to_string(wrong) + " sampled back-offs differ from the library's scores");
-      return file;
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "gen_pinyin_lm: %s; word pairs from the prediction table\n", e.what());
-    }
-    return nullptr;
-  }
-  // Calls f(first, second, cost of second after first) for every pair the
-  // prediction table lists.
-  template <typename F>
-  void pairs(F f) const {
-    const auto& trie = file_->predictionTrie();
-    std::vector<std::string> keys;
-    trie.foreach([&](float, std::size_t len, libime::DATrie<float>::position_type pos) {
-      std::string key;
-      trie.suffix(key, len, pos);
-      keys.push_back(std::move(key));
-      return true;
+    auto file = std::make_unique<pinyin_lm::LmFileBigrams>(path_);
+    const auto refuse = [&](std::uint64_t wrong, const char* what) {
+      if (wrong != 0)
+        throw std::runtime_error(path_ + ": " + std::to_string(wrong) + " sampled " + what +
+                                 " differ from the library's scores");
+    };
+    const std::uint64_t step = std::max<std::uint64_t>(1, file->pair_count() / kPairsChecked);
+    std::uint64_t n = 0, wrong = 0;
+    file->for_each_pair([&](std::uint32_t a, std::uint32_t b, float p) {
+      if (n++ % step != 0) return;
+      const std::string& first = file->words()[a];
+      const double said = after(first, cost(first), file->words()[b]);
+      if (std::abs(said + 100.0 * kLn10 * p) > 1) ++wrong;
     });
-    std::sort(keys.begin(), keys.end());
-    for (const std::string& key : keys) {
-      const std::size_t bar = key.find('|');
-      if (bar == std::string::npos) continue;
-      const std::string a = key.substr(0, bar), b = key.substr(bar + 1);
-      const double both = lm_->wordsScore(lm_->nullState(), {a, b});
-      const double first = lm_->singleWordScore(a);
-      f(a, b, -100.0 * kLn10 * (both - first));
-    }
+    refuse(wrong, "pairs");
+    const std::uint64_t triple_step = std::max<std::uint64_t>(1, file->triple_count() / kPairsChecked);
+    n = 0;
+    file->for_each_triple([&](std::uint32_t z, std::uint32_t a, std::uint32_t b, float p3, float) {
+      if (n++ % triple_step != 0) return;
+      const auto& w = file->words();
+      const double said = lm_->wordsScore(lm_->nullState(), {w[z], w[a], w[b]}) - lm_->wordsScore(lm_->nullState(), {w[z], w[a]});
+      if (std::abs(said - p3) > 1e-3) ++wrong;
+    });
+    refuse(wrong, "triples");
+    // A two words' back-off: what a rare third word costs after them more
+    // than after the second alone.
+    n = 0;
+    const std::string rare = "\xE7\x8A\x9F";  // 犟
+    file->for_each_pair_backoff([&](std::uint32_t a, std::uint32_t b, float bo) {
+      if (n++ % step != 0) return;
+      const auto& w = file->words();
+      const auto score = [&](std::initializer_list<std::string_view> words) {
+        return lm_->wordsScore(lm_->nullState(), std::vector<std::string_view>(words));
+      };
+      const double said = (score({w[a], w[b], rare}) - score({w[a], w[b]})) - (score({w[b], rare}) - score({w[b]}));
+      if (std::abs(said - bo) > 1e-3) ++wrong;
+    });
+    refuse(wrong, "back-offs");
+    return file;
   }
 
  private:
+  std::string path_;
   std::shared_ptr<const libime::StaticLanguageModelFile> file_;
   std::unique_ptr<libime::LanguageModel> lm_;
 };
@@ -354,42 +324,6 @@ void add_model_words(WordTable& table, const SyllableTable& syllables, const Pin
   }
 }
 
-// Without the file's own list: the pairs the prediction table lists, and
-// every pair among the most used words, scored by the library one by one.
-template <typename AddPair>
-void library_pairs(const Model& model, const std::map<std::string, double>& model_cost,
-                   const std::map<std::string, double>& backoff, AddPair add_pair) {
-  model.pairs([&](const std::string& a, const std::string& b, double cost) {
-    const auto ga = utf8_to_gbk_strict(a), gb = utf8_to_gbk_strict(b);
-    if (ga && gb) add_pair(*ga, *gb, cost);
-  });
-  std::vector<std::pair<double, std::string>> by_cost;
-  for (const auto& [gb, c] : model_cost)
-    if (c >= 0) by_cost.emplace_back(c, gb);
-  std::sort(by_cost.begin(), by_cost.end());
-  const std::size_t firsts = std::min(kPairFirstWords, by_cost.size());
-  const std::size_t seconds = std::min(kPairSecondWords, by_cost.size());
-  std::vector<std::string> utf8(seconds);
-  for (std::size_t i = 0; i < seconds; ++i) utf8[i] = gbk_to_utf8(by_cost[i].second);
-  constexpr unsigned kThreads = 2;
-  std::vector<std::vector<std::tuple<std::size_t, std::size_t, double>>> found(kThreads);
-  std::vector<std::thread> workers;
-  for (unsigned t = 0; t < kThreads; ++t)
-    workers.emplace_back([&, t] {
-      for (std::size_t a = t; a < firsts; a += kThreads) {
-        const auto it = backoff.find(by_cost[a].second);
-        const double base = it == backoff.end() ? 0 : it->second;
-        for (std::size_t b = 0; b < seconds; ++b) {
-          const double cost = model.after(utf8[a], by_cost[a].first, utf8[b]);
-          if (cost - by_cost[b].first < base - kPairMinGain) found[t].emplace_back(a, b, cost);
-        }
-      }
-    });
-  for (std::thread& w : workers) w.join();
-  for (const auto& list : found)
-    for (const auto& [a, b, cost] : list) add_pair(by_cost[a].second, by_cost[b].second, cost);
-}
-
 // The word triples of the model file, by the entries of their words: each
 // context (two words) with its back-off and the triples listed after it.
 struct TripleContext {
@@ -470,7 +404,7 @@ std::string initials_table(const Entries& kept) {
   return out;
 }
 
-std::string build(const WordTable& table, const Model& model, const pinyin_lm::LmFileBigrams* file,
+std::string build(const WordTable& table, const Model& model, const pinyin_lm::LmFileBigrams& file,
                   std::size_t& entries_out, std::size_t& pairs_out, std::size_t& triples_out) {
   double total = 0;
   for (const auto& [key, w] : table.all()) total += w.count + kCountFloor;
@@ -505,24 +439,19 @@ std::string build(const WordTable& table, const Model& model, const pinyin_lm::L
     int change;
   };
   std::vector<Pair> pairs;
-  // Every pair the model file lists, read from the file itself; when its
-  // layout is not the one read there, the pairs the library can be asked for.
-  // The back-off of every word that may come first, kept in the entry.
+  // Every pair the model file lists, read from the file itself. The
+  // back-off of every word that may come first, kept in the entry.
   std::map<std::string, double> backoff;  // by GB text
-  std::vector<std::string> gb_of_word;     // GB text by the file's word index
-  if (file) {
+  std::vector<std::string> gb_of_word(file.words().size());  // GB text by the file's word index
+  {
     std::map<std::string, std::uint32_t> index_of;
-    for (std::uint32_t i = 0; i < file->words().size(); ++i) index_of.emplace(file->words()[i], i);
-    gb_of_word.resize(file->words().size());
+    for (std::uint32_t i = 0; i < file.words().size(); ++i) index_of.emplace(file.words()[i], i);
     for (const Entry& e : kept) {
       const auto it = index_of.find(gbk_to_utf8(e.gb));
       if (it == index_of.end()) continue;
       gb_of_word[it->second] = e.gb;
-      backoff[e.gb] = -100.0 * kLn10 * file->backoff(it->second);
+      backoff[e.gb] = -100.0 * kLn10 * file.backoff(it->second);
     }
-  } else {
-    for (const Entry& e : kept)
-      if (model_cost[e.gb] >= 0 && backoff.count(e.gb) == 0) backoff[e.gb] = model.backoff(gbk_to_utf8(e.gb));
   }
   const auto backoff_of = [&](std::uint32_t entry) {
     const auto it = backoff.find(kept[entry].gb);
@@ -543,20 +472,16 @@ std::string build(const WordTable& table, const Model& model, const pinyin_lm::L
       }
     }
   };
-  if (file) {
-    file->for_each_pair([&](std::uint32_t a, std::uint32_t b, float p) {
-      if (!gb_of_word[a].empty() && !gb_of_word[b].empty()) add_pair(gb_of_word[a], gb_of_word[b], -100.0 * kLn10 * p);
-    });
-  } else {
-    library_pairs(model, model_cost, backoff, add_pair);
-  }
+  file.for_each_pair([&](std::uint32_t a, std::uint32_t b, float p) {
+    if (!gb_of_word[a].empty() && !gb_of_word[b].empty()) add_pair(gb_of_word[a], gb_of_word[b], -100.0 * kLn10 * p);
+  });
   std::sort(pairs.begin(), pairs.end(), [](const Pair& x, const Pair& y) {
     return std::make_tuple(x.first, x.second, x.change) < std::make_tuple(y.first, y.second, y.change);
   });
   pairs.erase(std::unique(pairs.begin(), pairs.end(),
                           [](const Pair& x, const Pair& y) { return x.first == y.first && x.second == y.second; }),
               pairs.end());
-  const TripleContexts contexts = file ? file_triples(*file, gb_of_word, entries_of) : TripleContexts{};
+  const TripleContexts contexts = file_triples(file, gb_of_word, entries_of);
   // Each entry's first context, the next entry's the end of its contexts:
   // the reader finds a word's contexts without an index of its own.
   std::vector<std::uint32_t> first_context(kept.size() + 1, 0);
@@ -632,6 +557,10 @@ std::string build(const WordTable& table, const Model& model, const pinyin_lm::L
 }
 
 void generate(const OutputDir& out) {
+  // The model and its checks first: a model that fails them stops the
+  // generator before the rest of the work.
+  const Model model(g_model_path);
+  const std::unique_ptr<pinyin_lm::LmFileBigrams> file = model.file_pairs();
   const SyllableTable syllables = parse_syllable_table(out.read("pyqspmb.txt"));
   if (syllables.lines.empty()) throw std::runtime_error("pyqspmb.txt holds no syllable");
   const PinyinSource& source = load_pinyin_source();
@@ -640,13 +569,9 @@ void generate(const OutputDir& out) {
   add_characters(table, syllables, source, essay);
   add_rime_phrases(table, syllables, source, essay);
   add_essay_words(table, syllables, source, essay);
-  const Model model;
-  const std::unique_ptr<pinyin_lm::LmFileBigrams> file = model.file_pairs();
-  if (file) {
-    add_model_words(table, syllables, source, file->words(), pinyin_lm::libime_dictionary_readings(DIVOVAZEDU_LIBIME_DICT));
-  }
+  add_model_words(table, syllables, source, file->words(), pinyin_lm::libime_dictionary_readings(DIVOVAZEDU_LIBIME_DICT));
   std::size_t entries = 0, pairs = 0, triples = 0;
-  const std::string image = build(table, model, file.get(), entries, pairs, triples);
+  const std::string image = build(table, model, *file, entries, pairs, triples);
   out.write(fmt::kFileName, image);
   std::printf("%s: %zu bytes, %zu words, %zu word pairs, %zu word triples (%s)\n", fmt::kFileName, image.size(),
               entries, pairs, triples, "costs from the libime language model");
@@ -654,4 +579,9 @@ void generate(const OutputDir& out) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return run_generator("gen_pinyin_lm", argc, argv, &generate); }
+int main(int argc, char** argv) {
+  // `--lm <file>`: another model file than the configured one (a test's).
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::string(argv[i]) == "--lm") g_model_path = argv[i + 1];
+  return run_generator("gen_pinyin_lm", argc, argv, &generate);
+}

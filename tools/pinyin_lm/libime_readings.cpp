@@ -7,6 +7,8 @@
 
 #include <libime/pinyin/pinyindictionary.h>
 
+#include "tools/source/provenance.h"
+
 namespace pinyin_lm {
 
 bool parse_dictionary_line(const std::string& line, std::string& word, std::string& reading) {
@@ -29,6 +31,7 @@ WordReadings libime_dictionary_readings(const std::string& path) {
   } catch (const std::exception& e) {
     throw std::runtime_error(path + " not read (" + e.what() + ")");
   }
+  note_source(path);
   // The library lists its entries only in the dictionary's text form.
   std::stringstream text;
   dict.save(libime::PinyinDictionary::SystemDict, text, libime::PinyinDictFormat::Text);

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "tools/source/provenance.h"
+
 namespace pinyin_lm {
 
 namespace {
@@ -37,6 +39,7 @@ std::size_t align8(std::size_t at) { return (at + 7) & ~static_cast<std::size_t>
 LmFileBigrams::LmFileBigrams(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error(path + ": cannot be read");
+  note_source(path);
   file_.assign(std::istreambuf_iterator<char>(in), {});
   const std::size_t size = file_.size();
   auto need = [&](std::size_t end, const char* what) {

@@ -5,7 +5,7 @@
 //
 // Only the layout Debian's file has is read (order 3, quantized probabilities
 // and back-offs, packed child pointers); anything else is refused with the
-// reason, and the caller falls back to what it can ask the library.
+// reason, and the generator stops with it.
 #pragma once
 
 #include <cstdint>

@@ -4,9 +4,12 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "tools/source/provenance.h"
+
 std::vector<EssayWord> read_essay(const std::string& path) {
   std::ifstream in(path);
   if (!in) throw std::runtime_error("cannot read " + path);
+  note_source(path);
   std::vector<EssayWord> words;
   std::string line;
   while (std::getline(in, line)) {

@@ -1,4 +1,6 @@
-// Command line and output of a generator: `<generator> --out <folder>`.
+// Command line and output of a generator: `<generator> --out <folder>
+// [--sources <file>]`; with --sources, a record of the outside files it read
+// and the files it read back and wrote (tools/source/provenance.h).
 #pragma once
 
 #include <string>

@@ -4,6 +4,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tools/source/provenance.h"
+
 namespace {
 
 std::vector<std::string> split_tabs(const std::string& line) {
@@ -34,6 +36,7 @@ std::string rime_path(const std::string& file_name) {
 std::vector<DictEntry> read_rime_dict(const std::string& path) {
   std::ifstream in(path);
   if (!in) throw std::runtime_error("cannot read " + path);
+  note_source(path);
   std::vector<std::string> columns = {"text", "code", "weight"};
   std::vector<std::string> header_columns;
   bool in_header = false, in_columns = false, body = false;

@@ -7,11 +7,14 @@
 #include <memory>
 #include <stdexcept>
 
+#include "tools/source/provenance.h"
+
 namespace {
 
 std::string decompress(const std::string& path) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!file) throw std::runtime_error("cannot read " + path);
+  note_source(path);
   int error = BZ_OK;
   BZFILE* bz = BZ2_bzReadOpen(&error, file.get(), 0, 0, nullptr, 0);
   if (error != BZ_OK) throw std::runtime_error("not a bzip2 file: " + path);

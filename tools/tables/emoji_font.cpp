@@ -6,6 +6,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "tools/source/provenance.h"
+
 namespace {
 
 struct LibraryCloser {
@@ -25,6 +27,7 @@ std::set<std::uint32_t> font_code_points(const std::string& path) {
   FT_Face raw_face = nullptr;
   if (FT_New_Face(library.get(), path.c_str(), 0, &raw_face) != 0)
     throw std::runtime_error("cannot open the font " + path);
+  note_source(path);
   const std::unique_ptr<FT_FaceRec_, FaceCloser> face(raw_face);
   if (FT_Select_Charmap(face.get(), FT_ENCODING_UNICODE) != 0)
     throw std::runtime_error("no Unicode character map in " + path);

@@ -316,6 +316,23 @@ TEST_F(ArticleImport, NothingWithoutAPinyinDictionary) {
   EXPECT_FALSE(exists(data_file("cfilesy0.zvd")));
 }
 
+// The run ends by adding to the recent-phrase list: with a waiting list
+// that the input method would refuse it does not run, and says why.
+TEST_F(ArticleImport, AWaitingRecentListThatFailsItsCheckStopsTheRun) {
+  const std::string chosen = put("国内.txt", gb(kFirst));
+  write(data_file("pycz23.bak"), gb("中国; "));
+  TaskParams params;
+  params.page = PageId::ArticleLibrary;
+  params.tab = 1;
+  params.path = chosen;
+  QuietContext context;
+  const TaskResult result = pladdcz(params, context);
+  EXPECT_EQ(result.failure, "待载入的pycz23.bak未通过检查，请重启输入法后再操作！");
+  EXPECT_EQ(result.counters.addczs, 0);
+  EXPECT_FALSE(exists(data_file("cfilesy0.zvd")));
+  EXPECT_EQ(read(data_file("pycz23.bak")), gb("中国; "));
+}
+
 class SubCommand : public ArticleImport {
  protected:
   // Eight documents in ~/Documents and one recently used elsewhere, whose

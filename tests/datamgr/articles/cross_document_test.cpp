@@ -236,5 +236,24 @@ TEST_F(Pass, MergeWritesTheUpdateOnlyWhenItAddsSomething) {
   EXPECT_EQ(update.size(), kRecentPinyinSaved) << "the whole area, as the input-method process saves it";
 }
 
+// A list that waits for the input method's next load is the newer one, and
+// the merge adds to it when the input method would take it over; one that
+// it would refuse is left as it is, for the input method to set aside.
+TEST_F(Pass, AWaitingListIsMergedIntoOnlyWhenItIsSound) {
+  ASSERT_TRUE(writesywj(make_record("a", gb("中国2人民3")), 0));
+  write(data_file(kRecentPhrases), std::string(kRecentPinyinSaved, '\0'));
+  std::string waiting = gb("长城; ");
+  waiting.resize(kRecentPinyinSaved, '\0');
+  write(data_file(kRecentPhrasesUpdate), waiting);
+  tzczswjsc();
+  const std::string update = file(kRecentPhrasesUpdate);
+  EXPECT_EQ(gb_to_utf8(update.substr(0, update.find('\0'))), "长城; 中国; 人民; ");
+
+  const std::string cut = gb("长城; ");
+  write(data_file(kRecentPhrasesUpdate), cut);
+  tzczswjsc();
+  EXPECT_TRUE(file(kRecentPhrasesUpdate) == cut) << "left for the input method to set aside";
+}
+
 }  // namespace
 }  // namespace datamgr

@@ -49,119 +49,10 @@
 #include "support/ime_readback.h"
 #include "support/window_double.h"
 #include "datamgr/gtk_xvfb_fixture.h"
+#include "datamgr/window/main_window_fixture.h"
 
 namespace datamgr {
 namespace {
-
-using namespace std::chrono_literals;
-
-const std::string kScreenshotDir = std::string(TEST_BINARY_DIR) + "/screenshots";
-
-void pump() {
-  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-}
-
-// Runs the main loop until `done` or 10 s.
-bool pump_until(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    pump();
-    std::this_thread::sleep_for(2ms);
-  }
-  return true;
-}
-
-// Runs the main loop for a while.
-void pump_for(std::chrono::milliseconds time) {
-  const auto deadline = std::chrono::steady_clock::now() + time;
-  while (std::chrono::steady_clock::now() < deadline) {
-    pump();
-    std::this_thread::sleep_for(2ms);
-  }
-}
-// The buttons' colours change in a transition of 0.2 s.
-void settle() { pump_for(300ms); }
-
-std::string label_text(GtkWidget* label) { return gtk_label_get_text(GTK_LABEL(label)); }
-std::string ok_label() { return gtk_button_get_label(GTK_BUTTON(button20[kOkButton])); }
-bool visible(GtkWidget* widget) { return gtk_widget_get_visible(widget); }
-
-class MainWindowX11 : public GtkXvfbTest {
- protected:
-  void SetUp() override {
-    TempHome::SetUp();
-    if (!gtk_ready()) GTEST_SKIP() << "no X server for GTK";
-    if (!use_generated_data()) FAIL() << "no generated data";
-    std::filesystem::create_directories(kScreenshotDir);
-    fontzize0 = 12;
-    linuxos = 0;
-    runzt0 = 0;
-    park_pointer();
-    create_main_window("智能霁峰数据管理");
-    build_main_window();
-    ASSERT_TRUE(pump_until([] { return gtk_widget_get_mapped(m_win0); }));
-  }
-  void TearDown() override {
-    gate_ = true;
-    stop_worker_and_wait();
-    for (PageId page : {PageId::WubiBatchAdd, PageId::Backup}) set_page_task(page, false, nullptr);
-    if (m_win0) {
-      gtk_widget_destroy(m_win0);
-      m_win0 = nullptr;
-      pump();
-    }
-    set_page_hooks(nullptr, nullptr);
-    TempHome::TearDown();
-  }
-
-  static void open(int tab, int page) {
-    gtk_button_clicked(GTK_BUTTON(button10[tab]));
-    gtk_button_clicked(GTK_BUTTON(button20[page]));
-    settle();
-  }
-
-  // Saves the window's pixels and checks that it kept its size.
-  static void screenshot(const std::string& name) {
-    pump_for(20ms);
-    GdkWindow* gdk = gtk_widget_get_window(m_win0);
-    ASSERT_NE(gdk, nullptr);
-    EXPECT_EQ(gdk_window_get_width(gdk), kMainWidth) << name;
-    EXPECT_EQ(gdk_window_get_height(gdk), kMainHeight) << name;
-    GdkPixbuf* pixels = gdk_pixbuf_get_from_window(gdk, 0, 0, kMainWidth, kMainHeight);
-    ASSERT_NE(pixels, nullptr);
-    EXPECT_TRUE(gdk_pixbuf_save(pixels, (kScreenshotDir + "/datamgr_" + name + ".png").c_str(), "png", nullptr,
-                                nullptr));
-    g_object_unref(pixels);
-  }
-
-  // The pointer away from the window, so no button shows its hover colour.
-  static void park_pointer() {
-    Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
-    XTestFakeMotionEvent(display, -1, 0, 0, CurrentTime);
-    XSync(display, False);
-  }
-
-  // A real click through XTest on the middle of a widget.
-  static void click(GtkWidget* widget) {
-    GtkAllocation place;
-    gtk_widget_get_allocation(widget, &place);
-    int x = 0;
-    int y = 0;
-    gdk_window_get_origin(gtk_widget_get_window(widget), &x, &y);
-    Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
-    XTestFakeMotionEvent(display, -1, x + place.x + place.width / 2, y + place.y + place.height / 2, CurrentTime);
-    XSync(display, False);
-    pump_for(150ms);  // the pointer enters the button
-    XTestFakeButtonEvent(display, 1, True, CurrentTime);
-    XSync(display, False);
-    pump_for(50ms);
-    XTestFakeButtonEvent(display, 1, False, CurrentTime);
-    XSync(display, False);
-  }
-
-  std::atomic<bool> gate_{false};
-};
 
 // The colour of a button's face (inside its border and rounded corners), as
 // drawn on the screen.
@@ -264,7 +155,7 @@ TEST_F(MainWindowX11, TheLayoutPageEditsAKeyWithRealClicks) {
 // is visible with its text, the OK label and the widgets of the page area.
 constexpr char kSlot[] = "/media/u/备份/词库.txt";
 constexpr char kSecondSlot[] = "/media/u/备份/新稿.txt";
-constexpr char kBar[] = "\x01bar";  // a progress bar drawn back to 0 blocks
+constexpr char kBar[] = "\x01" "bar";  // a progress bar drawn back to 0 blocks
 
 struct Shown {
   const char* name;
@@ -359,7 +250,7 @@ std::vector<Shown> shown_pages() {
                  {&button05}});
   out.push_back({"running", 1, 3, 1, 0, "网络热词下载", {hot, {4, kRunning + "正在下载数据，请等待……"}, {6, slot}},
                  " 开  始 "});
-  out.push_back({"finished", 1, 3, 2, 0, "网络热词下载", {hot, {6, slot}}, " 开  始 "});
+  out.push_back({"finished", 1, 3, 2, 0, "网络热词下载", {hot, {6, slot}}, " 开  始 ", {&button05}});
   const std::vector<std::pair<int, std::string>> backup = {
       {0, "　　本功能可将词库、语句库等数据文件备份到U盘上。"},
       {1, "如果你的词库数据很重要，最好将数据备份到U盘上。"},

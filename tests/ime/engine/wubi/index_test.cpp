@@ -30,13 +30,7 @@
 
 namespace {
 
-// A sanitized build runs the comparisons several times slower: more, smaller
-// shards keep each one well inside the suite's time limit per test.
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-constexpr int kShards = 64;
-#else
 constexpr int kShards = 16;
-#endif
 
 // Everything a lookup leaves behind that a later step reads.
 struct Outcome {
