@@ -11,6 +11,7 @@ namespace {
 
 constexpr char kFieldSeparator = '\t';
 constexpr char kLineEnd = '\n';
+constexpr char kCarriageReturn = '\r';
 
 bool key_char(char c) { return (c >= 'a' && c <= 'z') || c == '\'' || c == ';'; }
 
@@ -46,21 +47,36 @@ ChosenPhrasesRead parse_chosen_phrases(std::string_view bytes) {
   ChosenPhrasesRead read;
   if (bytes.size() > kChosenFileMax) read.damaged = true;
   bytes = bytes.substr(0, kChosenFileMax);
-  std::size_t at = 0;
-  while (at < bytes.size()) {
+  // A bad line is passed over, never the lines after it: one line an
+  // editor broke, or line ends it rewrote, must not cost the other choices.
+  for (std::size_t at = 0; at < bytes.size();) {
     const std::size_t end = bytes.find(kLineEnd, at);
-    ChosenPhrase choice;
     // A line without its end is what a cut copy leaves.
-    const bool whole = end != std::string_view::npos && parse_line(bytes.substr(at, end - at), choice);
-    const bool repeated =
-        whole && std::any_of(read.choices.begin(), read.choices.end(),
-                             [&choice](const ChosenPhrase& c) { return c.keys == choice.keys; });
-    if (!whole || repeated || read.choices.size() == kChosenPhrasesKept) {
+    if (end == std::string_view::npos) {
       read.damaged = true;
       break;
     }
-    read.choices.push_back(std::move(choice));
+    std::string_view line = bytes.substr(at, end - at);
     at = end + 1;
+    // Read through a CR before the line feed; the file is still not ours
+    // as it stands, and is written again in our form.
+    if (!line.empty() && line.back() == kCarriageReturn) {
+      line.remove_suffix(1);
+      read.damaged = true;
+    }
+    ChosenPhrase choice;
+    // A bad line, and a later line for keys already read (the newest
+    // choice comes first), are passed over.
+    const bool passed_over = [&] {
+      if (!parse_line(line, choice)) return true;
+      return std::any_of(read.choices.begin(), read.choices.end(),
+                         [&choice](const ChosenPhrase& c) { return c.keys == choice.keys; });
+    }();
+    if (passed_over || read.choices.size() == kChosenPhrasesKept) {
+      read.damaged = true;
+      continue;
+    }
+    read.choices.push_back(std::move(choice));
   }
   return read;
 }
@@ -85,8 +101,8 @@ std::vector<ChosenPhrase> load_chosen_phrases() {
   ChosenPhrasesRead read = parse_chosen_phrases(bytes);
   if (opened && !read.damaged) return read.choices;
 
-  log_error(path + " is damaged or unreadable; the " + std::to_string(read.choices.size()) +
-            " choices before the damage are kept");
+  log_error(path + " is damaged or unreadable; its " + std::to_string(read.choices.size()) +
+            " sound choices are kept");
   // Where it cannot be moved aside, no save can replace it either.
   if (!rename_aside(path).empty() && !read.choices.empty() && !save_chosen_phrases(read.choices))
     log_error("cannot write the sound part of " + path);

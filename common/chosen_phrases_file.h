@@ -35,8 +35,8 @@ bool chosen_keys_valid(std::string_view keys);
 bool chosen_text_valid(std::string_view gb_text);
 
 struct ChosenPhrasesRead {
-  std::vector<ChosenPhrase> choices;  // the whole, valid lines before any damage
-  bool damaged = false;               // a bad or cut line, a repeated key, too many lines
+  std::vector<ChosenPhrase> choices;  // every sound line, bad ones passed over
+  bool damaged = false;               // a bad or cut line, a CR line end, a repeated key, too many lines
 };
 ChosenPhrasesRead parse_chosen_phrases(std::string_view bytes);
 // The check of a pending backup of the file.
@@ -44,8 +44,8 @@ bool chosen_phrases_sound(std::string_view bytes);
 std::string format_chosen_phrases(const std::vector<ChosenPhrase>& choices);
 
 // The choices of the data dir's file (none when there is none). A damaged
-// file is logged and set aside, and the choices read before its damage are
-// written back in its place, so the next start does not meet it again.
+// file is logged and set aside, and its sound lines are written back in its
+// place, so the next start does not meet it again.
 std::vector<ChosenPhrase> load_chosen_phrases();
 // Replaces the data dir's file; false (logged) when the write failed.
 bool save_chosen_phrases(const std::vector<ChosenPhrase>& choices);

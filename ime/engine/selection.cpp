@@ -18,6 +18,8 @@
 #include "ime/engine/shared_state.h"
 #include "ime/engine/learning/learning.h"
 #include "ime/engine/pinyin/partial_commit.h"
+#include "ime/engine/pinyin/pinyin_driver.h"
+#include "ime/engine/pinyin/search_passes.h"
 #include "ime/engine/prompt_sound.h"
 #include "ime/engine/fullwidth.h"
 #include "ime/engine/system_keys.h"
@@ -567,8 +569,15 @@ unsigned outyjcl(char* block, std::uint16_t key) {
   if (lmstrat1 != 1) return 0;
   const std::string chosen(lumo.out_text, strnlen(lumo.out_text, sizeof lumo.out_text));
   unsigned remaining = 0;
-  if (syyjbz > 0) {
+  // A mark or text of the user's codes or the symbol names stands for all
+  // the keys, also among the characters composed one a key.
+  if (syyjbz > 0 && !(pinyin_mode() && stands_for_the_keys(chosen))) {
     remaining = static_cast<unsigned>(fywbyjxzcl(block, &lmmem0));
+    // The keys left may have no candidate of the character-a-key search
+    // (one Pinyin letter): the Pinyin search takes them, so that they stay
+    // composing rather than go with the commit.
+    if (remaining == 0 && pinyin_mode() && lumo.key_count > 0)
+      remaining = static_cast<unsigned>(std::max(search_keys_held(block, &lmmem0), 0));
   } else {
     remaining = static_cast<unsigned>(
         getouthzbmkey(lumo.out_text, block, parse_records(block), parse_checkpoints(block), key));

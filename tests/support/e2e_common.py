@@ -44,18 +44,11 @@ def screenshot_dir(build_dir):
     return shots
 
 
-class SharedSessionCase(unittest.TestCase):
-    """Cases that share one session in Wubi mode, started once for the
-    class: its input context created and the input-method process running.
-    Each case starts with nothing composed.
-
-    A subclass gives open_session() (a session not started yet) and
-    english_key, the key whose lone tap switches English mode on and off."""
-
-    english_key = None
-    # Seconds to keep two taps of the English key apart, where two quick
-    # taps mean something else.
-    english_tap_gap = 0
+class SessionPerClass(unittest.TestCase):
+    """Cases that share one session, started once for the class: its input
+    context created and the input-method process running. Each case starts
+    with nothing composed. A subclass gives open_session() (a session not
+    started yet)."""
 
     @classmethod
     def open_session(cls):
@@ -86,6 +79,17 @@ class SharedSessionCase(unittest.TestCase):
         # Whatever a failed case left composed goes away with Escape.
         self.session.tap(KEY_ESCAPE)
         self.session.take_commits()
+
+
+class SharedSessionCase(SessionPerClass):
+    """Cases that share one session in Wubi mode, with the checks every
+    fcitx's session must pass. A subclass also gives english_key, the key
+    whose lone tap switches English mode on and off."""
+
+    english_key = None
+    # Seconds to keep two taps of the English key apart, where two quick
+    # taps mean something else.
+    english_tap_gap = 0
 
     @classmethod
     def type_code(cls, code, final_key):

@@ -3,62 +3,57 @@
 #include <X11/Xatom.h>
 
 #include <thread>
+#include <vector>
 
-std::string title_of(Display* display, Window window) {
-  const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
-  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-  Atom type = None;
+namespace {
+
+// Up to `most` items of the window's property `name` of type `type`, in
+// the units of its format (bytes for 8, longs for 32); empty when missing.
+template <typename Item>
+std::vector<Item> property_of(Display* display, Window window, const char* name, Atom type, long most) {
+  const Atom atom = XInternAtom(display, name, False);
+  Atom actual = None;
   int format = 0;
   unsigned long items = 0;
   unsigned long left = 0;
   unsigned char* data = nullptr;
-  std::string title;
-  if (XGetWindowProperty(display, window, name, 0, 256, False, utf8, &type, &format, &items, &left, &data) ==
+  std::vector<Item> values;
+  if (XGetWindowProperty(display, window, atom, 0, most, False, type, &actual, &format, &items, &left, &data) ==
           Success &&
       data) {
-    title.assign(reinterpret_cast<char*>(data), items);
+    // Xlib hands 32-bit items over as longs.
+    const int wanted = sizeof(Item) == 1 ? 8 : 32;
+    if (format == wanted) {
+      const auto* first = reinterpret_cast<const Item*>(data);
+      values.assign(first, first + items);
+    }
     XFree(data);
   }
-  return title;
+  return values;
+}
+
+}  // namespace
+
+std::string title_of(Display* display, Window window) {
+  const auto bytes = property_of<char>(display, window, "_NET_WM_NAME",
+                                       XInternAtom(display, "UTF8_STRING", False), 256);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 pid_t pid_of(Display* display, Window window) {
-  const Atom name = XInternAtom(display, "_NET_WM_PID", False);
-  Atom type = None;
-  int format = 0;
-  unsigned long items = 0;
-  unsigned long left = 0;
-  unsigned char* data = nullptr;
-  pid_t pid = 0;
-  if (XGetWindowProperty(display, window, name, 0, 1, False, XA_CARDINAL, &type, &format, &items, &left, &data) ==
-          Success &&
-      data) {
-    if (items == 1 && format == 32) pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
-    XFree(data);
-  }
-  return pid;
+  const auto values = property_of<unsigned long>(display, window, "_NET_WM_PID", XA_CARDINAL, 1);
+  return values.size() == 1 ? static_cast<pid_t>(values[0]) : 0;
 }
 
 namespace {
 
 // Whether the window says it is a dialog (_NET_WM_WINDOW_TYPE).
 bool is_dialog(Display* display, Window window) {
-  const Atom property = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
   const Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
-  Atom type = None;
-  int format = 0;
-  unsigned long items = 0;
-  unsigned long left = 0;
-  unsigned char* data = nullptr;
-  bool found = false;
-  if (XGetWindowProperty(display, window, property, 0, 16, False, XA_ATOM, &type, &format, &items, &left, &data) ==
-          Success &&
-      data) {
-    const auto* atoms = reinterpret_cast<const Atom*>(data);
-    for (unsigned long i = 0; i < items && format == 32; ++i) found = found || atoms[i] == dialog;
-    XFree(data);
+  for (unsigned long type : property_of<unsigned long>(display, window, "_NET_WM_WINDOW_TYPE", XA_ATOM, 16)) {
+    if (type == dialog) return true;
   }
-  return found;
+  return false;
 }
 
 bool matches(Display* display, Window window, const std::string& title, pid_t owner, bool prefix,

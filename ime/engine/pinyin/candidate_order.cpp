@@ -1,6 +1,7 @@
 #include "ime/engine/pinyin/candidate_order.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -85,12 +86,38 @@ void chosen_phrase_first() {
   const std::string chosen = chosen_phrase_for(std::string_view(lumo.keys, strnlen(lumo.keys, held)));
   if (chosen.empty()) return;
   std::vector<RankedItem> items = read_ranked_items();
-  const auto listed = std::find_if(items.begin(), items.end(),
-                                   [&chosen](const RankedItem& r) { return item_gb_text(r.raw) == chosen; });
-  if (listed == items.begin() || listed == items.end()) return;
+  // What the passes put first by rule stays first: the user's own codes and
+  // the recent phrases.
+  const std::size_t front = std::min(static_cast<std::size_t>(std::max(rule_led_items, 0)), items.size());
+  std::vector<std::string> rest;
+  for (std::size_t i = front; i < items.size(); ++i) rest.push_back(items[i].raw);
+  const auto take = [&rest](std::string_view text) {
+    const auto it =
+        std::find_if(rest.begin(), rest.end(), [text](const std::string& raw) { return item_gb_text(raw) == text; });
+    if (it == rest.end()) return std::string();
+    std::string raw = std::move(*it);
+    rest.erase(it);
+    return raw;
+  };
+  std::string chosen_raw = take(chosen);
+  if (chosen_raw.empty()) return;
+  std::vector<std::string> lead;
+  // So does a closing mark due after its opening mark: the marks keep
+  // alternating whatever was chosen before, so a chosen opening mark goes
+  // up behind its closing mark.
+  std::string open;
+  std::string close;
+  if (closing_mark_due(open, close) && chosen == open)
+    if (std::string close_raw = take(close); !close_raw.empty()) lead.push_back(std::move(close_raw));
+  lead.push_back(std::move(chosen_raw));
+  rest.insert(rest.begin(), std::make_move_iterator(lead.begin()), std::make_move_iterator(lead.end()));
   // The texts move; the ranks stay where they were, as in the memory order.
-  for (auto it = listed; it != items.begin(); --it) std::swap(it->raw, (it - 1)->raw);
-  write_ranked_items(items);
+  bool changed = false;
+  for (std::size_t i = front; i < items.size(); ++i) {
+    changed = changed || items[i].raw != rest[i - front];
+    items[i].raw = std::move(rest[i - front]);
+  }
+  if (changed) write_ranked_items(items);
 }
 
 void zc5ycpx(char* data) {

@@ -2,7 +2,8 @@
 // dictionary phrases move up behind the recent phrases, and of the first
 // phrase candidates the one met earliest in the sentence memory comes
 // first, the others by how often they occur there. What the user chose
-// for exactly these keys before goes ahead of all of them.
+// for exactly these keys before goes ahead of all of them, though never
+// ahead of what the passes put first by rule.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +18,9 @@ inline constexpr int kOrderedPhrases = 5;
 
 void zc5ycpx(char* data);
 // The phrase the user chose for exactly the keys held (past the first
-// candidate offered then) moves to the front when it is listed.
+// candidate offered then) moves to the front when it is listed: behind the
+// user's own codes and the recent phrases, and a chosen opening mark
+// behind its closing mark when that is due (the paired-mark order).
 void chosen_phrase_first();
 
 // The length order alone (keys and counts as the passes left them).

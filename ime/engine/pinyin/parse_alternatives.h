@@ -64,6 +64,8 @@ std::size_t code_length(const PYINBUF& record);
 // beyond the live ones. main_records is the array that a deletion rolls
 // back. Result in sppys and the records.
 void spykey_sp(PYINBUF* records, const char* keys, int n, int mode, char* block, PYINBUF* main_records);
+// spykey_sp's mode for every key parsed anew.
+inline constexpr int kParseAfresh = 2;
 
 // Checkpoint stack: 1 when the keys still begin with the keys of its first
 // checkpoint; drops the checkpoints that reach the key count. The stack is

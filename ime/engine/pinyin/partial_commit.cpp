@@ -9,6 +9,7 @@
 #include "common/common.h"
 #include "ime/engine/candidate_list.h"
 #include "ime/engine/composition.h"
+#include "ime/engine/selection.h"
 #include "ime/engine/shared_state.h"
 #include "ime/engine/system_keys.h"
 #include "ime/engine/pinyin/candidate_insert.h"
@@ -75,15 +76,23 @@ void shift_position_records(char* data, int p, int held) {
   }
 }
 
-// A choice past the first candidate is remembered for the keys it covers;
-// taking the first forgets an earlier choice for them, unless it was that.
+// A choice past the first candidate is remembered for the keys it covers.
+// Taking the first forgets an earlier choice for them that is no longer
+// listed; one still listed stands behind what leads by rule (the user's
+// codes, the recent phrases, a closing mark due), and taking that says
+// nothing against it.
 void note_choice(std::string_view keys, std::string_view chosen) {
   const std::vector<RankedItem> items = read_ranked_items();
   if (items.empty()) return;
-  if (item_gb_text(items.front().raw) != chosen)
+  if (item_gb_text(items.front().raw) != chosen) {
     remember_chosen_phrase(keys, chosen);
-  else if (chosen_phrase_for(keys) != chosen)
-    forget_chosen_phrase(keys);
+    return;
+  }
+  const std::string earlier = chosen_phrase_for(keys);
+  if (earlier.empty() || earlier == chosen) return;
+  const bool listed = std::any_of(items.begin(), items.end(),
+                                  [&earlier](const RankedItem& r) { return item_gb_text(r.raw) == earlier; });
+  if (!listed) forget_chosen_phrase(keys);
 }
 
 }  // namespace
@@ -159,22 +168,48 @@ int lmpypyxg(char* data, int count) {
   return count + singles;
 }
 
+namespace {
+
+// Keys a chosen text covers (p of the partial commit; 0 or the keys held
+// when it covers them all), and whether it was the composed sentence.
+int covered_keys(const char* text, char* data, const PYINBUF* pyinbuf, std::uint16_t key, bool& composed) {
+  const int held = keys_held();
+  composed = false;
+  if (xghbh != 0 || (held > 0 && lumo.keys[held - 1] == '?')) return held;
+  if (stands_for_the_keys(std::string_view(text, strnlen(text, kWorkPhraseSize)))) return held;
+  if (const std::size_t read = composed_sentence_keys(std::string_view(text, strnlen(text, kWorkPhraseSize)));
+      read > 0) {
+    composed = true;
+    return static_cast<int>(std::min<std::size_t>(read, static_cast<std::size_t>(held)));
+  }
+  if (!in_double_pinyin()) return has_gb_character(text) ? getpyxzoutpy(text, data, key) : held;
+  return getstrpymcd(text, 0, data, pyinbuf, 0);
+}
+
+}  // namespace
+
+bool reads_every_key(const char* text, char* data) {
+  const PYINBUF* pyinbuf = parse_records(data);
+  if (!text || !pyinbuf) return true;
+  const int held = keys_held();
+  const std::string_view chosen(text, strnlen(text, kWorkPhraseSize));
+  // As the selection commits it: a sentence composed a character a key
+  // reads one key a character.
+  if (syyjbz > 0 && !stands_for_the_keys(chosen)) {
+    const std::size_t characters = chosen.size() / 2;
+    return characters == 0 || characters >= static_cast<std::size_t>(held);
+  }
+  bool composed = false;
+  const int p = covered_keys(text, data, pyinbuf, 0, composed);
+  return p >= held || p <= 0;
+}
+
 int getouthzbmkey(const char* text, char* data, PYINBUF* pyinbuf, char* pyinback, std::uint16_t key) {
   if (!text || !data || !pyinbuf) return 0;
   const int held = keys_held();
-  int p = held;
   bool composed = false;
-  if (xghbh != 0 || (held > 0 && lumo.keys[held - 1] == '?')) {
-    xghbh = 0;
-  } else if (const std::size_t read = composed_sentence_keys(std::string_view(text, strnlen(text, kWorkPhraseSize)));
-             read > 0) {
-    p = static_cast<int>(std::min<std::size_t>(read, static_cast<std::size_t>(held)));
-    composed = true;
-  } else if (!in_double_pinyin()) {
-    if (has_gb_character(text)) p = getpyxzoutpy(text, data, key);
-  } else {
-    p = getstrpymcd(text, 0, data, pyinbuf, 0);
-  }
+  const int p = covered_keys(text, data, pyinbuf, key, composed);
+  xghbh = 0;
   dzbz2 = 0;
   note_pinyin_commit(composed);
   note_choice(std::string_view(lumo.keys, static_cast<std::size_t>(p >= held || p <= 0 ? held : p)),

@@ -15,6 +15,8 @@ inline constexpr std::size_t kPositionRecordSize = 1156;
 // text covers every key (keys bytes 276 and 277 then keep the first two
 // keys); otherwise the number of candidates for the keys that remain.
 int getouthzbmkey(const char* text, char* data, PYINBUF* pyinbuf, char* pyinback, std::uint16_t key);
+// Whether choosing text would commit every key held (no partial commit).
+bool reads_every_key(const char* text, char* data);
 // Keys a chosen text covers in full Pinyin: after the letters it spans
 // along the best alternative, and any separator behind them.
 int getpyxzoutpy(const char* text, char* data, std::uint16_t key);

@@ -232,6 +232,21 @@ int lmpy1_search(char* data, LMMEM* lmmem, const PinyinKeyStep& step) {
   return search_parsed(data, pyinbuf, pyinback);
 }
 
+int search_keys_held(char* data, LMMEM* lmmem) {
+  if (!data || !lmmem || !hzcbuf || held() <= 0) return 0;
+  PYINBUF* pyinbuf = parse_records(data);
+  if (!pyinbuf) return 0;
+  clear_candidates();
+  hzcs = 0;
+  if (held() == 1) {
+    PinyinKeyStep step;
+    step.left = PinyinSearch::kFirstKey;
+    return lmpy1_search(data, lmmem, step);
+  }
+  spykey_sp(pyinbuf, lumo.keys, held(), kParseAfresh, data, pyinbuf);
+  return search_parsed(data, pyinbuf, parse_checkpoints(data));
+}
+
 namespace {
 
 int take_key(char* data, LMMEM* lmmem, std::uint16_t key, PinyinSearch& left, char& extended_letter) {

@@ -34,6 +34,9 @@ struct PinyinKeyStep {
 };
 PinyinKeyStep lmpy1_key(char* data, LMMEM* lmmem, std::uint16_t key);
 int lmpy1_search(char* data, LMMEM* lmmem, const PinyinKeyStep& step);
+// The keys held searched afresh (parsed anew), as after a key; their
+// candidates' count. For keys that a commit left composing.
+int search_keys_held(char* data, LMMEM* lmmem);
 // The single characters of one Pinyin syllable typed in Wubi mode (with
 // the mixed setting) or in the free-form mode; their number.
 int lmpy2(char* data, LMMEM* lmmem, std::uint16_t key);

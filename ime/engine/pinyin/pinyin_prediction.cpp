@@ -10,9 +10,9 @@
 #include "ime/engine/composition.h"
 #include "ime/engine/shared_state.h"
 #include "ime/engine/learning/prediction.h"
+#include "ime/engine/pinyin/partial_commit.h"
 #include "ime/engine/pinyin/pinyin_state.h"
 #include "ime/engine/pinyin/punctuation_sets.h"
-#include "ime/engine/pinyin/sentence_lattice.h"
 
 namespace {
 
@@ -83,12 +83,16 @@ void pylmyj(const char* text, int offset, char* out, int mode, char* data) {
 
 void build_prediction(char* data) {
   if (!hzcbuf || !hzcbuf1 || !hzcbuf2) return;
+  lumo.pred_tail[0] = '\0';
+  lumo.pred_text[0] = '\0';
   const auto* b = reinterpret_cast<const unsigned char*>(hzcbuf);
   const std::size_t length = candidate_text_length();
   std::size_t i = 0;
   while (i < length && i < kPredictedFromMax && b[i] <= '?') ++i;
+  // The whole first candidate: '.' commits it with the prediction, so a
+  // candidate of 26 characters cut to 50 bytes would drop its last key.
   std::size_t end = i;
-  while (end < length && end - i < kPredictedFromMax && b[end] > '?') ++end;
+  while (end < length && end - i < kFirstCandidateMax && b[end] > '?') ++end;
   // A character cut in half is left out.
   std::size_t whole = i;
   while (whole < end) {
@@ -100,18 +104,25 @@ void build_prediction(char* data) {
     }
   }
   const std::string first(hzcbuf + i, whole - i);
-  // A composed sentence cut to fit reads only the first keys: '.' must not
-  // take a prediction in place of the keys after them.
-  const std::size_t read = composed_sentence_keys(first);
-  if (read > 0 && static_cast<std::int64_t>(read) < lumo.key_count) {
-    lumo.pred_tail[0] = '\0';
-    lumo.pred_text[0] = '\0';
-    return;
-  }
+  // '.' and ',' take the prediction in place of the keys held: a candidate
+  // that does not read all of them (a composed sentence cut to fit, a
+  // phrase of the first syllables) is not continued, and the keys after
+  // it stay composing.
+  if (first.empty() || !reads_every_key(first.c_str(), data)) return;
   hzcbuf1[0] = '0';
   bounded_copy(hzcbuf1 + 1, kWorkTextSize - 1, first);
   hzcbuf2[0] = '\0';
-  if (first.size() > kShortText) {
+  if (first.size() > kPredictedFromMax) {
+    // Longer than any search result: the memory continues its last
+    // characters.
+    std::size_t tail = 0;
+    for (std::size_t at = 0; at < first.size(); at += static_cast<unsigned char>(first[at]) > 0x80 ? 2 : 1)
+      if (first.size() - at <= kMemoryKeyBytes) {
+        tail = at;
+        break;
+      }
+    lmyj(first.c_str() + tail, hzcbuf2, 1, data);
+  } else if (first.size() > kShortText) {
     pylmyj(first.c_str(), static_cast<int>(first.size() - kMemoryKeyBytes), hzcbuf2, 1, data);
   } else {
     lmyj(first.c_str(), hzcbuf2, 1, data);

@@ -8,6 +8,10 @@
 
 // Bytes of the first candidate the prediction starts from.
 inline constexpr std::size_t kPredictedFromMax = 50;
+// Bytes of the first candidate that '.' commits: as long as a candidate's
+// text may be, so that it is never cut (the prediction follows it in
+// pred_text).
+inline constexpr std::size_t kFirstCandidateMax = 250;
 
 // Builds hzcbuf1 ("0" + the first candidate), the continuation in hzcbuf2,
 // pred_tail and pred_text.

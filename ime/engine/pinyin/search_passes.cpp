@@ -18,6 +18,7 @@
 #include "ime/engine/pinyin/candidate_items.h"
 #include "ime/engine/pinyin/dictionary_search.h"
 #include "ime/engine/pinyin/full_pinyin_parser.h"
+#include "ime/engine/pinyin/pinyin_driver.h"
 #include "ime/engine/pinyin/pinyin_state.h"
 #include "ime/engine/pinyin/pyjm.h"
 #include "ime/engine/pinyin/single_characters.h"
@@ -25,6 +26,7 @@
 
 std::int32_t pycz23bz = 0;
 std::uint8_t zdyoutbz = 0;
+std::int32_t rule_led_items = 0;
 
 namespace {
 
@@ -63,11 +65,28 @@ void clear_search_result(char* data) {
   if (lmmem0.pyscratch_len > kSearchResultAt) data[lmmem0.pyscratch_off + kSearchResultAt] = '\0';
 }
 
+// The texts of the user's codes and the symbol names, and the keys they
+// were found for.
+std::vector<std::string> code_texts;
+std::string code_texts_keys;
+
+std::string_view keys_now() {
+  return std::string_view(lumo.keys, strnlen(lumo.keys, static_cast<std::size_t>(std::clamp<std::int64_t>(
+                                                             lumo.key_count, 0, sizeof lumo.keys))));
+}
+
 int user_codes(char* data, bool symbol_names) {
   if (lmmem0.zdym_len == 0) return 0;
   const int mine = std::clamp<int>(gfhzbcd, 0, static_cast<int>(lmmem0.zdym_len));
-  if (!symbol_names) return zdymjs(data + lmmem0.zdym_off, mine);
-  return zdymjs(data + lmmem0.zdym_off + mine, static_cast<int>(lmmem0.zdym_len) - mine);
+  const int n = symbol_names ? zdymjs(data + lmmem0.zdym_off + mine, static_cast<int>(lmmem0.zdym_len) - mine)
+                             : zdymjs(data + lmmem0.zdym_off, mine);
+  if (n > 0) {
+    // The lookup appends its items.
+    const std::vector<RankedItem> items = read_ranked_items();
+    for (std::size_t i = items.size() - std::min(items.size(), static_cast<std::size_t>(n)); i < items.size(); ++i)
+      code_texts.emplace_back(item_gb_text(items[i].raw));
+  }
+  return n;
 }
 
 // The recent phrases for two or three keys, searched along the longest
@@ -183,6 +202,9 @@ int search_best_phrase(char* data) {
 
 int passes(char* data, PYINBUF* pyinbuf) {
   fywbyjczsj(data, &lmmem0);
+  rule_led_items = 0;
+  code_texts.clear();
+  code_texts_keys = keys_now();
   const int held = keys_held();
   if (held == 1) {
     const int r = pyjm1(letter_list(data), 0);
@@ -228,6 +250,7 @@ int passes(char* data, PYINBUF* pyinbuf) {
       zdycd = static_cast<std::int32_t>(candidate_text_length());
     }
     if (e > 1) sdbdfh();
+    rule_led_items = e;
     if (first >= '1' && first <= '9' && e > 0) {
       pyczzs0 += e;
       return e;
@@ -239,6 +262,7 @@ int passes(char* data, PYINBUF* pyinbuf) {
     pycz23bz = recent_phrases(data, pyinbuf);
     e += pycz23bz;
   }
+  rule_led_items = e;
   pyczplclea(e);
   clear_search_result(data);
   pyczzs0 += e;
@@ -306,14 +330,44 @@ int passes(char* data, PYINBUF* pyinbuf) {
 
 }  // namespace
 
-int lmpyqpy1_sp(char* data, PYINBUF* pyinbuf, char* /*pyinback*/) {
-  if (!data || !pyinbuf || !hzcbuf) return 0;
-  set_iuv_shortcut();
+namespace {
+
+int passes_in_full_pinyin(char* data, PYINBUF* pyinbuf) {
   pyczzs0 = hzcs;
   const std::uint8_t mode = pyszsj[2];
   pyszsj[2] = 2;
   const int added = passes(data, pyinbuf);
   pyszsj[2] = mode;
+  return added;
+}
+
+// More keys than the searches take and no sentence of them all (the
+// sentence model missing or refused): the first keys are searched as
+// usual, so that a candidate commits what it reads and the keys after it
+// stay composing, as after a sentence cut to fit. The keys and their parse
+// are all the keys' again afterwards.
+int leading_keys_search(char* data, PYINBUF* pyinbuf) {
+  const int held = static_cast<int>(std::clamp<std::int64_t>(lumo.key_count, 0, kMaxHeldKeys + 1));
+  if (held <= kMaxSearchedKeys) return 0;
+  const std::string all(lumo.keys, static_cast<std::size_t>(held));
+  lumo.key_count = kMaxSearchedKeys;
+  lumo.keys[kMaxSearchedKeys] = '\0';
+  spykey_sp(pyinbuf, lumo.keys, kMaxSearchedKeys, kParseAfresh, data, pyinbuf);
+  const int added = passes_in_full_pinyin(data, pyinbuf);
+  std::memcpy(lumo.keys, all.data(), all.size());
+  lumo.keys[all.size()] = '\0';
+  lumo.key_count = held;
+  spykey_sp(pyinbuf, lumo.keys, held, kParseAfresh, data, pyinbuf);
+  return added;
+}
+
+}  // namespace
+
+int lmpyqpy1_sp(char* data, PYINBUF* pyinbuf, char* /*pyinback*/) {
+  if (!data || !pyinbuf || !hzcbuf) return 0;
+  set_iuv_shortcut();
+  const int added = passes_in_full_pinyin(data, pyinbuf);
+  if (added == 0 && lumo.key_count > kMaxSearchedKeys) return leading_keys_search(data, pyinbuf);
   return added;
 }
 
@@ -377,32 +431,55 @@ int pydhzbc(char* data, const PYINBUF* pyinbuf) {
   return r;
 }
 
-void sdbdfh() {
-  struct Pair {
-    const char* keys;
-    const std::uint8_t* flag;
-    const char open[3];
-    const char close[3];
-  };
-  static const Pair kPairs[] = {
+namespace {
+
+struct MarkPair {
+  const char* keys;
+  const std::uint8_t* flag;  // 1 while the opening mark was output last
+  const char open[3];
+  const char close[3];
+};
+
+const MarkPair* pair_due() {
+  static const MarkPair kPairs[] = {
       {"smh", &symbsmh, "\xA1\xB6", "\xA1\xB7"}, {"yh", &symbsyh, "\xA1\xB0", "\xA1\xB1"},
       {"syh", &symbsyh, "\xA1\xB0", "\xA1\xB1"}, {"dyh", &symbdyh, "\xA1\xAE", "\xA1\xAF"},
       {"fkh", &symbfkh, "\xA3\xDB", "\xA3\xDD"},
   };
-  const std::string_view keys(lumo.keys, strnlen(lumo.keys, static_cast<std::size_t>(std::max<std::int64_t>(lumo.key_count, 0))));
-  for (const Pair& p : kPairs) {
-    if (keys != p.keys || *p.flag != 1) continue;
-    // The marks may come from the user's codes (then they lead the list) or
-    // from the symbol names behind the phrases: wherever the pair stands.
-    std::vector<RankedItem> items = read_ranked_items();
-    const std::string open = std::string("0") + p.open;
-    const std::string close = std::string("0") + p.close;
-    for (std::size_t i = 0; i + 1 < items.size(); ++i) {
-      if (items[i].raw != open || items[i + 1].raw != close) continue;
-      std::swap(items[i].raw, items[i + 1].raw);
-      write_ranked_items(items);
-      return;
-    }
+  const std::string_view keys = keys_now();
+  for (const MarkPair& p : kPairs)
+    if (keys == p.keys) return *p.flag == 1 ? &p : nullptr;
+  return nullptr;
+}
+
+}  // namespace
+
+bool stands_for_the_keys(std::string_view gb_text) {
+  const std::string_view text = item_gb_text(gb_text);
+  return !text.empty() && keys_now() == code_texts_keys &&
+         std::find(code_texts.begin(), code_texts.end(), text) != code_texts.end();
+}
+
+bool closing_mark_due(std::string& open, std::string& close) {
+  const MarkPair* p = pair_due();
+  if (!p) return false;
+  open = p->open;
+  close = p->close;
+  return true;
+}
+
+void sdbdfh() {
+  const MarkPair* p = pair_due();
+  if (!p) return;
+  // The marks may come from the user's codes (then they lead the list) or
+  // from the symbol names behind the phrases: wherever the pair stands.
+  std::vector<RankedItem> items = read_ranked_items();
+  const std::string open = std::string("0") + p->open;
+  const std::string close = std::string("0") + p->close;
+  for (std::size_t i = 0; i + 1 < items.size(); ++i) {
+    if (items[i].raw != open || items[i + 1].raw != close) continue;
+    std::swap(items[i].raw, items[i + 1].raw);
+    write_ranked_items(items);
     return;
   }
 }

@@ -2,10 +2,14 @@
 // real generated data: separators, the '/' filter, the prediction keys,
 // the key limits, BackSpace, digits and dates, and choosing a phrase that
 // covers only the first syllables.
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 #include "common/clock.h"
 #include "ime/engine/pinyin/parse_alternatives.h"
+#include "ime/engine/pinyin/sentence_model.h"
+#include "ime/engine/pinyin/sentence_model_format.h"
 #include "ime/engine/pinyin/pinyin_driver_fixture.h"
 
 namespace {
@@ -147,50 +151,134 @@ std::string repeated(const std::string& piece, int times) {
   return s;
 }
 
+// The first character of UTF-8 text.
+std::string first_character(const std::string& utf8) {
+  std::size_t n = 1;
+  while (n < utf8.size() && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80) ++n;
+  return utf8.substr(0, n);
+}
+
 // A typed key is either committed or still composing at every limit: the
 // 41 keys the driver holds, the 26 keys the searches take and the 26
 // characters a composed sentence holds. Space commits what is offered;
 // the keys it does not read stay composing, and the Spaces after it commit
-// them. Not stored at all, as the composition shows: a 42nd key, and a key
-// after the keys' syllable codes passed 56 bytes (28 syllables).
+// them. '.' commits the predicted sentence and ',' lengthens the first
+// candidate from it, only where that candidate reads every key held: after
+// a sentence cut to fit they leave every key composing. Not stored at all,
+// as the composition shows: a 42nd key, and a key after the keys' syllable
+// codes passed 56 bytes (28 syllables).
 struct LimitCase {
   const char* name;
   std::string keys;
-  std::string held;       // the keys held before Space
-  std::string committed;  // by the first Space
+  std::string held;       // the keys held before the key
+  std::string key;        // Space, '.' or ','
+  std::string committed;  // by that key
   std::string left;       // the keys composing after it
   std::string rest;       // committed by the Spaces after it
 };
 
-TEST_F(PinyinTyping, EveryKeyIsCommittedOrStillComposingAtTheLimits) {
+class PinyinLimits : public PinyinTyping {
+ protected:
+  // Types the keys, then the key, then Space while keys are held.
+  static void expect_every_key_kept(const LimitCase& c);
+};
+
+void PinyinLimits::expect_every_key_kept(const LimitCase& c) {
+  SCOPED_TRACE(c.name);
+  start_typing();
+  type(c.keys);
+  EXPECT_EQ(keys(), c.held);
+  // What the memory predicts after the sentence: '.' commits it along,
+  // ',' takes its first character over (a placeholder key stands for it).
+  const std::string predicted = gb_to_utf8(lumo.pred_tail);
+  std::string committed = c.committed;
+  std::string left = c.left;
+  std::string rest = c.rest;
+  if (c.key == ".") committed += predicted;
+  if (c.key == "," && !predicted.empty()) {
+    left += "?";
+    rest += first_character(predicted);
+  }
+  EXPECT_EQ(type(c.key), committed);
+  EXPECT_EQ(keys(), left);
+  std::string after;
+  for (int i = 0; i < 5 && lumo.key_count > 0; ++i) after += type("{Space}");
+  EXPECT_EQ(after, rest);
+  EXPECT_EQ(lumo.key_count, 0);
+}
+
+TEST_F(PinyinLimits, EveryKeyIsCommittedOrStillComposingAtTheLimits) {
   const std::string nihao8 = repeated("nihao", 8);
   const std::string ni_hao8 = repeated("你好", 8);
   const std::string initials = repeated("zgrmjfjzgrmd", 3);
+  const std::string a26 = repeated("a", 26);
+  const std::string a27 = repeated("a", 27);
+  const std::string a30 = repeated("a", 30);
+  const std::string a29 = repeated("a", 29);
+  const std::string initials29 = initials.substr(0, 29);
+  const std::string initials_sentence = "这个人面积附近在个人面对这个人面积附近在个人面对这个";
   const LimitCase cases[] = {
-      {"40 keys", nihao8, nihao8, ni_hao8, "", ""},
-      {"41 keys: the last is read too", nihao8 + "m", nihao8 + "m", ni_hao8 + "吗", "", ""},
-      {"42 keys: the 42nd is not stored", nihao8 + "ma", nihao8 + "m", ni_hao8 + "吗", "", ""},
-      {"26 characters fit", repeated("a", 26), repeated("a", 26), repeated("啊", 26), "", ""},
+      {"40 keys", nihao8, nihao8, "{Space}", ni_hao8, "", ""},
+      {"41 keys: the last is read too", nihao8 + "m", nihao8 + "m", "{Space}", ni_hao8 + "吗", "", ""},
+      {"42 keys: the 42nd is not stored", nihao8 + "ma", nihao8 + "m", "{Space}", ni_hao8 + "吗", "", ""},
+      {"26 characters fit", a26, a26, "{Space}", repeated("啊", 26), "", ""},
+      {"26 characters, '.'", a26, a26, ".", repeated("啊", 26), "", ""},
+      {"26 characters, ','", a26, a26, ",", "", a26, repeated("啊", 26)},
       // The cheapest sentence ends in a word of six characters that would
       // not fit: the 21 before it are offered.
-      {"27 characters", repeated("a", 27), repeated("a", 27), repeated("啊", 21), "aaaaaa", repeated("啊", 6)},
-      {"30 keys of 30 characters", repeated("a", 30), repeated("a", 29), repeated("啊", 21), repeated("a", 8),
-       repeated("啊", 8)},
-      {"initials only", initials, initials.substr(0, 29), "这个人面积附近在个人面对这个人面积附近在个人面对这个", "rmj",
-       "入门级"},
+      {"27 characters", a27, a27, "{Space}", repeated("啊", 21), "aaaaaa", repeated("啊", 6)},
+      {"27 characters, '.'", a27, a27, ".", "", a27, repeated("啊", 27)},
+      {"27 characters, ','", a27, a27, ",", "", a27, repeated("啊", 27)},
+      {"30 keys of 30 characters", a30, a29, "{Space}", repeated("啊", 21), repeated("a", 8), repeated("啊", 8)},
+      {"30 keys of 30 characters, '.'", a30, a29, ".", "", a29, repeated("啊", 29)},
+      {"30 keys of 30 characters, ','", a30, a29, ",", "", a29, repeated("啊", 29)},
+      {"initials only", initials, initials29, "{Space}", initials_sentence, "rmj", "入门级"},
+      {"initials only, '.'", initials, initials29, ".", "", initials29, initials_sentence + "入门级"},
+      {"initials only, ','", initials, initials29, ",", "", initials29, initials_sentence + "入门级"},
   };
-  for (const LimitCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    start_typing();
-    type(c.keys);
-    EXPECT_EQ(keys(), c.held);
-    EXPECT_EQ(type("{Space}"), c.committed);
-    EXPECT_EQ(keys(), c.left);
-    std::string rest;
-    for (int i = 0; i < 5 && lumo.key_count > 0; ++i) rest += type("{Space}");
-    EXPECT_EQ(rest, c.rest);
-    EXPECT_EQ(lumo.key_count, 0);
+  for (const LimitCase& c : cases) expect_every_key_kept(c);
+}
+
+// With the sentence model missing or refused (a damaged install) the keys
+// past the 26 the searches take stay composing too: the first 26 are
+// searched as usual, and what a candidate does not read stays.
+TEST_F(PinyinLimits, WithoutTheSentenceModelEveryKeyIsCommittedOrStillComposing) {
+  namespace fs = std::filesystem;
+  const fs::path shipped = fs::path(install_path("cwb.ov1")).parent_path();
+  const std::string a27 = repeated("a", 27);
+  const LimitCase cases[] = {
+      {"27 characters", a27, a27, "{Space}", repeated("啊", 26), "a", "啊"},
+      {"27 characters, '.'", a27, a27, ".", "", a27, repeated("啊", 27)},
+      {"27 characters, ','", a27, a27, ",", "", a27, repeated("啊", 27)},
+  };
+  for (const char* install : {"missing", "refused"}) {
+    SCOPED_TRACE(std::string("model ") + install);
+    // The shipped install, but for the model.
+    const fs::path dir = fs::path(std::getenv("HOME")) / (std::string("install-model-") + install);
+    fs::create_directories(dir);
+    for (const fs::directory_entry& e : fs::directory_iterator(shipped))
+      if (e.path().filename() != sentence_model_format::kFileName) fs::create_symlink(e.path(), dir / e.path().filename());
+    if (std::string(install) == "refused") write((dir / sentence_model_format::kFileName).string(), "not a sentence model");
+    ::setenv(kInstallDirEnv, dir.c_str(), 1);
+    getlmwbdir();
+    ASSERT_EQ(SentenceModel::shared(), nullptr);
+    for (const LimitCase& c : cases) expect_every_key_kept(c);
   }
+  ASSERT_TRUE(use_generated_data());
+}
+
+// What a user met: a sentence of 26 characters over 29 keys, then '.'.
+// The prediction read only 50 bytes of it, and '.' committed 25 characters
+// and dropped the keys of the last.
+TEST_F(PinyinTyping, ThePredictionKeyAfterALongSentenceLosesNoKey) {
+  const std::string keys_typed = repeated("a", 24) + "nihao";
+  type(keys_typed);
+  ASSERT_EQ(keys(), keys_typed);
+  const std::string sentence = repeated("啊", 24) + "你好";
+  ASSERT_EQ(first(), sentence);
+  const std::string predicted = gb_to_utf8(lumo.pred_tail);
+  EXPECT_EQ(type("."), sentence + predicted);
+  EXPECT_EQ(lumo.key_count, 0);
 }
 
 // The partial sentences kept from key to key were read with the i/u/v

@@ -3,6 +3,7 @@
 // committed phrase gains weight in the Pinyin dictionary, keeps its section
 // in weight order, and the weights survive a save and a restart.
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -262,6 +263,83 @@ TEST_F(PinyinOrder, TheClosingMarkComesFirstAfterItsOpeningMark) {
   start_typing();
   type("smh");
   EXPECT_LT(position(candidates(), "《"), position(candidates(), "》"));
+}
+
+// A remembered choice goes ahead of the dictionary's order, never ahead of
+// a closing mark due after its opening mark: chosen from the list once, the
+// opening mark must not lead while it is open, nor its closing mark fall
+// behind it, and the choice still counts once the pair is closed.
+TEST_F(PinyinOrder, AChosenOpeningMarkStaysBehindItsClosingMarkWhileItIsOpen) {
+  const struct {
+    const char* keys;
+    const char* open;
+    const char* close;
+  } kPairs[] = {
+      {"smh", "《", "》"}, {"syh", "“", "”"}, {"dyh", "‘", "’"}, {"fkh", "［", "］"},
+  };
+  for (const auto& p : kPairs) {
+    SCOPED_TRACE(p.keys);
+    lmfhfx(gb("》”’］").c_str());  // no mark open
+    clear_chosen_phrases();
+    start_typing();
+    type(p.keys);
+    ASSERT_GT(position(candidates(), p.open), 0) << "not first for a fresh user";
+    ASSERT_EQ(choose(p.open), p.open);
+    type(p.keys);
+    const std::vector<std::string> open_now = candidates();
+    EXPECT_GE(position(open_now, p.open), 0);
+    EXPECT_LT(position(open_now, p.close), position(open_now, p.open));
+    EXPECT_LE(position(open_now, p.close), 1) << "the choice still brings the pair up";
+    EXPECT_EQ(choose(p.close), p.close);
+    type(p.keys);
+    EXPECT_EQ(first(), p.open) << "the choice leads once the pair is closed";
+    type("{Esc}");
+  }
+  lmfhfx(gb("》”’］").c_str());
+}
+
+// Nor ahead of what the passes put first by rule: the user's own codes and
+// the recent phrases. (A phrase of two or three characters chosen becomes a
+// recent phrase itself: the list is set again after the choice.)
+TEST_F(PinyinOrder, AChoiceStaysBehindTheUsersCodesAndTheRecentPhrases) {
+  const auto set_recent = [](const char* utf8) {
+    DataBlockLock block(kCallerKeyEntry);
+    char* list = block.get() + lmmem0.memo_off + 65568;
+    std::memset(list, 0, 64);
+    if (*utf8) bounded_copy(list, 64, gb(utf8) + "; ");
+  };
+  const struct {
+    const char* name;
+    const char* user_code;  // a line of the user's codes, or none
+    const char* recent;     // the recent-phrase list, or none
+    const char* led;        // what leads by rule
+  } kCases[] = {
+      {"the user's own code", "sg 山歌", "", "山歌"},
+      {"a recent phrase", "", "时光", "时光"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    write(data_file("lmpyzdym.zvd"), *c.user_code ? gb(c.user_code) + "\r\n" : "");
+    {
+      DataBlockLock block(kCallerKeyEntry);
+      readbmpczwj(block.get());
+    }
+    set_recent(c.recent);
+    clear_chosen_phrases();
+    start_typing();
+    type("sg");
+    const std::vector<std::string> fresh = candidates();
+    ASSERT_EQ(first(), c.led);
+    ASSERT_GE(fresh.size(), 4u);
+    const std::string chosen = fresh[3];
+    ASSERT_EQ(choose(chosen.c_str()), chosen);
+    set_recent(c.recent);
+    type("sg");
+    const std::vector<std::string> after = candidates();
+    EXPECT_EQ(first(), c.led);
+    EXPECT_EQ(position(after, chosen), 1) << "right behind it";
+    type("{Esc}");
+  }
 }
 
 TEST_F(PinyinOrder, TheSelectionMemoryPromotesARepeatedChoiceInsteadOfAddingIt) {
