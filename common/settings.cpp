@@ -1,7 +1,13 @@
 #include "common/settings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "common/debuglog.h"
@@ -74,6 +80,57 @@ void apply_colour_defaults(CLERSJ& c) {
 
 bool is_loaded(std::uint8_t marker) { return marker == kMarkerLoaded || marker == kMarkerChanged; }
 
+// What keeps the settings from being saved; read by the panel on the main
+// thread, set by loads and saves on any thread.
+std::mutex g_save_problem_mutex;
+std::string g_save_problem;
+
+void set_save_problem(const std::string& problem) {
+  std::lock_guard<std::mutex> lock(g_save_problem_mutex);
+  g_save_problem = problem;
+}
+
+// Why the settings file at `path` could not be saved, or empty. The save
+// writes a temporary file beside it and renames it over the old one: the
+// folder must take new files, and whatever stands at the path must be a
+// file that may be replaced.
+std::string save_problem_of(const std::string& path) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+    if (!S_ISREG(st.st_mode)) return "not a plain file";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::strerror(errno);
+    ::close(fd);
+  }
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+  return {};
+}
+
+// Checks that the settings can be saved, and says so once when they cannot.
+void check_settings_savable() {
+  const std::string path = data_path(kSettingsFile);
+  const std::string problem = save_problem_of(path);
+  if (!problem.empty() && problem != settings_save_problem()) {
+    log_error("settings: " + path + " cannot be saved (" + problem + "); changes to the settings will not be kept");
+  }
+  set_save_problem(problem);
+}
+
+// The user's file, when it stands in the data dir but cannot be read as a
+// file: the reason, else empty.
+std::string unreadable_reason(const std::string& path) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  ::close(fd);
+  return {};
+}
+
 // Reads the record: 1 from the data dir, 2 from the install dir, 0 found
 // nowhere. A user's record shorter than its 200 bytes is a cut copy: read,
 // it would mix with whatever the record held before and then be saved back
@@ -81,6 +138,15 @@ bool is_loaded(std::uint8_t marker) { return marker == kMarkerLoaded || marker =
 // user had none.
 int read_record() {
   const std::string own = data_path(kSettingsFile);
+  const std::string unreadable = unreadable_reason(own);
+  if (!unreadable.empty()) {
+    // Not the user's record: the shipped one stands in for it, and says so.
+    log_error("settings: " + own + " cannot be read (" + unreadable + "); the shipped settings are used");
+    LmFile shipped = lmopen(kSettingsFile, 1, kInstallOnly);
+    if (!shipped.ok()) return 0;
+    lmread(shipped, szsj1.bytes(), kSettingsFileSize);
+    return 2;
+  }
   const long size = get_file_size(own);
   if (size < 0 || static_cast<std::size_t>(size) >= kSettingsFileSize)
     return readqvsjwj(kSettingsFile, szsj1.bytes(), kSettingsFileSize);
@@ -112,6 +178,7 @@ void readckfont1() {
 }
 
 void loadszsjFile() {
+  check_settings_savable();
   switch (read_record()) {
     case 0: lmsetszsj0(0); break;   // nowhere: the defaults
     case 2: lmsetszsj0(2); break;   // shipped copy: only the free bytes
@@ -135,7 +202,21 @@ void readszsj1() {
 
 void readszsj(char* /*data*/) { readszsj1(); }
 
-bool wszsj() { return lmwsjwj(kSettingsFile, szsj1.bytes(), kSettingsFileSize); }
+bool wszsj() {
+  const bool saved = lmwsjwj(kSettingsFile, szsj1.bytes(), kSettingsFileSize);
+  if (saved) {
+    set_save_problem({});
+  } else if (settings_save_problem().empty()) {
+    const std::string problem = save_problem_of(data_path(kSettingsFile));
+    set_save_problem(problem.empty() ? std::string("the last save failed") : problem);
+  }
+  return saved;
+}
+
+std::string settings_save_problem() {
+  std::lock_guard<std::mutex> lock(g_save_problem_mutex);
+  return g_save_problem;
+}
 
 bool wckfont1() { return lmwsjwj(kFontColourFile, lmclersj0.bytes(), sizeof(CLERSJ)); }
 

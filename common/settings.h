@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #pragma pack(push, 1)
 // One byte per option unless a width is given; multi-byte fields are
@@ -165,3 +166,9 @@ bool writeszsj0(int argument);
 
 // Marks the settings record changed and a save pending.
 void mark_settings_changed();
+
+// Why changes to the settings cannot be kept: empty while "lmszsj43.zvd" in
+// the data dir can be written. Checked (and logged, naming the file) each
+// time the record is loaded; a save that fails sets it, one that works
+// clears it. The settings panel shows it.
+std::string settings_save_problem();

@@ -39,6 +39,20 @@ void forget_taps() {
   addon::shiftkeybz = 0;
 }
 
+// fcitx keeps some Shift presses to itself (the left Shift is one of its own
+// switching keys), so the tap state may never have seen the Shift held with
+// a key, and Shift+F11, Shift+F12 or Shift+Space would go by as plain keys.
+// A key press says itself whether Shift is held: the tap state follows it.
+void follow_held_shift(const fcitx::Key& key) {
+  if (key.isModifier()) return;
+  const bool held = key.states().test(fcitx::KeyState::Shift);
+  if (held && addon::shiftkeybz == 0) {
+    addon::shiftkeybz = 1;
+  } else if (!held && addon::shiftkeybz != 0) {
+    addon::shiftkeybz = 0;  // released where the add-on did not see it
+  }
+}
+
 }  // namespace
 
 vazivEroriz::~vazivEroriz() {
@@ -90,6 +104,7 @@ void vazivEroriz::keyEvent(const fcitx::InputMethodEntry&, fcitx::KeyEvent& keyE
   if (!context) return;
   take_caret(*context);
   const std::uint32_t key = keyEvent.key().sym();
+  if (!keyEvent.isRelease()) follow_held_shift(keyEvent.key());
   const int result = keyEvent.isRelease() ? addon::DoReleaseInput(key) : addon::lmDoInput(key);
   if (!addon::outstrbuf0.empty()) {
     context->commitString(addon::outstrbuf0);

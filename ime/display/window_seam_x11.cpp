@@ -59,6 +59,14 @@ void windowxs() {
 
 void hide_windows() {
   if (!windows_ready() || !display) return;
+  // The drawing thread hides them at once, in order with what it paints
+  // next (a mode switch from the bar paints the bar right after). Left for
+  // the next event, the hide would come after that paint and take the bar
+  // away again.
+  if (on_display_thread()) {
+    unmap_all_windows();
+    return;
+  }
   request_hide_all_windows();
   windowxs();  // the event that carries the request to the main thread
 }

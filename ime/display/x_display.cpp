@@ -8,6 +8,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "common/common.h"
 #include "ime/display/screen_geometry.h"
@@ -57,6 +58,7 @@ constexpr long kEventMask = KeyPressMask | ButtonPressMask | ButtonReleaseMask |
 static_assert(kEventMask == 0x3807D, "the windows' event mask");
 
 std::atomic<bool> g_windows_ready{false};
+std::atomic<std::thread::id> g_display_thread{};
 
 // A settings size out of its range is repaired and the settings saved.
 int repaired_size(std::uint8_t& field, int low, int high, int fallback) {
@@ -189,6 +191,7 @@ void HZinitDisplay() {
   {
     std::lock_guard<std::mutex> lock(font_mutex());
     display = XOpenDisplay(nullptr);
+    g_display_thread.store(std::this_thread::get_id());
   }
   if (!display) {
     char line[64];
@@ -199,6 +202,8 @@ void HZinitDisplay() {
   screen_num = DefaultScreen(display);
   XSetErrorHandler(log_x_error);
 }
+
+bool on_display_thread() { return display && g_display_thread.load() == std::this_thread::get_id(); }
 
 XFontStruct* load_font(const char* pattern) {
   if (!display) return nullptr;

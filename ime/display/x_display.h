@@ -49,6 +49,8 @@ std::mutex& font_mutex();
 
 // True once the windows exist (repaint requests before are ignored).
 bool windows_ready();
+// True on the thread that opened `display`: the one that draws.
+bool on_display_thread();
 
 // Opens `display`; logs "HZinitDisplay,err=1" when it cannot.
 void HZinitDisplay();

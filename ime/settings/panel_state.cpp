@@ -49,8 +49,6 @@ void take_window4(Window4Owner owner, char* data) {
   if (owner != Window4Owner::kAuxWindow) flag_fzgl = 0;
 }
 
-bool deletion_page_has_choice() { return flag_fzgl != 0 && fzglbz == kPageForgetSentences && fzglcz > 0; }
-
 bool paint_through(Window window, BackBuffer& buffer, int w, int h, const PanelPainter& paint) {
   if (!display || !window || w <= 0 || h <= 0) return false;
   if (!buffer.pixmap || buffer.width != w || buffer.height != h) {

@@ -45,10 +45,6 @@ enum class Window4Owner { kMenu, kAuxWindow, kSettingsPanel };
 // may be null when no panel can be open.
 void take_window4(Window4Owner owner, char* data);
 
-// True while the deletion page is shown and holds a choice (the status bar
-// then leaves its Expose alone); a choice kept after "放 弃" does not count.
-bool deletion_page_has_choice();
-
 // ---- State ----------------------------------------------------------------------------
 
 extern std::uint8_t flag_fzgl;  // 1 while the auxiliary window owns window4

@@ -124,7 +124,14 @@ int menu_row(int y, int h, int count) {
 int menu0_width(int h) { return 5 * h + 15; }
 int menu0_height(int h) { return kMenuEntries * h; }
 int menu1_width(int entry, int h) { return (entry == 4 ? 7 * h : 6 * h) + 15; }
-int menu1_height(int entry, int h) { return submenu_count(entry) * h; }
+int menu1_height(int entry, int h) {
+  // The entries' baselines stand 4 x level + 20 below their rows' tops:
+  // with a small menu font that is lower in the row than level 0's (h - 8),
+  // and the last entry's text ran into the lower border. The window grows
+  // by the difference.
+  const int drop = std::max(0, 4 * qvckbli + 20 - (h - 8));
+  return submenu_count(entry) * h + (submenu_count(entry) > 0 ? drop : 0);
+}
 
 void place_menu0(int x, int y, int h) {
   const int w = menu0_width(h);
@@ -215,6 +222,10 @@ void HZmenu1_b(char* data, Drawable d, XftDraw* draw, int w, int height) {
   if (!panel_resources_ready() || !window3 || !d || count == 0) return;
   const int h = menu_unit;
   place_menu1(h);
+  // Mapped here too, not only when the first entry is hovered: the window
+  // is the candidate window's, and a repaint while the menu was open may
+  // have hidden it.
+  XMapRaised(display, window3);
   XMoveResizeWindow(display, window3, menu1_x0, menu1_y0, static_cast<unsigned>(w), static_cast<unsigned>(height));
   XRaiseWindow(display, window3);
   disHZmenu0(data);

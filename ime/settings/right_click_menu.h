@@ -34,7 +34,8 @@ int menu_row(int y, int h, int count);
 // Level 0's size for the unit h: 5h + 15 wide, 5h high.
 int menu0_width(int h);
 int menu0_height(int h);
-// The submenu's size: 6h + 15 wide (7h + 15 for entry 4), h per entry.
+// The submenu's size: 6h + 15 wide (7h + 15 for entry 4), h per entry and
+// room below for the last entry's text when the font is small.
 int menu1_width(int entry, int h);
 int menu1_height(int entry, int h);
 // Places level 0 for a right press at (x, y) in the status bar (sets

@@ -20,6 +20,9 @@ namespace {
 
 constexpr int kTabCount = 7;
 constexpr int kTabLabelColour = 0x888888;
+// Said at the foot of the panel while the settings file cannot be written.
+constexpr char kUnsavedNote[] = "设置文件无法保存，这里的更改不能保留。";
+constexpr int kUnsavedColour = 0x0000CC;  // red, as 0x00BBGGRR
 // A drag step needs the pointer more than this far from the grab point
 // (in x or y) ...
 constexpr int kDragDeadZone = 3;
@@ -122,6 +125,9 @@ void fzgl00_b(char* data, Drawable d, XftDraw* draw, int w, int h_total, int tab
 
   drawbmp_button(display, d, lmrcok.left, lmrcok.top, lmrcok.right, lmrcok.bottom, data);
   draw_panel_text(draw, lmrcok.left + 6, lmrcok.top + h - 8, "退 出", 0, data);
+  // A settings file that cannot be written: the changes made here last
+  // only until the process ends, and the user is told so.
+  if (!settings_save_problem().empty()) draw_panel_text(draw, 15, h_total - 8, kUnsavedNote, kUnsavedColour, data);
 
   const int k = current_tab(fzglbz);
   fill_area(display, d, page[7].left, page[7].top, page[7].right - page[7].left, page[7].bottom - page[7].top,

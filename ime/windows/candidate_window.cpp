@@ -77,7 +77,10 @@ std::int32_t trailer_i32(const char* picture, int byte) {
   return v;
 }
 
+// While the right-click menu's submenu is open it owns window3: the
+// candidates, hidden by the open menu, must not hide it with them.
 void unmap_candidate_window() {
+  if (flag_menu1 != 0) return;
   if (display && window3) XUnmapWindow(display, window3);
 }
 

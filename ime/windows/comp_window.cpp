@@ -350,9 +350,12 @@ void draw_text(XftDraw* draw, int x, int y, std::string_view text, int colour, c
 // A text cut to the room left in the window, on character boundaries.
 std::string fitted(std::string_view text, int x) { return fit_text(text, std::max(ckx4 - x - 4, 0)); }
 
+// A one-pixel line just right of x. Filled, not drawn as a line: the normal
+// context's lines are 6 pixels wide (and dashed), which made the caret a
+// block over the last typed letter.
 void draw_caret(Drawable drawable, int x, int baseline) {
-  if (!HZServer_normalGC) return;
-  XDrawLine(display, drawable, HZServer_normalGC, x, baseline - hzh0 + 2, x, baseline + 2);
+  if (!HZServer_normalGC || hzh0 < 1) return;
+  XFillRectangle(display, drawable, HZServer_normalGC, x + 1, baseline - hzh0 + 2, 1, static_cast<unsigned>(hzh0));
 }
 
 void draw_candidate_row(XftDraw* draw, int x, int y, char* data) {
@@ -536,6 +539,10 @@ void PaintCompWindow(char* data) {
   }
 }
 
+bool comp_window_has_content() {
+  return lumo.key_count != 0 || lumo.hint[0] != '\0' || lumo.pred_tail[0] != '\0' || ggxsbz0 != 0;
+}
+
 int procwindow2(XEvent* event, char* data) {
   if (!data) return 1;
   if (!event) return 0;
@@ -546,7 +553,15 @@ int procwindow2(XEvent* event, char* data) {
       if (display && window2) XUnmapWindow(display, window2);
       return 1;
     case Expose:
-      if (lumo.key_count == 0) PaintCompWindow(data);
+      // The repaint maps the window before it decides to hide it again, so
+      // an Expose of a window that has since gone comes in after the hide:
+      // painting then would map it again, empty.
+      if (lumo.key_count != 0) return 1;
+      if (comp_window_has_content()) {
+        PaintCompWindow(data);
+      } else if (display && window2) {
+        XUnmapWindow(display, window2);
+      }
       return 1;
     default:
       return 0;

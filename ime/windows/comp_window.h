@@ -93,6 +93,10 @@ CompSize comp_window_size(int style, int hover, bool fresh, int w, int h, std::i
 
 // The repaint entry (main thread, with the data block).
 void PaintCompWindow(char* data);
+// True while the window has something to show: a composition, a hint or a
+// predicted tail waiting, or the hint of the status-bar button under the
+// pointer. Without any the window stays unmapped.
+bool comp_window_has_content();
 // Pass 3 places, maps and sizes the window and returns its rectangle; any
 // other pass paints into `drawable`. 1 painted or placed, 0 hidden.
 int PaintCompWindow0(char* data, Drawable drawable, RECT* rect, int pass, XftDraw* draw);

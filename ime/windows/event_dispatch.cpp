@@ -12,6 +12,7 @@
 
 #include "common/common.h"
 #include "ime/windows/candidate_window.h"
+#include "ime/windows/comp_window.h"
 #include "ime/engine/candidate_list.h"  // bigkeybz
 #include "ime/engine/composition.h"
 #include "ime/engine/shared_state.h"   // ggxsbz0
@@ -140,14 +141,16 @@ int with_block(const Route& route, XEvent* event, bool& busy) {
   return route.handler(event, block.get());
 }
 
-// ---- Pointer events that wait for the data block -----------------------------------
+// ---- Events that wait for the data block ------------------------------------------
 //
 // A click, like a key, is never lost: a button or motion event of the
 // status, composition, candidate or panel window that finds the data block
 // busy, or a key's work not yet done, waits here in its order, and the
-// events after it wait behind it. They are handed to their handlers once the
-// block is free (the retry's repaint request comes back here). Only repaints
-// may be skipped.
+// events after it wait behind it. So does an Expose of one of those
+// windows: what it uncovered would stay blank until something else repaints
+// the window. They are handed to their handlers once the block is free (the
+// retry's repaint request comes back here). Only repaint requests may be
+// skipped, as each is asked for again.
 
 constexpr std::size_t kMostWaitingEvents = 256;
 std::deque<XEvent> g_waiting_events;  // main thread only
@@ -155,6 +158,8 @@ std::deque<XEvent> g_waiting_events;  // main thread only
 bool is_pointer_event(const XEvent& event) {
   return event.type == ButtonPress || event.type == ButtonRelease || event.type == MotionNotify;
 }
+
+bool must_not_be_lost(const XEvent& event) { return is_pointer_event(event) || event.type == Expose; }
 
 // A key holds the block, or its reply is out and its left work is not yet
 // done (ime/service/key_service.cpp): a click would act on a state the key
@@ -169,6 +174,11 @@ void keep_waiting(const XEvent& event) {
       last = event;
       return;
     }
+  }
+  // One Expose of a window repaints all of it.
+  if (event.type == Expose) {
+    for (const XEvent& waiting : g_waiting_events)
+      if (waiting.type == Expose && waiting.xany.window == event.xany.window) return;
   }
   if (g_waiting_events.size() >= kMostWaitingEvents) {
     const auto motion = std::find_if(g_waiting_events.begin(), g_waiting_events.end(),
@@ -201,6 +211,23 @@ bool replay_waiting_events() {
   return true;
 }
 
+// window3 also shows the right-click menu's submenu: while that is open the
+// candidates are not shown, and nothing of theirs may hide it.
+void hide_candidates(const WindowActions& a) {
+  if (flag_menu1 == 0) a.unmap(window3);
+}
+
+// Paints the status bar again (its hover mark changed) when the data block
+// is free; a busy block leaves it to the repaint the key asks for.
+void repaint_status_bar() {
+  DataBlockLock block(kCallerRepaint);
+  if (!block) {
+    if (memj.load() != 0) schedule_repaint_retry();
+    return;
+  }
+  actions().PaintStatus(block.get());
+}
+
 // Hands the event to the handler of its window; nonzero when it was taken.
 int dispatch_to_window(XEvent* event) {
   const Window window = event->xany.window;
@@ -216,7 +243,7 @@ int dispatch_to_window(XEvent* event) {
   const Route route = route_of(*event);
   if (!route.handler) return 0;
   bool busy = false;
-  if (!is_pointer_event(*event)) return with_block(route, event, busy);
+  if (!must_not_be_lost(*event)) return with_block(route, event, busy);
   if (g_waiting_events.empty() && !key_busy()) {
     const int taken = with_block(route, event, busy);
     if (!busy) return taken;
@@ -258,16 +285,20 @@ void showqvck(XEvent* event) {
   // Pointer events that waited for the block go first, in their order.
   replay_waiting_events();
 
+  // What other threads left for this event to do. The repaint request that
+  // carried it has then done its work; any other event (an Expose of a
+  // window, a click) is still handled, or what it stands for would be lost.
   const WindowActions& a = actions();
+  const bool carrier = event->xany.window == 0;
   if (g_hide_all.exchange(false)) {
     unmap_all_windows();
-    return;
+    if (carrier) return;
   }
   if (noshowbz0 == kHideAtNextEvent) {
     noshowbz0 = 0;
     a.unmap(window2);
-    a.unmap(window3);
-    return;
+    hide_candidates(a);
+    if (carrier) return;
   }
   const int state = qvsrfstbz;
   if (state == 2 || state == 3) {
@@ -276,12 +307,18 @@ void showqvck(XEvent* event) {
     a.unmap(window3);
     a.unmap(window4);
     qvsrfstbz = 1;
+    // The click that closed the menus was outside the bar: no button of it
+    // is under the pointer any more.
+    if (state == 2) ggxsbz0 = 0;
   } else if (state == 4) {
+    // The pointer left the bar: its button's hint and hover mark go.
     a.unmap(window2);
     a.unmap(window3);
     qvsrfstbz0 = 0;
     qvsrfstbz = 1;
-    return;
+    ggxsbz0 = 0;
+    repaint_status_bar();
+    if (carrier) return;
   }
   if (disconfigbz == 9 && (window4 == 0 || event->xany.window != window4)) return;
 
@@ -338,7 +375,7 @@ void xslmxzwb(int pass, char* data) {
     bigkeybz = 1;
     a.unmap(window1);
     a.unmap(window2);
-    a.unmap(window3);
+    hide_candidates(a);
     a.PaintSKWindow(data);
     return;
   }
@@ -360,7 +397,7 @@ void xslmxzwb(int pass, char* data) {
   }
   if (skbz == 1) {
     a.unmap(window2);
-    a.unmap(window3);
+    hide_candidates(a);
     return;
   }
   if (szsj1.follow_cursor != 0) uicomppt = ibuswz;
@@ -373,33 +410,33 @@ void xslmxzwb(int pass, char* data) {
       if (dw1 > 1) {
         a.PaintCandWindow(data);
       } else {
-        a.unmap(window3);
+        hide_candidates(a);
       }
-      if (!composing) a.unmap(window3);
+      if (!composing) hide_candidates(a);
     } else {
       a.PaintCompWindow(data);
       if (sfhbz == 1) a.PaintCandWindow(data);
       if (!composing) {
-        a.unmap(window3);
+        hide_candidates(a);
       } else if (gbkbz == 1 && dw1 <= 1) {
         if (dww1 > 0) {
           a.PaintCandWindow(data);
         } else {
-          a.unmap(window3);
+          hide_candidates(a);
         }
       } else {
         a.PaintCandWindow(data);
       }
     }
-    if (!composing && !hint_pending && ggxsbz0 == 0) {
+    if (!comp_window_has_content()) {
       a.unmap(window2);
-      a.unmap(window3);
+      hide_candidates(a);
     }
     return;
   }
   if (composing && style >= 2) return;
   if (!hint_pending) a.unmap(window2);
-  a.unmap(window3);
+  hide_candidates(a);
 }
 
 long cycle_timestamp() {

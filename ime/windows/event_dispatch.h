@@ -57,8 +57,9 @@ void unmap_all_windows();
 int repaint_passes();
 // Dropped repaints that were asked for again (at most one pending at a time).
 int repaint_retries();
-// Pointer events of the windows waiting for the data block (they are handed
-// to their handlers, in order, at the next event that finds it free).
+// Pointer events and Exposes of the windows waiting for the data block (they
+// are handed to their handlers, in order, at the next event that finds it
+// free).
 std::size_t waiting_pointer_events();
 
 // ---- Time stamps and the status-bar hit test --------------------------------------

@@ -33,9 +33,6 @@ int keybz9 = 0;
 namespace {
 
 constexpr int kMaxEventCount = 50000;
-// More window1 events than this since the last pointer event: an Expose
-// is not answered (something keeps exposing the bar).
-constexpr int kExposeLimit = 20;
 constexpr int kDragDeadZone = 3;
 constexpr int kDragStepMs = 10;
 constexpr unsigned kRightButton = 3;
@@ -208,7 +205,10 @@ int procwindow1(XEvent* event, char* data) {
       on_motion(event->xmotion, data);
       return 1;
     case Expose:
-      if (flag_szsj == 0 && !deletion_page_has_choice() && xscs0 <= kExposeLimit) PaintStatus(data);
+      // Whatever uncovered the bar (a menu, a page, a dialog that closed),
+      // what it uncovered is painted again: the bar is painted whole from
+      // the state, which no panel or page depends on.
+      PaintStatus(data);
       return 1;
     default:
       return 0;
@@ -267,13 +267,20 @@ void mousemove(int x, int y, char* data) {
     const int mode = lumo.pred_tail[0] != '\0' && lumo.key_count == 0 ? 2 : 0;
     if (outweizhi(point, window1, mode) == 0) ggxsbz0 = 0;
   }
-  // A button's hint shows at once; the rest waits for the next repaint.
-  if (ggxsbz0 == before || ggxsbz0 < 1 || ggxsbz0 > 8) return;
+  // A button's hint and hover mark show at once, and go at once when the
+  // pointer leaves the button; a candidate's mark waits for the next repaint.
+  const auto marked = [](int element) { return element >= 1 && element <= 8; };
+  if (ggxsbz0 == before || (!marked(ggxsbz0) && !marked(before))) return;
   PaintStatus(data);
-  if (szsj1.window_style >= 2) {
+  if (szsj1.window_style < 2) return;
+  if (marked(ggxsbz0)) {
     qvsrfstbz0 = 1;
     wake_housekeeping();  // it hides the hint when the pointer leaves the bar
     PaintCompWindow(data);
+  } else if (comp_window_has_content()) {
+    PaintCompWindow(data);  // without the hint now
+  } else if (display && window2) {
+    XUnmapWindow(display, window2);
   }
 }
 
@@ -371,6 +378,12 @@ void znmove_win(Window window, char* /*data*/, int save) {
 }
 
 void menuRightButton(int x, int y, char* data) {
+  // The menu takes the pointer over from the bar: the hover mark of the
+  // button pressed goes now, not at some later repaint.
+  if (ggxsbz0 != 0) {
+    ggxsbz0 = 0;
+    PaintStatus(data);
+  }
   take_window4(Window4Owner::kMenu, data);
   if (flag_menu0 != 0) {
     fzglbz = kPageMenu;

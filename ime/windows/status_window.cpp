@@ -36,7 +36,6 @@ namespace {
 Pixmap buffer1 = 0;
 int last_w1 = 0;
 int last_h1 = 0;
-bool compact_painted = false;  // the compact bar has a picture in buffer1
 
 constexpr int kStyleTwoRows = 0;
 constexpr int kStyleOneRow = 1;
@@ -373,7 +372,6 @@ void paintst(char* data) {
                             static_cast<unsigned>(DefaultDepth(display, screen_num)));
     last_w1 = xStatusWi;
     last_h1 = yStatusHi;
-    compact_painted = false;
   }
   XftDraw* draw =
       XftDrawCreate(display, buffer1, DefaultVisual(display, screen_num), DefaultColormap(display, screen_num));
@@ -563,11 +561,10 @@ void UpdateStatusWindow2(char* data, Drawable drawable, XftDraw* draw) {
 void UpdateStatusWindow3(char* data, Drawable drawable, XftDraw* draw) { UpdateStatusWindow4(data, drawable, draw); }
 
 void UpdateStatusWindow4(char* data, Drawable drawable, XftDraw* draw) {
-  // The key service has been in the engine since the last command: keep the
-  // last picture. A bar that was never drawn is drawn all the same, or it
-  // would stay hidden until the next focus change.
-  if (inkeybz == 1 && compact_painted) return;
-  compact_painted = true;
+  // Drawn every time, also after a key reached the engines: no key runs
+  // while the bar is painted (the painters hold the data block), and the
+  // last picture could show another mode, while skipping xslmt1 left a bar
+  // that a mode switch had unmapped hidden for good.
   xslmt1(&rcStatusText, skin_region(data), drawable);
   const SIZE name = name_size();
   const int y = yHi - std::max(0, (yStatusHi - static_cast<int>(name.cy)) / 2) - 3;

@@ -177,9 +177,10 @@ class DataManagerFromTheInputMethod(unittest.TestCase):
         self.assertIsNotNone(level0, f"no menu after a right click on the status bar: {self.app.top_windows()}")
         h = level0.height // 5
         # Hovering "数据管理…" (the fourth entry) opens its one-entry submenu,
-        # 7h + 15 wide; a click on "数据管理" runs it.
+        # 7h + 15 wide and h high with room below for its text; a click on
+        # "数据管理" runs it.
         self.app.move_pointer(level0.x + level0.width // 2, level0.y + 3 * h + h // 2)
-        submenu = self.wait_for_menu(lambda w: (w.width, w.height) == (7 * h + 15, h))
+        submenu = self.wait_for_menu(lambda w: w.width == 7 * h + 15 and h <= w.height < 2 * h)
         self.assertIsNotNone(submenu, "no submenu of the data-manager entry")
         self.app.move_pointer(submenu.x + submenu.width // 2, submenu.y + h // 2)
         self.app.move_pointer(submenu.x + submenu.width // 2 + 2, submenu.y + h // 2)

@@ -282,7 +282,6 @@ TEST_F(SettingsPanel, TheMenuTakingWindow4ClosesThePanelAsItsExitButton) {
   take_window4(Window4Owner::kMenu, nullptr);
   EXPECT_EQ(flag_fzgl, 0);
   EXPECT_EQ(fzglcz, 3) << "the choice stays for the next opening";
-  EXPECT_FALSE(deletion_page_has_choice());
 
   // A page the menu opens closes both menu levels' marks.
   flag_menu0 = 1;

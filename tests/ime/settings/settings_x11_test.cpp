@@ -224,7 +224,12 @@ TEST_F(SettingsX11, TheMenuAndItsSubmenuArePainted) {
   Image level0_hovered = save(window4, "menu_level0_hovered");
   ASSERT_TRUE(submenu && level0_hovered);
   EXPECT_EQ(submenu->width, 6 * h + 15);
-  EXPECT_EQ(submenu->height, 6 * h) << "six profiles";
+  EXPECT_EQ(submenu->height, menu1_height(2, h)) << "six profiles";
+  EXPECT_GE(submenu->height, 6 * h);
+  // The last entry's text keeps clear of the lower border.
+  EXPECT_EQ(ink_pixels(submenu.get(), 4, submenu->height - 3, submenu->width - 8, submenu->height - 1,
+                       Rgb{0x11, 0x11, 0x11}, 48),
+            0);
   EXPECT_TRUE(near(pixel_at(level0_hovered.get(), 12, h + 6), kHighlight)) << "the hovered entry is marked";
 
   with_block([h](char* data) { movemenu2(10, 2 * h + 5, data); });

@@ -230,16 +230,38 @@ TEST_F(Dispatch, DecisionTable) {
        }},
       {"menus close from the housekeeping too", [] { qvsrfstbz = 2; }, event(ButtonPress, window2),
        {"u3", "u4", "h2"}},
-      {"state 4 hides and stops",
+      {"the pointer left the bar: hint and hover mark go, the repaint request stops there",
+       [] {
+         qvsrfstbz = 4;
+         qvsrfstbz0 = 1;
+         ggxsbz0 = 3;
+       },
+       event(Expose, 0), {"u2", "u3", "status"},
+       [] {
+         EXPECT_EQ(qvsrfstbz, 1);
+         EXPECT_EQ(qvsrfstbz0, 0);
+         EXPECT_EQ(ggxsbz0, 0);
+       }},
+      {"the pointer left the bar: a click that came first is still handled",
        [] {
          qvsrfstbz = 4;
          qvsrfstbz0 = 1;
        },
-       event(ButtonPress, window1), {"u2", "u3"},
+       event(ButtonPress, window1), {"u2", "u3", "status", "h1"}},
+      {"auto-hide: an Expose of the bar that came first still repaints it",
+       [] { noshowbz0 = kHideAtNextEvent; }, event(Expose, window1), {"u2", "u3", "h1"}},
+      {"a click outside the bar closed the menus: no button is hovered", [] {
+         qvsrfstbz = 2;
+         ggxsbz0 = 7;
+       },
+       event(Expose, 0), {"u3", "u4", "status", "u5", "comp", "u3", "u2", "u3"},
+       [] { EXPECT_EQ(ggxsbz0, 0); }},
+      {"the submenu is open: a repaint leaves window3 alone",
        [] {
-         EXPECT_EQ(qvsrfstbz, 1);
-         EXPECT_EQ(qvsrfstbz0, 0);
-       }},
+         flag_menu0 = 1;
+         flag_menu1 = 1;
+       },
+       event(Expose, 0), {"status", "u5", "comp", "u2"}},
       {"settings panel up: status clicks ignored", [] { disconfigbz = 9; }, event(ButtonPress, window1), {}},
       {"settings panel up: a repaint request is ignored too", [] { disconfigbz = 9; }, event(Expose, 0), {}},
       {"settings panel up: its own events pass", [] { disconfigbz = 9; }, event(ButtonPress, window4), {"h4"}},
@@ -255,6 +277,31 @@ TEST_F(Dispatch, DecisionTable) {
     EXPECT_EQ(dispatch(c.event), c.expected) << c.name;
     c.after();
   }
+}
+
+TEST_F(Dispatch, AHideAskedForByAnotherThreadKeepsTheEventsAfterIt) {
+  // Another thread hides every window; the event that comes first is a real
+  // Expose of the bar, which is still answered after the hide.
+  request_hide_all_windows();
+  EXPECT_EQ(dispatch(event(Expose, window1)), (Calls{"u5", "u1", "u2", "u3", "u4", "h1"}));
+  // The hide's own repaint request then only carries nothing more.
+  EXPECT_EQ(dispatch(event(Expose, 0)), kIdleRepaint);
+  // Carried by its own request, the hide is all that request does.
+  request_hide_all_windows();
+  EXPECT_EQ(dispatch(event(Expose, 0)), (Calls{"u5", "u1", "u2", "u3", "u4"}));
+}
+
+TEST_F(Dispatch, AnExposeThatFindsTheBlockBusyWaitsForIt) {
+  {
+    BlockHolder key_entry;
+    EXPECT_EQ(dispatch(event(Expose, window1)), Calls{});
+    EXPECT_EQ(dispatch(event(Expose, window1)), Calls{});
+    EXPECT_EQ(waiting_pointer_events(), 1u) << "one Expose of a window repaints all of it";
+  }
+  Calls expected{"h1"};
+  expected.insert(expected.end(), kIdleRepaint.begin(), kIdleRepaint.end());
+  EXPECT_EQ(dispatch(event(Expose, 0)), expected);
+  EXPECT_EQ(waiting_pointer_events(), 0u);
 }
 
 TEST_F(Dispatch, SyntheticExposeRepaintsAllWindows) {

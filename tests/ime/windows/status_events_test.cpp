@@ -2,7 +2,7 @@
 // data and the bar layout of its skin: which element a point hits, clicks
 // against drags by their timing, the drag's dead zone, step rate, limits and
 // the one save at its end, the buttons' actions (programs and pages recorded
-// through the launcher seam), hover hints and the Expose limit.
+// through the launcher seam), hover hints and the Expose repaint.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -334,25 +334,23 @@ TEST_F(StatusEvents, APressWhileTheMenuIsOpenOnlyClosesItAndARightPressMovesIt) 
   EXPECT_EQ(szsj1.full_width, 0) << "the press only closed the menu";
 }
 
-TEST_F(StatusEvents, ExposesAreAnsweredUntilTwentyCameWithoutPointerActivity) {
+TEST_F(StatusEvents, EveryExposeRepaintsTheBar) {
+  // Whatever uncovered the bar, the bar is painted again: also after many
+  // events without pointer activity (each paint's copy brings the window an
+  // event of its own), and while the settings panel or the deletion page,
+  // which the bar does not touch, is up.
   XEvent expose{};
   expose.type = Expose;
-  for (int i = 1; i <= 20; ++i) EXPECT_TRUE(repainted_by(expose)) << "Expose " << i;
-  EXPECT_FALSE(repainted_by(expose)) << "the 21st in a row";
-  send(event(MotionNotify, 1, 1, 100));
-  EXPECT_TRUE(repainted_by(expose)) << "pointer activity starts the count again";
-
+  for (int i = 1; i <= 30; ++i) EXPECT_TRUE(repainted_by(expose)) << "Expose " << i;
   flag_szsj = 1;
-  EXPECT_FALSE(repainted_by(expose)) << "not while the settings panel is up";
+  EXPECT_TRUE(repainted_by(expose)) << "with the settings panel up";
   flag_szsj = 0;
   flag_fzgl = 1;
   fzglbz = 20;
   fzglcz = 1;
-  EXPECT_FALSE(repainted_by(expose)) << "not while the deletion page holds a choice";
-  // "放 弃" keeps the choice for the next opening, but the page is gone.
+  EXPECT_TRUE(repainted_by(expose)) << "with the deletion page holding a choice";
   flag_fzgl = 0;
   fzglbz = 0;
-  EXPECT_TRUE(repainted_by(expose)) << "a choice kept after the page closed holds nothing back";
   fzglcz = 0;
 
   XEvent other{};
@@ -362,11 +360,15 @@ TEST_F(StatusEvents, ExposesAreAnsweredUntilTwentyCameWithoutPointerActivity) {
 }
 
 TEST_F(StatusEvents, HoverRepaintsAtOnceForButtonsAndLaterForCandidates) {
+  // A button's mark comes and goes at once; a candidate's waits.
   szsj1.window_style = 0;
   const POINT mode = centre(rcMode);
   EXPECT_TRUE(repainted_by(event(MotionNotify, mode.x, mode.y, 100)));
   EXPECT_EQ(ggxsbz0, 6);
   EXPECT_FALSE(repainted_by(event(MotionNotify, mode.x + 1, mode.y, 110))) << "the same element";
+  EXPECT_TRUE(repainted_by(event(MotionNotify, centre(rcResult).x, centre(rcResult).y, 150)))
+      << "leaving the button takes its mark away at once";
+  EXPECT_EQ(ggxsbz0, 0);
 
   set_text_width_fn(&ten_per_byte);
   const std::string line = "1:" + utf8_to_gb("工") + " 2:" + utf8_to_gb("式");
