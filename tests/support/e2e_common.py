@@ -14,7 +14,7 @@ import unittest
 
 _SESSION_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "addons", "fcitx5")
 sys.path.insert(0, os.path.normpath(_SESSION_DIR))
-from fcitx_session import KEY_ESCAPE, KEY_SPACE  # noqa: E402
+from fcitx_session import IM_NAME, KEY_ESCAPE, KEY_SPACE  # noqa: E402
 
 # The application's caret, in screen pixels: x, y, width, height.
 CURSOR = (100, 100, 2, 20)
@@ -117,6 +117,9 @@ class SharedSessionCase(SessionPerClass):
     def test_english_mode_passes_keys_through(self):
         self.tap_english_key()
         try:
+            # Our English mode, not fcitx's own switch to another input
+            # method (which would leave the add-on out of it).
+            self.assertEqual(self.session.current_input_method(), IM_NAME)
             taken = self.session.type_text("hello")
             self.assertEqual(taken, [False] * 5, "in English mode the application gets the keys")
             self.assertEqual(self.session.take_commits(), [])

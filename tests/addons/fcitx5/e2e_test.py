@@ -20,7 +20,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 import e2e_common  # noqa: E402
 from e2e_common import CURSOR, near_cursor  # noqa: E402
-from fcitx_session import (KEY_CONTROL_R, KEY_ESCAPE, KEY_SHIFT_L,  # noqa: E402
+from fcitx_session import (KEY_CONTROL_R, KEY_ESCAPE, KEY_SHIFT_R,  # noqa: E402
                            KEY_SPACE, FcitxSession)
 
 BUILD_DIR = None
@@ -32,7 +32,11 @@ TWO_CANDIDATES = {"孤", "阪"}
 
 
 class FcitxEndToEnd(e2e_common.SharedSessionCase):
-    english_key = KEY_SHIFT_L  # a lone Shift tap switches to English
+    # The shipped settings' English key. (A lone left Shift is fcitx5's own
+    # key for switching to the first input method: the add-on never sees it.)
+    english_key = KEY_SHIFT_R
+    # Two right-Shift taps closer than this bring up the symbol keyboard.
+    english_tap_gap = 0.4
 
     @classmethod
     def open_session(cls):

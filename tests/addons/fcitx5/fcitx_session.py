@@ -522,6 +522,9 @@ class FcitxSession:
     def _make_current(self):
         self.controller.SetCurrentIM(IM_NAME)
 
+    def current_input_method(self):
+        return str(self.controller.CurrentInputMethod())
+
     def set_cursor_rect(self, x, y, width, height):
         """Tells fcitx5 where the application's caret is (screen pixels)."""
         self.context.SetCursorRect(dbus.Int32(x), dbus.Int32(y), dbus.Int32(width), dbus.Int32(height))
