@@ -18,7 +18,7 @@ Usage: check_deps_test.py --source-dir DIR --build-dir DIR
 """
 
 import argparse
-import importlib.util
+import importlib
 import os
 import re
 import subprocess
@@ -115,11 +115,8 @@ subprocess.run([sys.executable, "-c", SCRIPT], check=True)
 
 
 def load_check(source_dir):
-    spec = importlib.util.spec_from_file_location(
-        "check_deps", os.path.join(source_dir, "scripts", "check_deps.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    sys.path.insert(0, os.path.join(source_dir, "scripts"))
+    return importlib.import_module("check_deps")
 
 
 def source_readers(args):

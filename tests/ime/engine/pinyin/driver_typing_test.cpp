@@ -229,12 +229,14 @@ TEST_F(PinyinLimits, EveryKeyIsCommittedOrStillComposingAtTheLimits) {
       {"27 characters", a27, a27, "{Space}", repeated("啊", 21), "aaaaaa", repeated("啊", 6)},
       {"27 characters, '.'", a27, a27, ".", "", a27, repeated("啊", 27)},
       {"27 characters, ','", a27, a27, ",", "", a27, repeated("啊", 27)},
+      {"27 characters, '1'", a27, a27, "1", repeated("啊", 21), "aaaaaa", repeated("啊", 6)},
       {"30 keys of 30 characters", a30, a29, "{Space}", repeated("啊", 21), repeated("a", 8), repeated("啊", 8)},
       {"30 keys of 30 characters, '.'", a30, a29, ".", "", a29, repeated("啊", 29)},
       {"30 keys of 30 characters, ','", a30, a29, ",", "", a29, repeated("啊", 29)},
       {"initials only", initials, initials29, "{Space}", initials_sentence, "rmj", "入门级"},
       {"initials only, '.'", initials, initials29, ".", "", initials29, initials_sentence + "入门级"},
       {"initials only, ','", initials, initials29, ",", "", initials29, initials_sentence + "入门级"},
+      {"initials only, '1'", initials, initials29, "1", initials_sentence, "rmj", "入门级"},
   };
   for (const LimitCase& c : cases) expect_every_key_kept(c);
 }
@@ -250,6 +252,7 @@ TEST_F(PinyinLimits, WithoutTheSentenceModelEveryKeyIsCommittedOrStillComposing)
       {"27 characters", a27, a27, "{Space}", repeated("啊", 26), "a", "啊"},
       {"27 characters, '.'", a27, a27, ".", "", a27, repeated("啊", 27)},
       {"27 characters, ','", a27, a27, ",", "", a27, repeated("啊", 27)},
+      {"27 characters, '1'", a27, a27, "1", repeated("啊", 26), "a", "啊"},
   };
   for (const char* install : {"missing", "refused"}) {
     SCOPED_TRACE(std::string("model ") + install);
