@@ -111,12 +111,22 @@ class ImeDesk:
         self.status_window = None
         self.shots = e2e_common.screenshot_dir(BUILD_DIR)
 
-    def start(self):
+    def start(self, prepare=None):
+        """Starts the session and the application, runs `prepare`, switches
+        the input method on and returns the windows then mapped (a screen
+        shot "switched_on" is kept); everything is stopped again when a step
+        fails."""
         self.session.__enter__()
         try:
             self.app = GtkApplication(self.session)
             self.client = self._ime_client()
             self.session.check_own_module()
+            if prepare:
+                prepare()
+            self.app.switch_input_method()
+            windows = self.only_bar(timeout=8)
+            self.grab("switched_on")
+            return windows
         except BaseException:
             self.stop()
             raise
@@ -261,18 +271,14 @@ class WindowsFollowTheUser(unittest.TestCase):
         pinyin = {**QUIET, PINYIN_MODE: 1, START_IN_WUBI: 0}
         cls.desk = ImeDesk(FcitxSession(BUILD_DIR, window_style=2, settings=pinyin), "follow")
         data_dir = os.path.join(cls.desk.session.root, "home", ".vozerev")
-        cls.desk.start()
-        try:
+
+        def save_profiles():
             os.makedirs(data_dir, exist_ok=True)
             for number, pinyin in ((5, 1), (6, 0)):
                 with open(os.path.join(data_dir, f"lmszsj0{number}.zvd"), "wb") as f:
                     f.write(settings_record(BUILD_DIR, {**QUIET, PINYIN_MODE: pinyin, START_IN_WUBI: 1}))
-            cls.desk.app.switch_input_method()
-            cls.after_on = cls.desk.only_bar(timeout=8)
-            cls.desk.grab("switched_on")
-        except BaseException:
-            cls.desk.stop()
-            raise
+
+        cls.after_on = cls.desk.start(prepare=save_profiles)
 
     @classmethod
     def tearDownClass(cls):
@@ -473,12 +479,6 @@ class UnsavableSettings(unittest.TestCase):
         session._start_in_wubi = blocked
         cls.desk = ImeDesk(session, "unsaved")
         cls.desk.start()
-        try:
-            cls.desk.app.switch_input_method()
-            cls.desk.only_bar(timeout=8)
-        except BaseException:
-            cls.desk.stop()
-            raise
 
     @classmethod
     def tearDownClass(cls):

@@ -93,12 +93,17 @@ class ArticleImport : public TempHome {
     QuietContext context;
     return import(chosen, context);
   }
-  Counters import(const std::string& chosen, TaskContext& context) {
+  Counters import(const std::string& chosen, TaskContext& context) { return run(chosen, context).counters; }
+  static TaskResult run(const std::string& chosen) {
+    QuietContext context;
+    return run(chosen, context);
+  }
+  static TaskResult run(const std::string& chosen, TaskContext& context) {
     TaskParams params;
     params.page = PageId::ArticleLibrary;
     params.tab = 1;
     params.path = chosen;
-    return pladdcz(params, context).counters;
+    return pladdcz(params, context);
   }
 
   std::string index(int n) const { return readsywj(kIndexMax, n); }
@@ -305,12 +310,7 @@ TEST_F(ArticleImport, NothingWithoutAPinyinDictionary) {
   ::setenv(kInstallDirEnv, install().c_str(), 1);
   getlmwbdir();
   const std::string chosen = put("国内.txt", gb(kFirst));
-  TaskParams params;
-  params.page = PageId::ArticleLibrary;
-  params.tab = 1;
-  params.path = chosen;
-  QuietContext context;
-  const TaskResult result = pladdcz(params, context);
+  const TaskResult result = run(chosen);
   EXPECT_EQ(result.counters.addcz0, 0);
   EXPECT_EQ(result.failure, kNoPinyinDictionary);
   EXPECT_FALSE(exists(data_file("cfilesy0.zvd")));
@@ -321,12 +321,7 @@ TEST_F(ArticleImport, NothingWithoutAPinyinDictionary) {
 TEST_F(ArticleImport, AWaitingRecentListThatFailsItsCheckStopsTheRun) {
   const std::string chosen = put("国内.txt", gb(kFirst));
   write(data_file("pycz23.bak"), gb("中国; "));
-  TaskParams params;
-  params.page = PageId::ArticleLibrary;
-  params.tab = 1;
-  params.path = chosen;
-  QuietContext context;
-  const TaskResult result = pladdcz(params, context);
+  const TaskResult result = run(chosen);
   EXPECT_EQ(result.failure, "待载入的pycz23.bak未通过检查，请重启输入法后再操作！");
   EXPECT_EQ(result.counters.addczs, 0);
   EXPECT_FALSE(exists(data_file("cfilesy0.zvd")));
