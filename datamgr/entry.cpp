@@ -15,10 +15,13 @@
 #include "datamgr/command_line.h"
 #include "datamgr/dialog_window.h"
 #include "datamgr/install_check/check_window.h"
+#include "datamgr/instance_channel.h"
 #include "datamgr/instance_lock.h"
 #include "datamgr/instances.h"
 #include "datamgr/main_window.h"
 #include "datamgr/message_box.h"
+#include "datamgr/ok_exit.h"
+#include "datamgr/page_tasks.h"
 #include "datamgr/phrase_dialog.h"
 #include "datamgr/revision/revision_page.h"
 #include "datamgr/server/hot_words.h"
@@ -95,14 +98,24 @@ int run_dialog(int mode, const CommandLine& line, pid_t asker) {
   }
 }
 
+// The main window, listening for later starts while it runs.
+int run_main_window() {
+  InstanceListener listener(kModeMain, {unfinished_work, [] { gtk_window_present(GTK_WINDOW(m_win0)); },
+                                        end_program});
+  return mainwindow();
+}
+
 }  // namespace
 
-int single_instance(int mode) {
-  if (lock0(mode) != 0) return getsjglPID(mode) == 0 ? kExitLocked : kExitDone;
+StartOutcome single_instance(int mode) {
+  const bool locked = lock0(mode) == 0;
+  // Ending the main window would throw away what it has not finished.
+  if (mode == kModeMain && ask_running_instance(mode) == PeerAnswer::Raised) return StartOutcome::Raised;
+  if (!locked) return getsjglPID(mode) == 0 ? StartOutcome::Locked : StartOutcome::Go;
   // Holding the lock, still end a process of this mode that runs without it
   // (one that replaced an older one).
   getsjglPID(mode);
-  return kExitDone;
+  return StartOutcome::Go;
 }
 
 int settings_font_size() {
@@ -123,7 +136,15 @@ int run(int argc, char** argv) {
   const int mode = mode_of_word(line.word);
   runzt = mode;
 
-  if (single_instance(mode) == kExitLocked) return kExitLocked;
+  switch (single_instance(mode)) {
+    case StartOutcome::Locked:
+      return kExitLocked;
+    case StartOutcome::Raised:
+      quitlock();
+      return kExitDone;
+    case StartOutcome::Go:
+      break;
+  }
   set_task_flags();
   detect_system();
   fontzize0 = settings_font_size();
@@ -169,7 +190,7 @@ int run(int argc, char** argv) {
       register_server_restore_task();
       register_revision_tasks();
       create_main_window(main_window_title().c_str());
-      result = mainwindow();
+      result = run_main_window();
       break;
   }
   quitlock();

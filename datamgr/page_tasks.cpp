@@ -193,4 +193,15 @@ bool save_last_task() { return last_result.save ? last_result.save() : false; }
 
 bool last_task_stopped() { return last_result.stopped; }
 
+bool unfinished_work() {
+  if (worker().alive()) return true;
+  // As the page's " 保  存 " decides whether it writes.
+  const auto unsaved = [](const TaskResult& result, bool stopped) {
+    return result.save && !stopped && result.counters.addczs > 0;
+  };
+  for (const auto& [page, result] : waiting)
+    if (unsaved(result, result.stopped || result.control_after == 1)) return true;
+  return runzt == 2 && unsaved(last_result, runzt0 == 1 || last_result.stopped);
+}
+
 }  // namespace datamgr

@@ -69,4 +69,9 @@ bool save_last_task();
 // Whether the last task that ended was stopped.
 bool last_task_stopped();
 
+// Whether the window holds work the user has not seen through: a task that
+// runs, or a result with something for " 保  存 " to write, shown or waiting
+// for its page.
+bool unfinished_work();
+
 }  // namespace datamgr

@@ -21,7 +21,7 @@ struct LayoutPage {
   char key = 0;         // the key being edited
   std::string layout;   // as loaded, at most kLayoutMaxBytes
   std::string entry;    // what the entry field shows
-  std::string message;  // the check's message in state Saved
+  std::string message;  // the check's message in state Saved, a refusal in Editing
 };
 
 // The page's state in the main window.
@@ -32,7 +32,9 @@ void enter_layout_page(LayoutPage& page);
 // A key button: edit that key; the entry shows its first two finals (and
 // keeps its text when the key carries none).
 void callbackkey(LayoutPage& page, char key);
-// OK with the entry's text: saves the key in Editing, checks in Saved.
+// OK with the entry's text: saves the key in Editing (unless a final would
+// then sit on two keys: nothing is written and the key stays in editing with
+// the refusal), checks in Saved.
 void clicked41(LayoutPage& page, std::string_view entry_text);
 
 // The page's message line.

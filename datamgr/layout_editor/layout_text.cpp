@@ -98,6 +98,14 @@ LayoutCheck getkeyym3(std::string_view layout) {
   return {};
 }
 
+LayoutCheck repeated_final(std::string_view layout) {
+  for (const Final& f : finals()) {
+    const int count = getkeyym4(layout, f.id);
+    if (count > 1) return {count, std::string(f.spelling)};
+  }
+  return {};
+}
+
 std::string layout_check_message(const LayoutCheck& check) {
   if (check.count == 1) return {};
   return std::string("韵母“") + check.spelling + (check.count == 0 ? "”没有设置！ " : "”重复设置！ ");

@@ -46,6 +46,9 @@ struct LayoutCheck {
   std::string spelling;
 };
 LayoutCheck getkeyym3(std::string_view layout);
+// The first final in table order that sits on two or more keys (count 1
+// when there is none): a layout with one is never saved.
+LayoutCheck repeated_final(std::string_view layout);
 // The check's message: "" when it passed.
 std::string layout_check_message(const LayoutCheck& check);
 

@@ -125,11 +125,12 @@ bool GbRunReader::next(GbRun& run) {
   return true;
 }
 
-bool file_holds_text(const std::string& path) {
+bool file_gives_phrase(const std::string& path, std::size_t least, std::size_t most) {
   GbRunReader reader(path);
-  while (!reader.saw_text() && reader.read_line()) {
-  }
-  return reader.saw_text();
+  GbRun run;
+  while (reader.next(run))
+    if (run.characters >= least && run.characters <= most) return true;
+  return false;
 }
 
 }  // namespace datamgr

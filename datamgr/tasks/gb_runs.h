@@ -68,7 +68,8 @@ class GbRunReader {
   std::deque<GbRun> ready_;
 };
 
-// Whether the file holds a line of text; false when it cannot be read.
-bool file_holds_text(const std::string& path);
+// Whether a line of text in the file gives a run of `least` to `most`
+// characters: a phrase for the batch pages. False when it cannot be read.
+bool file_gives_phrase(const std::string& path, std::size_t least, std::size_t most);
 
 }  // namespace datamgr

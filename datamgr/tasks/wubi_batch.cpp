@@ -145,12 +145,16 @@ TaskResult batch_task(const TaskParams& params, TaskContext& context, bool add) 
     return result;
   }
   context.show_bar();  // the bar's white background, as every task draws it first
-  // The counts alone ("共处理词组0个") would not say why nothing happened.
-  // A file without a line of text (a program, a picture) is one the page
-  // cannot use, like a file it cannot read.
-  if (!file_holds_text(params.path)) {
-    log_error("batch phrases: \"" + params.path + "\" cannot be read or holds no text");
+  // A file that gives no phrase (empty, a program, a picture, text without
+  // a run of Chinese characters) is one the page cannot use, like a file it
+  // cannot read: a finished run's counts ("共处理词组0个") and " 保  存 "
+  // would not say so. The page goes back to its request for a file.
+  if (!file_gives_phrase(params.path, kMinPhraseCharacters, add ? kMaxAddCharacters : kMaxDeleteCharacters)) {
+    log_error("batch phrases: \"" + params.path + "\" cannot be read or gives no phrase");
     result.failure = add ? kChooseWubiAddFile : kChooseWubiDeleteFile;
+    result.state_after = 0;
+    result.control_after = 0;
+    result.message = result.failure;
     return result;
   }
   result.counters = add ? addcz(*work, params.path, params.skip_duplicate_codes, context)

@@ -15,8 +15,9 @@ inline constexpr std::size_t kCodeTableRoom = 0x20000;
 inline constexpr std::size_t kCharacterListRoom = 0x10000;
 // A data-dir dictionary shorter than this is replaced by the install dir's.
 inline constexpr std::size_t kShortDictionary = 1000;
-// Batch add takes phrases of at most this many characters; batch delete
-// one fewer.
+// A phrase has at least two characters. Batch add takes phrases of at most
+// kMaxAddCharacters; batch delete one fewer.
+inline constexpr std::size_t kMinPhraseCharacters = 2;
 inline constexpr std::size_t kMaxAddCharacters = 10;
 inline constexpr std::size_t kMaxDeleteCharacters = 9;
 // Batch add stops once this little room or less is left.

@@ -13,10 +13,14 @@
 int main(int argc, char** argv) {
   getlmwbdir();
   const int mode = datamgr::mode_of_word(argc > 1 ? argv[1] : "");
-  const int status = datamgr::single_instance(mode);
-  const char* outcome = status != datamgr::kExitDone ? "refused" : (datamgr::holds_lock() ? "held" : "replaced");
+  const datamgr::StartOutcome start = datamgr::single_instance(mode);
+  const char* outcome = start == datamgr::StartOutcome::Locked
+                            ? "refused"
+                            : start == datamgr::StartOutcome::Raised ? "raised"
+                                                                      : (datamgr::holds_lock() ? "held" : "replaced");
   std::printf("%s\n", outcome);
   std::fflush(stdout);
-  if (status != datamgr::kExitDone) return status;
+  if (start == datamgr::StartOutcome::Locked) return datamgr::kExitLocked;
+  if (start == datamgr::StartOutcome::Raised) return datamgr::kExitDone;
   for (;;) ::pause();
 }

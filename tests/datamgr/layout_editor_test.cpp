@@ -145,6 +145,15 @@ TEST_F(LayoutFiles, PageEditsSavesAndChecksOneKeyAtATime) {
   EXPECT_EQ(setkeyym(page, 10), "A   \r\na\r\n");
   EXPECT_EQ(setkeyym(page, 27), "");
 
+  // ing on the semicolon key while y still carries it: refused, nothing
+  // written, the key still in editing.
+  callbackkey(page, ';');
+  clicked41(page, "ing");
+  EXPECT_EQ(page.state, LayoutPage::Editing);
+  EXPECT_EQ(layout_page_line(page), "韵母“ing”重复设置！ 请修改按键;的韵母：");
+  EXPECT_FALSE(exists(data_file(kLayoutKeyFile)));
+  EXPECT_FALSE(exists(data_file(kLayoutFile)));
+
   // Move ing from y to the semicolon key: y keeps yy alone.
   callbackkey(page, 'y');
   EXPECT_EQ(page.entry, "uai,ing");
@@ -158,6 +167,7 @@ TEST_F(LayoutFiles, PageEditsSavesAndChecksOneKeyAtATime) {
 
   callbackkey(page, ';');
   EXPECT_EQ(page.entry, "uai");  // a key without finals keeps the entry's text
+  EXPECT_EQ(layout_page_line(page), "请修改按键;的韵母：");
   clicked41(page, "ing");
   clicked41(page, "");
   EXPECT_EQ(page.state, LayoutPage::Idle);

@@ -5,8 +5,10 @@
 // under a key of the test's own. Screenshots go to
 // <build>/tests/screenshots/datamgr_program_*.png.
 #include <gtest/gtest.h>
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ipc.h>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "common/dirs.h"
+#include "common/encoding.h"
 #include "common/ime_message_block.h"
 #include "support/child_process.h"
 #include "support/temp_home.h"
@@ -36,6 +39,7 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::string kScreenshotDir = std::string(TEST_BINARY_DIR) + "/screenshots";
+const std::string kMainTitle = "智能霁峰数据管理2.402_";
 
 // A run of the data manager; killed if the test leaves it running.
 class Program : public ChildProcess {
@@ -110,6 +114,61 @@ class ProgramX11 : public TempHome {
     XTestFakeButtonEvent(display_, 1, False, CurrentTime);
     XSync(display_, False);
   }
+  // A key through XTest, with Shift or Control held when asked.
+  void press(KeySym sym, bool shift = false, bool control = false) {
+    const KeyCode code = XKeysymToKeycode(display_, sym);
+    const KeyCode shift_key = XKeysymToKeycode(display_, XK_Shift_L);
+    const KeyCode control_key = XKeysymToKeycode(display_, XK_Control_L);
+    if (control) XTestFakeKeyEvent(display_, control_key, True, CurrentTime);
+    if (shift) XTestFakeKeyEvent(display_, shift_key, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    if (shift) XTestFakeKeyEvent(display_, shift_key, False, CurrentTime);
+    if (control) XTestFakeKeyEvent(display_, control_key, False, CurrentTime);
+    XSync(display_, False);
+    std::this_thread::sleep_for(20ms);
+  }
+  // ASCII text typed key by key (the keysym of a printable ASCII character
+  // is its code).
+  void type(const std::string& text) {
+    for (const char c : text) {
+      const auto sym = static_cast<KeySym>(static_cast<unsigned char>(c));
+      const KeyCode code = XKeysymToKeycode(display_, sym);
+      press(sym, XkbKeycodeToKeysym(display_, code, 0, 0) != sym);
+    }
+  }
+  // Picks the file in the main window's chooser as a user does who knows
+  // its path: "选择文件", then Ctrl+L, the path and Return.
+  void choose_file(Window window, pid_t owner, const std::string& path) {
+    click(window, 350 + 40, 310 + 17);  // "选择文件"
+    const Window chooser = wait_for_dialog(display_, "选择文件", owner);
+    ASSERT_NE(chooser, None);
+    XSetInputFocus(display_, chooser, RevertToParent, CurrentTime);
+    press(XK_l, false, true);
+    std::this_thread::sleep_for(300ms);
+    type(path);
+    press(XK_Return);
+  }
+  // Whether the window lies above `other` in the stacking order.
+  bool above(Window window, Window other) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return false;
+    int at = -1;
+    int other_at = -1;
+    for (unsigned int i = 0; i < count; ++i) {
+      if (children[i] == window) at = static_cast<int>(i);
+      if (children[i] == other) other_at = static_cast<int>(i);
+    }
+    if (children) XFree(children);
+    return at >= 0 && other_at >= 0 && at > other_at;  // bottom first
+  }
+  // The middle of the main window's OK and Exit buttons.
+  void click_main_ok(Window window) { click(window, 420 + 37, 420 + 19); }
+  void click_main_exit(Window window) { click(window, 520 + 37, 420 + 19); }
+
   // The middle of the OK and Exit buttons of a dialog (75 x 38 at y 210).
   void click_ok(Window window) { click(window, 60 + 37, 210 + 19); }
   void click_exit(Window window) { click(window, 160 + 37, 210 + 19); }
@@ -190,7 +249,7 @@ TEST_F(ProgramX11, SecondStartOfTheModeReplacesTheFirst) {
 TEST_F(ProgramX11, MainWindowOpensChangesTabsAndExits) {
   Program manager({program()});
   ASSERT_TRUE(manager.started());
-  const Window window = wait_for_window(display_, "智能霁峰数据管理2.402_", manager.pid(), true);
+  const Window window = wait_for_window(display_, kMainTitle, manager.pid(), true);
   ASSERT_NE(window, None);
   screenshot(window, "main_window", 640, 480);
   // The face of a tab button (inside its border), before and after a click
@@ -213,6 +272,65 @@ TEST_F(ProgramX11, MainWindowOpensChangesTabsAndExits) {
   click(window, 520 + 37, 420 + 19);  // Exit
   EXPECT_EQ(manager.ended(10s), 0);
   EXPECT_TRUE(exists(user_file("qvsrfproc0.lock")));
+}
+
+// The data manager opened again (the status bar's button, "ridover sjgl")
+// while a finished batch add waits for " 保  存 ": the waiting window is
+// raised, the new start ends, and the result can still be saved.
+TEST_F(ProgramX11, ASecondStartRaisesAWindowWhoseResultWaits) {
+  const std::string phrase = utf8_to_gb("蓝鲸鱼肝油厂");
+  const std::string file = home() + "/phrases.txt";
+  write(file, phrase + "\r\n");
+  Program first({program()});
+  const Window window = wait_for_window(display_, kMainTitle, first.pid(), true);
+  ASSERT_NE(window, None);
+  choose_file(window, first.pid(), file);
+  // The run's copy of the dictionary is written as the batch ends.
+  const auto deadline = std::chrono::steady_clock::now() + 15s;
+  while (!exists(user_file("lumocyzk.txt")) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(exists(user_file("lumocyzk.txt"))) << "the batch add did not run";
+  std::this_thread::sleep_for(600ms);  // the page shows its result (a 500 ms tick at most)
+
+  // Another window over it, as the user's other applications are.
+  const Window cover = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1280, 800, 0, 0, 0);
+  XMapRaised(display_, cover);
+  XSync(display_, False);
+  std::this_thread::sleep_for(200ms);
+  ASSERT_FALSE(above(window, cover));
+
+  Program second({program()});
+  EXPECT_EQ(second.ended(10s), 0) << "the second start ends";
+  EXPECT_EQ(first.ended(500ms), -1) << "the window with the waiting result was ended";
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(above(window, cover)) << "the waiting window was not raised";
+  screenshot(window, "raised_with_result", 640, 480);
+
+  // " 保  存 " saves what the batch added.
+  EXPECT_FALSE(exists(data_file("lumocyzk.zvd")));
+  click_main_ok(window);
+  const auto saved = std::chrono::steady_clock::now() + 10s;
+  while (!exists(data_file("lumocyzk.bak")) && std::chrono::steady_clock::now() < saved)
+    std::this_thread::sleep_for(50ms);
+  EXPECT_NE(read(data_file("lumocyzk.zvd")).find(phrase + "; "), std::string::npos);
+  EXPECT_EQ(read(data_file("lumocyzk.bak")), read(data_file("lumocyzk.zvd")));
+  XDestroyWindow(display_, cover);
+  XSync(display_, False);
+  click_main_exit(window);
+  EXPECT_EQ(first.ended(10s), 0);
+}
+
+// Without anything unfinished the main window is replaced as before: one
+// window of the mode remains, the new one.
+TEST_F(ProgramX11, ASecondStartReplacesAnIdleMainWindow) {
+  Program first({program()});
+  ASSERT_NE(wait_for_window(display_, kMainTitle, first.pid(), true), None);
+  Program second({program()});
+  EXPECT_NE(first.ended(10s), -1) << "the idle window stays";
+  const Window window = wait_for_window(display_, kMainTitle, second.pid(), true);
+  ASSERT_NE(window, None) << "second run ended with " << second.ended(0ms);
+  click_main_exit(window);
+  EXPECT_EQ(second.ended(10s), 0);
 }
 
 // The colour chooser's own dialog, not only the program's window that runs

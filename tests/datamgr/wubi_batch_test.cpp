@@ -294,9 +294,10 @@ TEST_F(WubiBatch, AMissingFileChangesNothing) {
   EXPECT_EQ(delcz(work_, home() + "/missing.txt", quiet_).addczs, 0);
 }
 
-// A run whose phrase file cannot be read says so in its finished view, with
-// the page's own request for a file; a readable file, even one without a
-// phrase, is no failure: its counts say what happened.
+// A run whose phrase file cannot be read, or gives no phrase, goes back to
+// the page's own request for a file (no finished view, nothing to save); a
+// file with a phrase is no failure, even when nothing changes: its counts
+// say what happened.
 TEST_F(WubiBatch, ARunWhoseFileCannotBeReadSaysWhy) {
   const struct {
     const char* name;
@@ -306,7 +307,9 @@ TEST_F(WubiBatch, ARunWhoseFileCannotBeReadSaysWhy) {
   } cases[] = {
       {"add, no file", pladdcz, "", "请选择要批量增加的词组文件！"},
       {"delete, no file", pldelcz, "", "请选择要批量删除的词组文件！"},
-      {"add, no phrase in the file", pladdcz, "abc", ""},
+      {"add, no phrase in the file", pladdcz, "abc", "请选择要批量增加的词组文件！"},
+      {"delete, only a ten-character run", pldelcz, gb("一二三四五六七八九十"), "请选择要批量删除的词组文件！"},
+      {"add, a phrase", pladdcz, gb("中国"), ""},
       {"delete, a phrase", pldelcz, gb("中国"), ""},
   };
   for (const auto& c : cases) {
@@ -319,21 +322,26 @@ TEST_F(WubiBatch, ARunWhoseFileCannotBeReadSaysWhy) {
     if (*c.failure) {
       EXPECT_EQ(result.counters.addcz0, 0);
       EXPECT_EQ(result.counters.addczs, 0);
+      EXPECT_EQ(result.state_after, 0) << "the page goes back to idle";
+      EXPECT_EQ(result.message, std::optional<std::string>(c.failure));
+      EXPECT_FALSE(result.save);
+    } else {
+      EXPECT_EQ(result.state_after, kTaskFinished);
     }
   }
 }
 
 // A phrase file is GB text. A line that is not (a NUL byte, bytes that form
 // no GB character, a control character) comes from a binary file and gives
-// no phrase; a file without any line of text is refused with the page's
-// request for a file, like one it cannot read, and nothing is added.
+// no phrase; a file that gives no phrase is refused with the page's request
+// for a file, like one it cannot read, and nothing is added.
 TEST_F(WubiBatch, LinesThatAreNotTextGiveNoPhrase) {
   const std::string good = gb("蓝鲸鱼肝油厂");
   const std::string junk = gb("鱼肝油鲸");
   const struct {
     const char* name;
     std::string file;
-    bool refused;     // the file holds no text at all
+    bool refused;     // the file gives no phrase at all
     bool good_added;  // the phrase of the text line was added
   } cases[] = {
       {"a NUL byte", junk + std::string(1, '\0') + junk, true, false},
@@ -350,7 +358,8 @@ TEST_F(WubiBatch, LinesThatAreNotTextGiveNoPhrase) {
       {"a junk line beside a text line", junk + std::string(1, '\0') + "\r\n" + good + "\r\n", false, true},
       {"tabs and CR LF are text", "1\t" + good + "\t99\r\n", false, true},
       {"a four-byte GB18030 character is text", good + "\x81\x30\x81\x30", false, true},
-      {"ASCII text alone is text", "hello, world\n", false, false},
+      {"ASCII text alone gives no phrase", "hello, world\n", true, false},
+      {"single characters give no phrase", gb("鱼 肝 油") + "\r\n", true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

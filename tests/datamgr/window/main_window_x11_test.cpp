@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -130,24 +131,64 @@ TEST_F(MainWindowX11, EachTabShowsItsPageButtons) {
   EXPECT_TRUE(near(face_colour(button20[2]), kSelectedFace));
 }
 
+// A final put on a second key is refused before anything is written; a
+// final moved off its key first, then onto the new one, is saved and passes
+// the check.
 TEST_F(MainWindowX11, TheLayoutPageEditsAKeyWithRealClicks) {
-  // The shipped layout 4 puts ou alone on b and iao on c.
+  // The shipped layout 4 puts ou alone on b, iao on c, uai and ing on y,
+  // and nothing on the semicolon key.
   click(button10[3]);
   ASSERT_TRUE(pump_until([] { return label_text(labelxbt) == "双拼键盘设置"; }));
   for (GtkWidget* key : key1) EXPECT_TRUE(visible(key));
   EXPECT_FALSE(visible(entry2));
+  // A click on the key, the finals typed into its entry, and OK.
+  const auto edit = [](int key, const char* finals) {
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(kLayoutKeys[key])));
+    const std::string prompt = std::string("请修改按键") + letter + "的韵母：";
+    click(key1[key]);
+    pump_for(100ms);  // the button's release: its click sets the entry
+    ASSERT_TRUE(pump_until([&prompt] { return visible(entry2) && label_text(labelsm[6]) == prompt; }));
+    gtk_entry_set_text(GTK_ENTRY(entry2), finals);
+    click(button20[kOkButton]);
+  };
+  const auto line_reads = [](const std::string& text) {
+    return pump_until([&text] { return label_text(labelsm[6]) == text; });
+  };
   click(key1[24]);  // b
   ASSERT_TRUE(pump_until([] { return visible(entry2); }));
   EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(entry2)), "ou");
   EXPECT_EQ(label_text(labelsm[6]), "请修改按键B的韵母：");
-  gtk_entry_set_text(GTK_ENTRY(entry2), "ou,iao");
-  click(button20[kOkButton]);
-  ASSERT_TRUE(pump_until([] { return label_text(labelsm[6]) == "已经修改，选择双拼键盘4使用！"; }));
-  EXPECT_EQ(getkeyym(read(data_file("lmpykey5.txt")), 'b'), (std::vector<char>{'b', 'c'}));
+
+  const struct {
+    int key;
+    const char* finals;
+    const char* refusal;
+  } refused[] = {
+      {24, "ou,iao", "韵母“iao”重复设置！ 请修改按键B的韵母："},
+      {19, "ing", "韵母“ing”重复设置！ 请修改按键;的韵母："},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.finals);
+    edit(r.key, r.finals);
+    EXPECT_TRUE(line_reads(r.refusal)) << label_text(labelsm[6]);
+    EXPECT_TRUE(visible(entry2)) << "the key stays in editing";
+    EXPECT_FALSE(exists(data_file("lmpykey5.txt")));
+    EXPECT_FALSE(exists(data_file("setspjp.txt")));
+  }
+  screenshot("layout_page");
+
+  // ing off y (saved; the check then misses it), then onto the semicolon key.
+  edit(5, "uai");
+  EXPECT_TRUE(line_reads("已经修改，选择双拼键盘4使用！"));
+  EXPECT_EQ(getkeyym(read(data_file("lmpykey5.txt")), 'y'), (std::vector<char>{'y'}));
   EXPECT_EQ(read(data_file("setspjp.txt")), read(data_file("lmpykey5.txt")));
   click(button20[kOkButton]);
-  ASSERT_TRUE(pump_until([] { return label_text(labelsm[6]) == "韵母“iao”重复设置！ "; }));
-  screenshot("layout_page");
+  EXPECT_TRUE(line_reads("韵母“ing”没有设置！ "));
+  edit(19, "ing");
+  EXPECT_TRUE(line_reads("已经修改，选择双拼键盘4使用！"));
+  click(button20[kOkButton]);
+  EXPECT_TRUE(line_reads("请点击要修改韵母的按键"));
+  EXPECT_EQ(getkeyym(read(data_file("lmpykey5.txt")), ';'), (std::vector<char>{'7'}));
 }
 
 // What a page shows on the screen, written out from the pages' own texts

@@ -249,6 +249,116 @@ TEST_F(UserFlows, ATaskShowsItsResultWhenTheUserComesBack) {
   EXPECT_TRUE(offered(batch));
 }
 
+// A file that gives no phrase (an empty file, a program, a picture) is one
+// the batch pages cannot use: they show only their request for a file, with
+// " 开  始 ", never a finished run's counts and " 保  存 ".
+TEST_F(UserFlows, AFileThatGivesNoPhraseShowsOnlyTheRequestForAFile) {
+  const std::string empty = home() + "/empty.txt";
+  write(empty, "");
+  const std::string program = home() + "/ls.bin";
+  write(program, read("/bin/ls"));
+  const std::string picture = home() + "/picture.png";
+  GdkPixbuf* pixels = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 64, 64);
+  gdk_pixbuf_fill(pixels, 0x3366ccff);
+  ASSERT_TRUE(gdk_pixbuf_save(pixels, picture.c_str(), "png", nullptr, nullptr));
+  g_object_unref(pixels);
+
+  const struct {
+    int page;
+    const char* request;
+  } pages[] = {{0, "请选择要批量增加的词组文件！"}, {1, "请选择要批量删除的词组文件！"}};
+  for (const auto& p : pages) {
+    for (const std::string& file : {empty, program, picture}) {
+      SCOPED_TRACE(std::to_string(p.page) + " " + file);
+      open(0, p.page);
+      choose(file);
+      ASSERT_TRUE(task_ended());
+      pump_for(std::chrono::milliseconds(50));
+      EXPECT_EQ(label_text(labelsm[5]), p.request);
+      EXPECT_EQ(ok_label(), " 开  始 ");
+      for (GtkWidget* line : labelsm) {
+        if (!visible(line)) continue;
+        const std::string text = label_text(line);
+        EXPECT_EQ(text.find("共处理"), std::string::npos) << text;
+        EXPECT_EQ(text.find("共删除"), std::string::npos) << text;
+        EXPECT_EQ(text.find("保存"), std::string::npos) << text;
+      }
+      click(button20[kOkButton]);
+      pump_for(std::chrono::milliseconds(100));
+      EXPECT_EQ(label_text(labelsm[5]), p.request);
+      EXPECT_FALSE(exists(data_file("lumocyzk.zvd")));
+      EXPECT_FALSE(exists(data_file("lumocyzk.bak")));
+    }
+  }
+  screenshot("flow_batch_no_phrase");
+}
+
+// "选择文件" on a 1280 x 800 screen: the chooser opens in the user's home
+// (later in the folder of the file chosen last, not the program's own log
+// folder), offers every file besides the text files (names without a '.'
+// too), and lies inside the screen, its buttons within reach.
+TEST_F(UserFlows, TheFileChooserOpensAtHomeOffersAllFilesAndFitsTheScreen) {
+  const auto open_chooser = [] {
+    click(button01);
+    GtkWidget* dialog = nullptr;
+    EXPECT_TRUE(pump_until([&dialog] {
+      dialog = find_toplevel(GTK_TYPE_FILE_CHOOSER_DIALOG);
+      return dialog && gtk_widget_get_mapped(dialog);
+    }));
+    pump_for(std::chrono::milliseconds(300));  // placed and sized
+    return dialog;
+  };
+  const auto folder_of = [](GtkWidget* dialog) {
+    gchar* folder = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(dialog));
+    const std::string text = folder ? folder : "";
+    g_free(folder);
+    return text;
+  };
+  open(1, 0);
+  GtkWidget* dialog = open_chooser();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(folder_of(dialog), home());
+
+  std::vector<std::string> names;
+  bool shows_dotless = false;  // the last filter shows a file named without a '.'
+  GSList* filters = gtk_file_chooser_list_filters(GTK_FILE_CHOOSER(dialog));
+  for (GSList* f = filters; f; f = f->next) {
+    names.emplace_back(gtk_file_filter_get_name(GTK_FILE_FILTER(f->data)));
+    GtkFileFilterInfo info{GTK_FILE_FILTER_DISPLAY_NAME, nullptr, nullptr, "文稿", nullptr};
+    shows_dotless = gtk_file_filter_filter(GTK_FILE_FILTER(f->data), &info);
+  }
+  g_slist_free(filters);
+  EXPECT_EQ(names, (std::vector<std::string>{"文本文件", "所有文件"}));
+  EXPECT_TRUE(shows_dotless);
+
+  GdkRectangle frame{};
+  gdk_window_get_frame_extents(gtk_widget_get_window(dialog), &frame);
+  GdkRectangle screen{};
+  gdk_monitor_get_workarea(gdk_display_get_monitor_at_window(gdk_display_get_default(), gtk_widget_get_window(m_win0)),
+                           &screen);
+  ASSERT_EQ(screen.width, 1280);
+  ASSERT_EQ(screen.height, 800);
+  EXPECT_GE(frame.x, 0) << frame.width << "x" << frame.height << " at " << frame.x << "," << frame.y;
+  EXPECT_GE(frame.y, 0) << frame.width << "x" << frame.height << " at " << frame.x << "," << frame.y;
+  EXPECT_LE(frame.x + frame.width, screen.width) << frame.width << "x" << frame.height;
+  EXPECT_LE(frame.y + frame.height, screen.height) << frame.width << "x" << frame.height;
+  gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+  pump();
+
+  // A file chosen in another folder: the next chooser opens there.
+  open(4, 0);
+  const std::string folder = home() + "/文稿";
+  write(folder + "/原稿.txt", gb("甲乙丙。\n"));
+  choose(folder + "/原稿.txt");
+  EXPECT_EQ(path_slot(), folder + "/原稿.txt");
+  open(1, 0);
+  dialog = open_chooser();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(folder_of(dialog), folder);
+  gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+  pump();
+}
+
 // The hot-word page without a server address: the message names the
 // "服务器设置" button, which is there beside it.
 TEST_F(UserFlows, HotWordsWithoutAServerShowTheSettingsButton) {
