@@ -86,6 +86,8 @@ OPTIONAL_PROGRAMS = {"python"}
 # first element, or a constant command line run by the shell.
 ARGV_CALLS = ("spawn_async", "spawn_wait", "spawn_capture", "spawn_wait_input", "lmsystem")
 COMMAND_CALLS = ("run_command", "command_output", "getrunxx", "output_of", "session_fact", "popen", "system")
+# The C library's calls whose first argument is the program (execlp("Xvfb", ...)).
+EXEC_CALLS = ("execlp", "execvp", "execl", "execv", "execle", "execve", "execvpe")
 # Python calls whose first argument is an argument vector (or one program).
 PYTHON_ARGV_CALLS = ("Popen", "run", "call", "check_call", "check_output", "execvp", "execv", "which")
 # Shell words that are no program of their own; the word after them is.
@@ -483,6 +485,7 @@ def read_test_programs(uses, build_dir):
 
 STRING = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 PROGRAM_NAME = re.compile(r"^[A-Za-z][A-Za-z0-9_+.-]*$")
+OPTION = re.compile(r"^--?[A-Za-z0-9]")
 
 
 def started_program(uses, name, user, strict):
@@ -507,10 +510,17 @@ def started_program(uses, name, user, strict):
 
 def command_like(text):
     """Whether a string reads as a command line ("lsb_release -a", "cat
-    /etc/x", "lscpu |grep x"), not as a sentence that starts with a word."""
+    /etc/x", "lscpu |grep x", a command with a sub-command before its
+    options, "openssl req -x509 -newkey ..."), not as a sentence that starts
+    with a word."""
     words = text.split()
-    return len(words) >= 2 and PROGRAM_NAME.match(words[0]) is not None and (
-        words[1].startswith(("-", "/", "|")) or "|" in text)
+    if len(words) < 2 or PROGRAM_NAME.match(words[0]) is None:
+        return False
+    if words[1].startswith(("-", "/", "|")) or "|" in text:
+        return True
+    # "tool subcommand -option": a lower-case word, then options.
+    return re.match(r"^[a-z][a-z0-9-]*$", words[1]) is not None and len(words) >= 3 and \
+        OPTION.match(words[2]) is not None
 
 
 def string_programs(uses, strings, user):
@@ -528,15 +538,41 @@ def string_programs(uses, strings, user):
 
 def cpp_started_programs(text):
     """Program names where C++ code starts a program: the first element of
-    an argument vector handed to a spawn function, or the first word of each
-    part of a constant command line handed to the command runner."""
+    an argument vector handed to a spawn function (or built as one), the
+    program of the C library's exec calls and of posix_spawn, and the first
+    word of each part of a command line handed to the command runner,
+    system() or popen(). Where the call is handed a variable rather than a string
+    (`std::system(command.c_str())`, `spawn_async({program, "30"})`), the
+    strings that the file gives that variable stand for it: a test builds
+    its command line ("openssl req -x509 ... -out '" + cert + "'") before
+    it runs it."""
     names = []
+    # The call's first argument: a string (perhaps inside parentheses, the
+    # first part of a sum), or a variable, perhaps with .c_str().
+    argument = r"\(*\s*(?:%s|(\w+)(?:\.c_str\(\))?(?=\s*[,)}]))" % STRING.pattern
     argv = r"\b(?:%s)\(\s*(?:ArgVector\s*)?\{\s*" % "|".join(ARGV_CALLS)
-    names += re.findall(argv + STRING.pattern, text)
-    names += re.findall(r"\bArgVector\s*\w*\s*\{\s*" + STRING.pattern, text)
-    for command in re.findall(r"\b(?:%s)\(\s*" % "|".join(COMMAND_CALLS) + STRING.pattern, text):
-        names += command_programs(command)
+    vectors = r"\bArgVector\s*\w*\s*(?:=\s*)?\{\s*"
+    for literal, variable in re.findall(argv + argument, text) + re.findall(vectors + argument, text):
+        names += [literal] if literal else variable_strings(text, variable)
+    for literal, variable in re.findall(r"\b(?:%s)\(\s*" % "|".join(EXEC_CALLS) + argument, text):
+        names += [literal] if literal else variable_strings(text, variable)
+    # posix_spawn(&pid, path, ...): the path is its second argument.
+    for literal, variable in re.findall(r"\bposix_spawnp?\(\s*[^,]+,\s*" + argument, text):
+        names += [literal] if literal else variable_strings(text, variable)
+    for literal, variable in re.findall(r"\b(?:%s)\(\s*" % "|".join(COMMAND_CALLS) + argument, text):
+        for command in [literal] if literal else variable_strings(text, variable):
+            names += command_programs(command)
     return names
+
+
+def variable_strings(text, name):
+    """The strings that a C++ source gives the variable `name` where it sets
+    it from a string first (`name = "..." + more`, `name{"..."}`); none
+    where it sets it from anything else."""
+    if name in ("nullptr", "NULL") or name[0].isdigit():
+        return []
+    setting = r"\b%s\s*(?:=\s*|\{\s*)(?:std::string\s*[({]\s*)?\(*\s*" % re.escape(name)
+    return re.findall(setting + STRING.pattern, text)
 
 
 def python_trees(text):
@@ -560,7 +596,12 @@ def python_trees(text):
 
 def python_started_programs(tree):
     """Program names where Python code starts a program: the first element
-    of the argument vector of subprocess's calls, and shutil.which's name."""
+    of the argument vector of subprocess's calls, and shutil.which's name.
+    Where the call is handed a variable, the lists and strings that the
+    source gives that name stand for it: an argument vector built before
+    the call (`command = ["xwininfo", ...]`), or the names a loop walks
+    (`for needed in ("Xvfb", "dbus-daemon"): shutil.which(needed)`)."""
+    given = python_assignments(tree)
     names = []
     for node in ast.walk(tree):
         if not isinstance(node, ast.Call) or not node.args:
@@ -568,11 +609,39 @@ def python_started_programs(tree):
         if call_name(node).split(".")[-1] not in PYTHON_ARGV_CALLS:
             continue
         first = node.args[0]
-        if isinstance(first, (ast.List, ast.Tuple)) and first.elts:
-            first = first.elts[0]
-        if isinstance(first, ast.Constant) and isinstance(first.value, str):
-            names.append(first.value)
+        # "[cmd] + args", "argv + [...]": the vector starts with the left side.
+        while isinstance(first, ast.BinOp) and isinstance(first.op, ast.Add):
+            first = first.left
+        values = given.get(first.id, []) if isinstance(first, ast.Name) else [first]
+        for value in values:
+            while isinstance(value, ast.BinOp) and isinstance(value.op, ast.Add):
+                value = value.left
+            if isinstance(value, (ast.List, ast.Tuple)) and value.elts:
+                value = value.elts[0]
+            if isinstance(value, ast.Constant) and isinstance(value.value, str):
+                names.append(value.value)
     return names
+
+
+def python_assignments(tree):
+    """Name -> the values a Python source gives it: what is assigned to it,
+    and each element of a literal list or tuple that a loop walks with it."""
+    given = {}
+    for node in ast.walk(tree):
+        if isinstance(node, ast.Assign):
+            for target in node.targets:
+                if isinstance(target, ast.Name):
+                    given.setdefault(target.id, []).append(node.value)
+        elif isinstance(node, ast.For) and isinstance(node.target, ast.Name) and \
+                isinstance(node.iter, (ast.List, ast.Tuple)):
+            given.setdefault(node.target.id, []).extend(node.iter.elts)
+    return given
+
+
+def without_arrays(code):
+    """A shell script without its array settings ("packages=( a b c )"),
+    which hold words, not commands."""
+    return re.sub(r"\b[A-Za-z_][A-Za-z0-9_]*=\([^)]*\)", " ", code)
 
 
 def shell_started_programs(text):
@@ -580,8 +649,7 @@ def shell_started_programs(text):
     variable settings)."""
     names = []
     lines = [re.sub(r"(^|\s)#.*", "", line) for line in text.splitlines()]
-    # Array settings ("packages=( a b c )") hold words, not commands.
-    code = re.sub(r"\b[A-Za-z_][A-Za-z0-9_]*=\([^)]*\)", " ", "\n".join(lines))
+    code = without_arrays("\n".join(lines))
     for line in code.splitlines():
         for part in re.split(r"&&|\|\||;;|;|\||\$\(|`|\(|\)", line):
             words = [w.strip("'\"") for w in part.split()]
@@ -608,8 +676,10 @@ def read_named_programs(uses, source_dir):
         text = read_text(path)
         if path.endswith(".sh"):
             words = set()
-            for line in text.splitlines():
-                line = line.split("#", 1)[0] if not line.lstrip().startswith("#!") else ""
+            lines = [line.split("#", 1)[0] if not line.lstrip().startswith("#!") else "" for line in text.splitlines()]
+            # Array settings hold words, not commands: deps.sh's package
+            # names ("openssl") are no use of the program of that name.
+            for line in without_arrays("\n".join(lines)).splitlines():
                 words.update(re.findall(r"(?<![\w/$.-])([A-Za-z][A-Za-z0-9_+.-]*)", line))
             string_programs(uses, words, user)
             started = shell_started_programs(text)

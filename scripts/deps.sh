@@ -29,6 +29,10 @@ packages=(
   xdg-utils lsb-release
   python3 python3-dbus python3-gi gir1.2-gtk-3.0 gir1.2-gdkpixbuf-2.0
   fonts-noto-cjk fonts-noto-color-emoji unzip curl
+  # The TLS tests make their certificates with openssl; libcurl's system
+  # trust, which the server client adds the user's ca_file to, is the
+  # bundle of ca-certificates.
+  openssl ca-certificates
   rime-data-wubi rime-data-pinyin-simp rime-essay rime-data-stroke unicode-data
   libime-data-language-model libimecore-dev libime-data libimepinyin-dev
   libboost-dev libssl-dev

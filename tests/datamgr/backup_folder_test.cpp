@@ -2,6 +2,9 @@
 // where, under which name, and what a missing or unwritable file does.
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -28,6 +31,39 @@ class FolderBackup : public TempHome {
     fs::create_directories(folder_);
   }
   std::string in_folder(const std::string& name) const { return folder_ + "/" + name; }
+  // Backs up as a user whom folder permissions bind: this process when it
+  // is not root, else a child that drops to the user nobody, who owns the
+  // test's folders meanwhile (root writes into any folder).
+  int back_up_as_a_user() {
+    if (::geteuid() != 0) return backUPsj0(kBackUp, folder_);
+    const passwd* nobody = ::getpwnam("nobody");
+    if (!nobody) {
+      ADD_FAILURE() << "no user nobody to drop to";
+      return -1;
+    }
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
+    const fs::path root = fs::path(home()).parent_path();
+    own(root, uid, gid);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0 || ::geteuid() == 0) _exit(255);
+      _exit(backUPsj0(kBackUp, folder_));
+    }
+    int status = 0;
+    const bool waited = child > 0 && ::waitpid(child, &status, 0) == child;
+    own(root, 0, 0);
+    if (!waited || !WIFEXITED(status) || WEXITSTATUS(status) == 255) {
+      ADD_FAILURE() << "the backup as nobody did not run: " << status;
+      return -1;
+    }
+    return WEXITSTATUS(status);
+  }
+  static void own(const fs::path& root, uid_t uid, gid_t gid) {
+    ASSERT_EQ(::lchown(root.c_str(), uid, gid), 0) << root;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+      ASSERT_EQ(::lchown(entry.path().c_str(), uid, gid), 0) << entry.path();
+  }
   std::string folder_;
 };
 
@@ -162,10 +198,8 @@ TEST_F(FolderBackup, ReadOnlyTargetLosesNothing) {
   write(data_file("lumodwdw.txt"), "phrases");
   write(in_folder("lumodwdw.txt"), "older backup");
   fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
-  const bool enforced = ::access(folder_.c_str(), W_OK) != 0;  // root writes anyway
-  const int copied = backUPsj0(kBackUp, folder_);
+  const int copied = back_up_as_a_user();
   fs::permissions(folder_, fs::perms::owner_all);
-  if (!enforced) GTEST_SKIP() << "running as a user that ignores folder permissions";
   EXPECT_EQ(copied, 0);
   EXPECT_EQ(read(in_folder("lumodwdw.txt")), "older backup");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);

@@ -56,7 +56,7 @@ class DialogsX11 : public GtkXvfbTest {
  protected:
   void SetUp() override {
     TempHome::SetUp();
-    if (!gtk_ready()) GTEST_SKIP() << "no X server for GTK";
+    if (!gtk_ready()) GTEST_FAIL() << "no X server for GTK (Xvfb comes with scripts/deps.sh)";
     use_generated_data();  // the dialogs' pictures, when generated
     key_ = 0x4E000000 + (::getpid() & 0xFFFFF);
     ::setenv(kImeMessageKeyEnv, std::to_string(key_).c_str(), 1);

@@ -23,9 +23,10 @@ class EmojiFontDrawn : public TextX11 {
  protected:
   void SetUp() override {
     TextX11::SetUp();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     struct stat st {};
-    if (::stat(kNoto, &st) != 0) GTEST_SKIP() << "fonts-noto-color-emoji is not installed";
+    // The font comes with scripts/deps.sh.
+    ASSERT_EQ(::stat(kNoto, &st), 0) << "fonts-noto-color-emoji is not installed";
     saved_emoji_font_ = bqfhztbz;
     bqfhztbz = 1;  // installed, not enabled: the pictures are drawn
   }

@@ -95,7 +95,8 @@ class NotoColorEmoji : public TempHome {
   void SetUp() override {
     TempHome::SetUp();
     struct stat st {};
-    if (::stat(kNoto, &st) != 0) GTEST_SKIP() << "fonts-noto-color-emoji is not installed";
+    // The font comes with scripts/deps.sh.
+    ASSERT_EQ(::stat(kNoto, &st), 0) << "fonts-noto-color-emoji is not installed";
     font_bytes_ = st.st_size;
   }
   long font_bytes_ = 0;

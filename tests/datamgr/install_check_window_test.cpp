@@ -63,7 +63,7 @@ class InstallCheckWindow : public GtkXvfbTest {
  protected:
   void SetUp() override {
     TempHome::SetUp();
-    if (!gtk_ready()) GTEST_SKIP() << "no X server for GTK";
+    if (!gtk_ready()) GTEST_FAIL() << "no X server for GTK (Xvfb comes with scripts/deps.sh)";
     fs::create_directories(kScreenshotDir);
     // The window's pictures, from the build tree when generated.
     const std::string generated = std::string(TEST_BINARY_DIR) + "/../install-dir/";

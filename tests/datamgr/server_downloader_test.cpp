@@ -88,9 +88,12 @@ class DownloaderTls : public Downloader {
  protected:
   void SetUp() override {
     Downloader::SetUp();
-    if (!make_certificate("127.0.0.1", " -addext subjectAltName=IP:127.0.0.1", server_cert_, server_key_) ||
-        !make_certificate("other", "", other_cert_, other_key_))
-      GTEST_SKIP() << "openssl cannot make a test certificate";
+    // openssl comes with scripts/deps.sh: without a certificate the
+    // checks below cannot be tried, which fails them rather than passing.
+    ASSERT_TRUE(make_certificate("127.0.0.1", " -addext subjectAltName=IP:127.0.0.1", server_cert_, server_key_))
+        << "openssl cannot make a test certificate (scripts/deps.sh installs it)";
+    ASSERT_TRUE(make_certificate("other", "", other_cert_, other_key_))
+        << "openssl cannot make a test certificate (scripts/deps.sh installs it)";
   }
   bool make_certificate(const std::string& name, const std::string& extra, std::string& cert, std::string& key) {
     cert = home() + "/" + name + ".pem";
@@ -154,7 +157,9 @@ TEST_F(DownloaderTls, TrustsTheSystemsCertificatesAndTheCaFile) {
 // starts with, followed by the ca_file's certificates.
 TEST_F(DownloaderTls, TheBundleHoldsLibcurlsCertificatesThenTheCaFiles) {
   const SystemTrust system = libcurl_system_trust();
-  if (system.bundle.empty() || !exists(system.bundle)) GTEST_SKIP() << "libcurl reads no bundle file here";
+  // ca-certificates, which scripts/deps.sh installs, gives libcurl its bundle.
+  ASSERT_FALSE(system.bundle.empty()) << "libcurl names no bundle file";
+  ASSERT_TRUE(exists(system.bundle)) << "libcurl's bundle " << system.bundle << " is missing (ca-certificates)";
   const std::optional<TrustBundle> bundle = TrustBundle::make(home(), system.bundle, server_cert_);
   ASSERT_TRUE(bundle);
   const std::string bytes = read(bundle->path());

@@ -130,7 +130,10 @@ class HotWordsTls : public HotWords {
     const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1"
                                 " -addext subjectAltName=IP:127.0.0.1 -keyout '" + key_ + "' -out '" + cert_ +
                                 "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "openssl cannot make a test certificate";
+    // openssl comes with scripts/deps.sh: without a certificate the
+    // checks below cannot be tried, which fails them rather than passing.
+    ASSERT_EQ(std::system(command.c_str()), 0)
+        << "openssl cannot make a test certificate (scripts/deps.sh installs it)";
   }
   // The handshake and transfer may take long on a loaded machine: only a
   // refusal should end a transfer here, never the time limit.

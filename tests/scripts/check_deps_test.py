@@ -6,13 +6,18 @@ out of deps.sh's list (as if someone had forgotten them), and expects it to
 fail and to name each of them with a use of the right kind: a header the
 compiler read, a shared library a program loads, a program a test runs or
 the product starts (also one named inside a command line, "lsb_release
--a", and one this machine may lack, placed by the check's own table), a
-Python module a test imports, a data file a generator reads.
+-a" or the TLS tests' "openssl req -x509 ...", and one this machine may
+lack, placed by the check's own table), a Python module a test imports, a
+data file a generator reads.
 
 Then runs the check's source readers over a small tree of its own, for what
 the real tree shows only among other uses: a program inside a command line,
 a typelib imported by a Python script held in a string, a program this
-machine lacks (placed by the table, or named as unplaced).
+machine lacks (placed by the table, or named as unplaced), and the programs
+that tests start from a command line or an argument vector built before
+the call (std::system(command.c_str()), subprocess.run(command), the
+names a loop hands to shutil.which), with openssl hidden from the check's
+view as on a machine without it.
 
 Usage: check_deps_test.py --source-dir DIR --build-dir DIR
 """
@@ -38,7 +43,15 @@ CASES = [
     # Started by the product: web pages and links, and "lsb_release -a".
     ("xdg-utils", "program", r"(^|/)xdg-open\b"),
     ("lsb-release", "program", r"(^|/)lsb_release\b"),
+    # Started by the TLS tests: "openssl req -x509 ..." through std::system.
+    ("openssl", "program", r"(^|/)openssl\b"),
 ]
+# Left out with them, not looked for: ca-certificates depends on openssl
+# and would bring it back.
+ALSO_LEFT_OUT = ["ca-certificates"]
+# The user the check must give for a package's use: openssl is the TLS
+# tests' program (deps.sh's own list of names is no use of it).
+USED_BY = {"openssl": r"^tests/"}
 
 
 def blocks(output):
@@ -64,7 +77,7 @@ def dropped_packages(args):
     """The real check with the packages of CASES left out: (package or "", failure) pairs."""
     check = os.path.join(args.source_dir, "scripts", "check_deps.py")
     command = [sys.executable, check, "--source-dir", args.source_dir, "--build-dir", args.build_dir]
-    for package, _, _ in CASES:
+    for package in [c[0] for c in CASES] + ALSO_LEFT_OUT:
         command += ["--drop", package]
     result = subprocess.run(command, capture_output=True, text=True)
     print(result.stdout, end="")
@@ -82,6 +95,8 @@ def dropped_packages(args):
         elif not any(u.startswith(kind + " ") and re.search(path, u[len(kind) + 1:].split(" (used by ")[0])
                      for u in uses):
             failures.append((package, "named, but without a %s matching %s: %s" % (kind, path, uses)))
+        elif package in USED_BY and not any(re.search(USED_BY[package], u.split(" (used by ")[-1]) for u in uses):
+            failures.append((package, "named, but not as used by %s: %s" % (USED_BY[package], uses)))
         if not names(last.split(": ", 2)[-1], package):
             failures.append((package, "not named by the closing line: " + last))
     return failures
@@ -100,6 +115,29 @@ FIXTURE = {
           log_error("divovazedu-sentence-word is a word of a sentence, never run");
         }
     ''',
+    # A TLS test's certificate, made by a command line built before the
+    # call; the programs of a vector built before the spawn, and of exec.
+    "tests/tls_test.cpp": '''
+        void make_certificate(const std::string& name, const std::string& cert) {
+          const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=" + name +
+                                      " -out '" + cert + "' >/dev/null 2>&1";
+          ASSERT_EQ(std::system(command.c_str()), 0);
+          ASSERT_EQ(std::system(("divovazedu-unplaced-cert req -x509 -out '" + cert + "'").c_str()), 0);
+          const std::string server = "divovazedu-unplaced-server";
+          spawn_async({server, "30"});
+          ::execlp("divovazedu-unplaced-exec", "divovazedu-unplaced-exec", nullptr);
+        }
+    ''',
+    # A session that looks for its programs in a loop and starts one from
+    # a vector built before the call.
+    "tests/session_test.py": '''
+import shutil
+import subprocess
+for needed in ("divovazedu-unplaced-loop", "dbus-daemon"):
+    shutil.which(needed)
+command = ["divovazedu-unplaced-argv", "-root"]
+subprocess.run(command, check=True)
+''',
     # A test whose only Gtk import is in the script it runs with "-c".
     "tests/gtk_script_test.py": '''
 import subprocess
@@ -125,6 +163,9 @@ def source_readers(args):
     # A program no machine has, placed by the table as on a clean machine.
     table = getattr(check, "PROGRAM_PACKAGES", {})
     table["divovazedu-absent-tool"] = "divovazedu-absent-package"
+    # openssl hidden from the check's view, as on a machine without it.
+    real_which = check.which
+    check.which = lambda name: None if name == "openssl" else real_which(name)
     failures = []
     with tempfile.TemporaryDirectory() as tree:
         for name, text in FIXTURE.items():
@@ -153,6 +194,16 @@ def source_readers(args):
     gtk = [user for path, user in typelibs.items() if path.endswith("/Gtk-3.0.typelib")]
     if gtk != ["tests/gtk_script_test.py"]:
         failures.append(("Python in a string", "the Gtk-3.0 typelib it imports is not seen: %s" % typelibs))
+    if absent.get("openssl") != ("openssl", "tests/tls_test.cpp"):
+        failures.append(("openssl req", "the TLS test's openssl, absent here, is not placed in openssl: %s" % absent))
+    for program, user in (("divovazedu-unplaced-cert", "tests/tls_test.cpp"),
+                          ("divovazedu-unplaced-server", "tests/tls_test.cpp"),
+                          ("divovazedu-unplaced-exec", "tests/tls_test.cpp"),
+                          ("divovazedu-unplaced-loop", "tests/session_test.py"),
+                          ("divovazedu-unplaced-argv", "tests/session_test.py")):
+        named = [p for p in uses.problems if "the program %s," % program in p]
+        if not named or not named[0].startswith(user + " "):
+            failures.append((program, "started by a test, but not named as a problem: %s" % uses.problems))
     return failures
 
 
@@ -167,7 +218,9 @@ def main():
     fixture_failures = source_readers(args)
     failures += fixture_failures
     cases += ["command line", "program this machine lacks", "program nobody placed",
-              "a sentence's first word", "Python in a string"]
+              "a sentence's first word", "Python in a string", "openssl req", "divovazedu-unplaced-cert",
+              "divovazedu-unplaced-server", "divovazedu-unplaced-exec", "divovazedu-unplaced-loop",
+              "divovazedu-unplaced-argv"]
 
     for case, failure in failures:
         print("FAIL: %s %s" % (case, failure))

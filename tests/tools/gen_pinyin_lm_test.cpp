@@ -25,7 +25,7 @@ class GenPinyinLm : public TempHome {};
 // from the file no longer name the words the library scores.
 TEST_F(GenPinyinLm, RefusesAModelItCannotCheck) {
   const std::string syllables = std::string(TEST_BINARY_DIR) + "/../install-dir/pyqspmb.txt";
-  if (!std::filesystem::exists(syllables)) GTEST_SKIP() << "the Pinyin tables have not been generated";
+  ASSERT_TRUE(std::filesystem::exists(syllables)) << "the Pinyin tables have not been generated";
   const std::string model = read_file(LIBIME_LM);
   ASSERT_GT(model.size(), 1000u);
   const std::string damaged = home() + "/zh_CN.lm";

@@ -40,7 +40,8 @@ std::string section_of(const std::string& notices, const std::string& package) {
 class Notices : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(data_dir() + "/cwb.ov1")) GTEST_SKIP() << "the data has not been generated";
+    // The build makes the data and its notices before the tests run.
+    ASSERT_TRUE(std::filesystem::exists(data_dir() + "/cwb.ov1")) << "the data has not been generated";
     notices_ = read_file(data_dir() + "/NOTICES.txt");
     ASSERT_FALSE(notices_.empty()) << "no notices file beside the generated data";
   }

@@ -131,17 +131,50 @@ std::string command_output(const ArgVector& argv) {
   return out;
 }
 
+// The package of a line of `dpkg-query -S` ("pkg1:arch, pkg2: path" ->
+// "pkg1", the path into `path`); empty for a diversion's line.
+std::string owner_line(const std::string& line, std::string& path) {
+  if (line.rfind("diversion by ", 0) == 0) return {};
+  const std::size_t colon = line.find(": ");
+  if (colon == std::string::npos) return {};
+  path = line.substr(colon + 2);
+  return line.substr(0, line.find_first_of(",:"));
+}
+
 // The package that installed `path` ("pkg:arch: path" -> "pkg").
 std::string package_of(const std::string& path) {
-  const std::string out = command_output({"dpkg-query", "-S", "--", path});
-  std::istringstream lines(out);
-  std::string line;
+  std::istringstream lines(command_output({"dpkg-query", "-S", "--", path}));
+  std::string line, owned;
   while (std::getline(lines, line)) {
-    if (line.rfind("diversion by ", 0) == 0) continue;
-    if (line.find(": ") == std::string::npos) continue;
-    return line.substr(0, line.find_first_of(",:"));
+    const std::string package = owner_line(line, owned);
+    if (!package.empty()) return package;
   }
   throw std::runtime_error("no installed package owns " + path + ", so its terms are unknown");
+}
+
+// The package of each of `paths`. Every dpkg-query -S reads dpkg's whole
+// file lists (a second or more on a loaded machine), so all the paths go
+// to one call, whose lines name the paths they answer; one that call does
+// not answer by its own name (none owns it, or dpkg records it under
+// another spelling) is asked alone, as package_of has always asked.
+std::map<std::string, std::string> packages_of(const std::set<std::string>& paths) {
+  std::map<std::string, std::string> owners;
+  if (paths.empty()) return owners;
+  ArgVector argv{"dpkg-query", "-S", "--"};
+  argv.insert(argv.end(), paths.begin(), paths.end());
+  // The call ends with status 1 when any path has no owner; the lines of
+  // the others still count.
+  std::string out;
+  spawn_capture(argv, out, 1 << 20, std::chrono::seconds(60));
+  std::istringstream lines(out);
+  std::string line, owned;
+  while (std::getline(lines, line)) {
+    const std::string package = owner_line(line, owned);
+    if (!package.empty() && paths.count(owned)) owners.emplace(owned, package);
+  }
+  for (const std::string& path : paths)
+    if (!owners.count(path)) owners.emplace(path, package_of(path));
+  return owners;
 }
 
 std::string read_text(const std::string& path, const std::string& what) {
@@ -187,8 +220,9 @@ class Notices {
  public:
   explicit Notices(const std::vector<Record>& records) : carried_(carried_sources(records)) {
     for (const Record& r : records) all_outputs_.insert(r.outputs.begin(), r.outputs.end());
-    for (const auto& [output, sources] : carried_)
-      for (const std::string& source : sources) by_package_[package_of(source)].files_read.insert(source);
+    std::set<std::string> read;
+    for (const auto& [output, sources] : carried_) read.insert(sources.begin(), sources.end());
+    for (const auto& [source, package] : packages_of(read)) by_package_[package].files_read.insert(source);
     for (auto& [package, source] : by_package_)
       for (const auto& [output, sources] : carried_)
         for (const std::string& read : source.files_read)

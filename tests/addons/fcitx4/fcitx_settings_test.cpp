@@ -22,9 +22,8 @@ class FcitxSettingsTest : public TempHome {
  protected:
   void SetUp() override {
     TempHome::SetUp();
-    if (!exists(kFcitx4Root + "/share/fcitx/configdesc/config.desc")) {
-      GTEST_SKIP() << "fcitx4 is not unpacked in " << kFcitx4Root << " (scripts/deps.sh)";
-    }
+    ASSERT_TRUE(exists(kFcitx4Root + "/share/fcitx/configdesc/config.desc"))
+        << "fcitx4 is not unpacked in " << kFcitx4Root << " (scripts/deps.sh)";
     // fcitx4 finds its descriptions under FCITXDIR and keeps the user's files
     // in XDG_CONFIG_HOME/fcitx.
     ::setenv("FCITXDIR", kFcitx4Root.c_str(), 1);

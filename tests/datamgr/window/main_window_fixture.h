@@ -65,7 +65,7 @@ class MainWindowX11 : public GtkXvfbTest {
  protected:
   void SetUp() override {
     TempHome::SetUp();
-    if (!gtk_ready()) GTEST_SKIP() << "no X server for GTK";
+    if (!gtk_ready()) GTEST_FAIL() << "no X server for GTK (Xvfb comes with scripts/deps.sh)";
     if (!use_generated_data()) FAIL() << "no generated data";
     std::filesystem::create_directories(kScreenshotDir);
     fontzize0 = 12;

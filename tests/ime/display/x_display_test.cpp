@@ -157,7 +157,8 @@ class XServer : public ::testing::Test {
   static void SetUpTestSuite() { SuiteXServer::start(); }
   static void TearDownTestSuite() { SuiteXServer::stop(); }
   void SetUp() override {
-    if (!display) GTEST_SKIP() << "Xvfb could not be started";
+    // Xvfb comes with scripts/deps.sh: a server that does not start fails.
+    if (!display) GTEST_FAIL() << "Xvfb could not be started";
   }
 
   // The next event of the main connection, waiting at most 2 s.

@@ -48,7 +48,7 @@ class PictureDrawing : public TempHome {
   }
   void SetUp() override {
     TempHome::SetUp();
-    if (!display) GTEST_SKIP() << "Xvfb did not start";
+    if (!display) GTEST_FAIL() << "Xvfb did not start";  // it comes with scripts/deps.sh
     canvas_ = XCreatePixmap(display, RootWindow(display, screen_num), kWidth, kHeight, 24);
     gc_ = XCreateGC(display, canvas_, 0, nullptr);
     clear();

@@ -71,7 +71,7 @@ class TextX11 : public TempHome {
 
   void SetUp() override {
     TempHome::SetUp();
-    if (!display) GTEST_SKIP() << "Xvfb could not be started";
+    if (!display) GTEST_FAIL() << "Xvfb could not be started";  // it comes with scripts/deps.sh
     lmsetfont(0);
     SetTextColor(0);
   }

@@ -421,10 +421,11 @@ TEST_F(KeyServiceTest, SecondInstanceExitsAndTheFirstKeepsServing) {
 }
 
 TEST_F(KeyServiceTest, ConnectionFromAnotherUserGetsNoReply) {
-  if (::geteuid() != 0 || ::access("/usr/sbin/runuser", X_OK) != 0 ||
-      ::access("/usr/bin/python3", X_OK) != 0) {
-    GTEST_SKIP() << "needs root, runuser and /usr/bin/python3";
-  }
+  // Only root can connect as another user; runuser (util-linux, of the
+  // base system) and python3 (scripts/deps.sh) are there on every machine.
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
+  ASSERT_EQ(::access("/usr/sbin/runuser", X_OK), 0) << "no /usr/sbin/runuser";
+  ASSERT_EQ(::access("/usr/bin/python3", X_OK), 0) << "no /usr/bin/python3";
   // Open the way to the socket, so that only the peer check can refuse.
   std::string folder = path_.substr(0, path_.rfind('/'));
   ::chmod(path_.c_str(), 0666);
