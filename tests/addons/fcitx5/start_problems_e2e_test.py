@@ -1,0 +1,201 @@
+"""End to end, as a user who is not root meets it: what a data folder the
+input method cannot write, or a process that cannot start, does through a
+real fcitx5; and that fcitx5's exit starts no process.
+
+The checks run as the unprivileged user "nobody" (root may write into any
+folder, so a read-only data folder would not stop it): run as root, the
+script drops to that user before it starts anything. A stand-in
+notification server on the session's bus records what the user is told.
+
+Run by CTest: /usr/bin/python3 start_problems_e2e_test.py --build-dir <build>
+"""
+
+import json
+import os
+import pwd
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+import e2e_common  # noqa: E402
+from fcitx_session import KEY_SPACE, FcitxSession, _read_line_from_fd  # noqa: E402
+
+BUILD_DIR = None
+LISTENER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "notification_listener.py")
+SOCKET_NAME = "RURUR_SERVICE_XZWB"
+# What the process prints first at every start (its output is in fcitx's log).
+START_LINE = "ST00"
+CANNOT_START = "the key service cannot start"
+
+
+# Where a failed session of this script keeps its logs: made for "nobody"
+# before the script drops to it.
+KEPT_LOGS = None
+
+
+def drop_to_nobody():
+    """Runs the rest of the script as "nobody", when started as root."""
+    global KEPT_LOGS
+    KEPT_LOGS = os.path.join(BUILD_DIR, "tests", "e2e-logs", "start-problems")
+    if os.geteuid() != 0:
+        return
+    nobody = pwd.getpwnam("nobody")
+    os.makedirs(KEPT_LOGS, exist_ok=True)
+    os.chown(KEPT_LOGS, nobody.pw_uid, nobody.pw_gid)
+    os.setgroups([])
+    os.setgid(nobody.pw_gid)
+    os.setuid(nobody.pw_uid)
+    os.environ["HOME"] = tempfile.gettempdir()
+
+
+class WatchedSession(FcitxSession):
+    """A session with a notification server on its bus (before fcitx5
+    starts) and a hook that changes the user's home before fcitx5 starts."""
+
+    def __init__(self, build_dir, prepare_home=None, **kwargs):
+        super().__init__(build_dir, **kwargs)
+        self.prepare_home = prepare_home
+        self.notifications = os.path.join(self.root, "notifications.jsonl")
+
+    def _start_in_wubi(self):
+        super()._start_in_wubi()
+        if self.prepare_home:
+            self.prepare_home(self.home)
+
+    def _start_display_and_bus(self, timeout):
+        super()._start_display_and_bus(timeout)
+        env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=self.bus_address)
+        listener = subprocess.Popen([sys.executable, LISTENER, self.notifications], env=env,
+                                    stdout=subprocess.PIPE, stderr=self._log("notifications.log"))
+        self.processes.append(listener)
+        if _read_line_from_fd(listener.stdout.fileno(), timeout) != "ready":
+            raise RuntimeError("the notification server did not start")
+
+    def told(self):
+        """Bodies of the notifications sent so far."""
+        try:
+            with open(self.notifications, encoding="utf-8") as f:
+                return [json.loads(line)["body"] for line in f if line.strip()]
+        except OSError:
+            return []
+
+    def wait_told(self, wanted, timeout=15):
+        """Delivers signals until a notification body holds `wanted`; the
+        bodies sent by then."""
+        deadline = time.monotonic() + timeout
+        while not any(wanted in body for body in self.told()) and time.monotonic() < deadline:
+            self.pump(0.1)
+        return self.told()
+
+    def _keep_logs(self):
+        kept = os.path.join(KEPT_LOGS, os.path.basename(self.root))
+        os.makedirs(kept, exist_ok=True)
+        for name in os.listdir(self.log_dir):
+            path = os.path.join(self.log_dir, name)
+            if os.path.isfile(path):
+                shutil.copy(path, kept)
+        return kept
+
+    def log_count(self, text):
+        return self.fcitx_log_text().count(text)
+
+    def stop(self):
+        # Made read-only for the test: opened again so the session's folder
+        # can be removed.
+        for folder, _dirs, _files in os.walk(self.home):
+            os.chmod(folder, 0o700)
+        super().stop()
+
+
+def read_only_data_folder(home):
+    """~/.vozerev with mode 555 and its files 444, as a user may leave it."""
+    data = os.path.join(home, ".vozerev")
+    os.makedirs(data, exist_ok=True)
+    for name in os.listdir(data):
+        os.chmod(os.path.join(data, name), 0o444)
+    os.chmod(data, 0o555)
+
+
+class ReadOnlyDataFolder(unittest.TestCase):
+    """The process serves keys from its read-only data folder: its socket
+    and lock go to the private runtime folder, and the user is told once
+    that the settings are not kept."""
+
+    def test_typing_works_and_the_user_is_told_once(self):
+        with WatchedSession(BUILD_DIR, prepare_home=read_only_data_folder) as session:
+            session.create_context()
+            session.wait_for_ime()
+            session.type_text("wqiy")
+            session.tap(KEY_SPACE)
+            self.assertEqual("".join(session.take_commits()), "你")
+            runtime_socket = os.path.join(session.runtime, "divovazedu", SOCKET_NAME)
+            self.assertTrue(os.path.exists(runtime_socket), "no socket in the private runtime folder")
+            self.assertEqual(os.stat(os.path.dirname(runtime_socket)).st_mode & 0o777, 0o700)
+            self.assertFalse(os.path.exists(os.path.join(session.home, ".vozerev", SOCKET_NAME)))
+            told = session.wait_told("设置无法保存")
+            self.assertEqual(len([t for t in told if "设置无法保存" in t]), 1, told)
+            self.assertIn("Permission denied", " ".join(told))
+            self.assertFalse([t for t in told if "无法启动" in t], told)
+            self.assertEqual(session.log_count(START_LINE), 1, "the process was started more than once")
+
+
+class ProcessThatCannotStart(unittest.TestCase):
+    """A read-only data folder and no private runtime folder to stand in
+    (XDG_RUNTIME_DIR open to other users): the process cannot serve. The
+    add-on does not start it on every key, and tells the user once why."""
+
+    def test_keys_do_not_start_it_each_time_and_the_user_is_told_why(self):
+        shared = tempfile.mkdtemp(prefix="divovazedu-shared-runtime-")
+        os.chmod(shared, 0o755)
+        try:
+            with WatchedSession(BUILD_DIR, prepare_home=read_only_data_folder,
+                                env={"XDG_RUNTIME_DIR": shared}) as session:
+                session.create_context()
+                for _ in range(20):
+                    session.tap(ord("w"))
+                    session.pump(0.1)
+                told = session.wait_told("无法启动")
+                self.assertLessEqual(session.log_count(START_LINE), 3, "the process was started again on the keys")
+                self.assertGreaterEqual(session.log_count(CANNOT_START), 1, "the process never said why it ended")
+                cannot = [t for t in told if "无法启动" in t]
+                self.assertEqual(len(cannot), 1, told)
+                self.assertIn("is not writable (Permission denied)", cannot[0])
+                self.assertIn("open to other users", cannot[0])
+                self.assertEqual(session.fcitx_log_text().count("another input-method process"), 0)
+        finally:
+            shutil.rmtree(shared, ignore_errors=True)
+
+
+class FcitxExit(unittest.TestCase):
+    """fcitx5 shutting down after the process died starts no new one."""
+
+    def test_exit_starts_no_process(self):
+        with WatchedSession(BUILD_DIR) as session:
+            session.create_context()
+            pid = session.wait_for_ime()
+            session.type_text("wqiy")
+            session.tap(KEY_SPACE)
+            self.assertEqual("".join(session.take_commits()), "你")
+            os.kill(pid, signal.SIGKILL)
+            deadline = time.monotonic() + 10
+            while pid in session.ime_pids() and time.monotonic() < deadline:
+                time.sleep(0.02)
+            starts = session.log_count(START_LINE)
+            session.fcitx.send_signal(signal.SIGTERM)
+            session.fcitx.wait(timeout=30)
+            time.sleep(0.5)  # a process started at the exit would have printed by now
+            self.assertEqual(session.log_count(START_LINE), starts, "fcitx5's exit started a process")
+            self.assertEqual(session.ime_pids(), [])
+
+
+if __name__ == "__main__":
+    BUILD_DIR, argv = e2e_common.build_dir_argument()
+    BUILD_DIR = os.path.abspath(BUILD_DIR)
+    drop_to_nobody()
+    unittest.main(argv=argv, verbosity=2)
