@@ -37,17 +37,65 @@ CANNOT_START = "the key service cannot start"
 # Where a failed session of this script keeps its logs: made for "nobody"
 # before the script drops to it.
 KEPT_LOGS = None
+# What the sessions run: the build tree, or a copy of its parts that a
+# session runs when the build lies where only root may enter (/root).
+RUN_DIR = None
+# The parts of the build tree a session runs.
+RUN_FILES = (os.path.join("addons", "fcitx5", "libfcitx-rurur.so"), os.path.join("ime", "qvsrfz"))
+
+
+def reachable_by_everyone(path):
+    """True when every folder on the way to `path` lets other users in."""
+    path = os.path.abspath(path)
+    while True:
+        if not os.stat(path).st_mode & 0o001:
+            return False
+        parent = os.path.dirname(path)
+        if parent == path:
+            return True
+        path = parent
+
+
+def staged_copy(build_dir, owner):
+    """The build's own module, process, description files and install dir,
+    copied into a folder of `owner` (uid, gid) in the temporary folder; the
+    builds' names of the process point at the copied process, as in the
+    build tree."""
+    root = tempfile.mkdtemp(prefix="divovazedu-staged-build-")
+    for part in RUN_FILES:
+        os.makedirs(os.path.join(root, os.path.dirname(part)), exist_ok=True)
+        shutil.copy2(os.path.join(build_dir, part), os.path.join(root, part))
+    shutil.copytree(os.path.join(build_dir, "share"), os.path.join(root, "share"))
+    install = os.path.join(root, "install-dir")
+    os.makedirs(install)
+    for name in os.listdir(os.path.join(build_dir, "install-dir")):
+        source = os.path.join(build_dir, "install-dir", name)
+        if name.startswith("qvsrfz") and os.path.islink(source):
+            os.symlink(os.path.join(root, "ime", "qvsrfz"), os.path.join(install, name))
+        elif os.path.isfile(source):
+            shutil.copy2(source, os.path.join(install, name))
+    for folder, _dirs, files in os.walk(root):
+        os.chown(folder, *owner)
+        for name in files:
+            os.chown(os.path.join(folder, name), *owner, follow_symlinks=False)
+    return root
 
 
 def drop_to_nobody():
     """Runs the rest of the script as "nobody", when started as root."""
-    global KEPT_LOGS
+    global KEPT_LOGS, RUN_DIR
     KEPT_LOGS = os.path.join(BUILD_DIR, "tests", "e2e-logs", "start-problems")
+    RUN_DIR = BUILD_DIR
     if os.geteuid() != 0:
         return
     nobody = pwd.getpwnam("nobody")
-    os.makedirs(KEPT_LOGS, exist_ok=True)
-    os.chown(KEPT_LOGS, nobody.pw_uid, nobody.pw_gid)
+    owner = (nobody.pw_uid, nobody.pw_gid)
+    if reachable_by_everyone(BUILD_DIR):
+        os.makedirs(KEPT_LOGS, exist_ok=True)
+    else:
+        RUN_DIR = staged_copy(BUILD_DIR, owner)
+        KEPT_LOGS = tempfile.mkdtemp(prefix="divovazedu-e2e-logs-")
+    os.chown(KEPT_LOGS, *owner)
     os.setgroups([])
     os.setgid(nobody.pw_gid)
     os.setuid(nobody.pw_uid)
@@ -128,7 +176,7 @@ class ReadOnlyDataFolder(unittest.TestCase):
     that the settings are not kept."""
 
     def test_typing_works_and_the_user_is_told_once(self):
-        with WatchedSession(BUILD_DIR, prepare_home=read_only_data_folder) as session:
+        with WatchedSession(RUN_DIR, prepare_home=read_only_data_folder) as session:
             session.create_context()
             session.wait_for_ime()
             session.type_text("wqiy")
@@ -138,7 +186,13 @@ class ReadOnlyDataFolder(unittest.TestCase):
             self.assertTrue(os.path.exists(runtime_socket), "no socket in the private runtime folder")
             self.assertEqual(os.stat(os.path.dirname(runtime_socket)).st_mode & 0o777, 0o700)
             self.assertFalse(os.path.exists(os.path.join(session.home, ".vozerev", SOCKET_NAME)))
-            told = session.wait_told("设置无法保存")
+            session.wait_told("设置无法保存")
+            # Told once: more typing and a settle bring no second notice.
+            session.type_text("vbg")
+            session.tap(KEY_SPACE)
+            self.assertEqual("".join(session.take_commits()), "好")
+            session.pump(1)
+            told = session.told()
             self.assertEqual(len([t for t in told if "设置无法保存" in t]), 1, told)
             self.assertIn("Permission denied", " ".join(told))
             self.assertFalse([t for t in told if "无法启动" in t], told)
@@ -154,13 +208,18 @@ class ProcessThatCannotStart(unittest.TestCase):
         shared = tempfile.mkdtemp(prefix="divovazedu-shared-runtime-")
         os.chmod(shared, 0o755)
         try:
-            with WatchedSession(BUILD_DIR, prepare_home=read_only_data_folder,
+            with WatchedSession(RUN_DIR, prepare_home=read_only_data_folder,
                                 env={"XDG_RUNTIME_DIR": shared}) as session:
                 session.create_context()
                 for _ in range(20):
                     session.tap(ord("w"))
                     session.pump(0.1)
-                told = session.wait_told("无法启动")
+                session.wait_told("无法启动")
+                # Told once: more keys and a settle bring no second notice.
+                for _ in range(5):
+                    session.tap(ord("w"))
+                session.pump(1)
+                told = session.told()
                 self.assertLessEqual(session.log_count(START_LINE), 3, "the process was started again on the keys")
                 self.assertGreaterEqual(session.log_count(CANNOT_START), 1, "the process never said why it ended")
                 cannot = [t for t in told if "无法启动" in t]
@@ -176,7 +235,7 @@ class FcitxExit(unittest.TestCase):
     """fcitx5 shutting down after the process died starts no new one."""
 
     def test_exit_starts_no_process(self):
-        with WatchedSession(BUILD_DIR) as session:
+        with WatchedSession(RUN_DIR) as session:
             session.create_context()
             pid = session.wait_for_ime()
             session.type_text("wqiy")
@@ -198,4 +257,13 @@ if __name__ == "__main__":
     BUILD_DIR, argv = e2e_common.build_dir_argument()
     BUILD_DIR = os.path.abspath(BUILD_DIR)
     drop_to_nobody()
-    unittest.main(argv=argv, verbosity=2)
+    try:
+        result = unittest.main(argv=argv, verbosity=2, exit=False).result
+    finally:
+        if RUN_DIR != BUILD_DIR:
+            shutil.rmtree(RUN_DIR, ignore_errors=True)
+        try:
+            os.rmdir(KEPT_LOGS)  # only when no session kept its logs there
+        except OSError:
+            pass
+    sys.exit(0 if result.wasSuccessful() else 1)
