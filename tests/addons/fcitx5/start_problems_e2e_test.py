@@ -10,12 +10,10 @@ notification server on the session's bus records what the user is told.
 Run by CTest: /usr/bin/python3 start_problems_e2e_test.py --build-dir <build>
 """
 
-import json
 import os
 import pwd
 import shutil
 import signal
-import subprocess
 import sys
 import tempfile
 import time
@@ -24,10 +22,10 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 import e2e_common  # noqa: E402
-from fcitx_session import KEY_SPACE, FcitxSession, _read_line_from_fd  # noqa: E402
+import notification_listener  # noqa: E402
+from fcitx_session import KEY_SPACE, FcitxSession  # noqa: E402
 
 BUILD_DIR = None
-LISTENER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "notification_listener.py")
 SOCKET_NAME = "RURUR_SERVICE_XZWB"
 # What the process prints first at every start (its output is in fcitx's log).
 START_LINE = "ST00"
@@ -118,28 +116,13 @@ class WatchedSession(FcitxSession):
 
     def _start_display_and_bus(self, timeout):
         super()._start_display_and_bus(timeout)
-        env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=self.bus_address)
-        listener = subprocess.Popen([sys.executable, LISTENER, self.notifications], env=env,
-                                    stdout=subprocess.PIPE, stderr=self._log("notifications.log"))
-        self.processes.append(listener)
-        if _read_line_from_fd(listener.stdout.fileno(), timeout) != "ready":
-            raise RuntimeError("the notification server did not start")
+        notification_listener.start_listener(self, self.notifications, timeout)
 
     def told(self):
-        """Bodies of the notifications sent so far."""
-        try:
-            with open(self.notifications, encoding="utf-8") as f:
-                return [json.loads(line)["body"] for line in f if line.strip()]
-        except OSError:
-            return []
+        return notification_listener.told(self.notifications)
 
-    def wait_told(self, wanted, timeout=15):
-        """Delivers signals until a notification body holds `wanted`; the
-        bodies sent by then."""
-        deadline = time.monotonic() + timeout
-        while not any(wanted in body for body in self.told()) and time.monotonic() < deadline:
-            self.pump(0.1)
-        return self.told()
+    def wait_told(self, wanted):
+        return notification_listener.wait_told(self, self.notifications, wanted)
 
     def _keep_logs(self):
         kept = os.path.join(KEPT_LOGS, os.path.basename(self.root))
