@@ -84,6 +84,7 @@ bool is_loaded(std::uint8_t marker) { return marker == kMarkerLoaded || marker =
 // thread, set by loads and saves on any thread.
 std::mutex g_save_problem_mutex;
 std::string g_save_problem;
+std::string g_read_problem;
 
 void set_save_problem(const std::string& problem) {
   std::lock_guard<std::mutex> lock(g_save_problem_mutex);
@@ -139,6 +140,10 @@ std::string unreadable_reason(const std::string& path) {
 int read_record() {
   const std::string own = data_path(kSettingsFile);
   const std::string unreadable = unreadable_reason(own);
+  {
+    std::lock_guard<std::mutex> lock(g_save_problem_mutex);
+    g_read_problem = unreadable.empty() ? std::string() : own + ": " + unreadable;
+  }
   if (!unreadable.empty()) {
     // Not the user's record: the shipped one stands in for it, and says so.
     log_error("settings: " + own + " cannot be read (" + unreadable + "); the shipped settings are used");
@@ -211,6 +216,11 @@ bool wszsj() {
     set_save_problem(problem.empty() ? std::string("the last save failed") : problem);
   }
   return saved;
+}
+
+std::string settings_read_problem() {
+  std::lock_guard<std::mutex> lock(g_save_problem_mutex);
+  return g_read_problem;
 }
 
 std::string settings_save_problem() {

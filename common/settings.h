@@ -172,3 +172,6 @@ void mark_settings_changed();
 // time the record is loaded; a save that fails sets it, one that works
 // clears it. The settings panel shows it.
 std::string settings_save_problem();
+// Why the user's own settings file could not be read at the last load (the
+// shipped settings stood in for it), or empty.
+std::string settings_read_problem();

@@ -25,6 +25,7 @@ packages=(
   libpng-dev libfreetype-dev libgdk-pixbuf-2.0-dev libasound2-dev libcurl4-openssl-dev
   libwayland-dev waylandpp-dev wayland-scanner++
   libfcitx5core-dev libfcitx5utils-dev libfcitx5config-dev fcitx5 fcitx5-frontend-gtk3
+  fcitx5-modules-dev
   xvfb xauth x11-utils x11-xserver-utils dbus dbus-x11
   xdg-utils lsb-release
   python3 python3-dbus python3-gi gir1.2-gtk-3.0 gir1.2-gdkpixbuf-2.0

@@ -8,6 +8,7 @@
 #include <fcitx/instance.h>
 #include <fcitx/context.h>
 #include <fcitx-utils/utils.h>
+#include <fcitx/module/freedesktop-notify/fcitx-freedesktop-notify.h>
 #include <libintl.h>
 
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "addons/shared/addon_state.h"
 #include "addons/shared/context_facts.h"
 #include "addons/shared/process_starter.h"
+#include "addons/shared/user_notice.h"
 #include "common/debuglog.h"
 
 namespace {
@@ -156,9 +158,19 @@ void register_input_method(FcitxInstance* instance, Fcitxqvsrf* record) {
   addon::log_start_line(icon);
 }
 
+// What the user must be told goes out as a desktop notification through
+// fcitx4's own notification module (a tip the user may hide for good).
+void notify_through(FcitxInstance* instance) {
+  addon::set_notice_sink([instance](const std::string& text) {
+    FcitxFreeDesktopNotifyShowTip(instance, kDisplayName, "input-keyboard", 0, "divovazedu-problem", kDisplayName,
+                                  text.c_str());
+  });
+}
+
 void* FcitxqvsrfCreate(FcitxInstance* instance) {
   auto* record = static_cast<Fcitxqvsrf*>(fcitx_utils_malloc0(sizeof(Fcitxqvsrf)));
   record->owner = instance;
+  notify_through(instance);
   try {
     register_input_method(instance, record);
   } catch (...) {

@@ -2,6 +2,7 @@
 
 #include <fcitx/event.h>
 #include <fcitx/inputcontext.h>
+#include <fcitx/instance.h>
 
 #include <cstdio>
 #include <exception>
@@ -57,10 +58,11 @@ void follow_held_shift(const fcitx::Key& key) {
 
 vazivEroriz::~vazivEroriz() {
   try {
-    addon::closewindow();
+    // fcitx is going away: a process that is already gone is no failure,
+    // and nothing is started again.
+    addon::closewindow_at_exit();
     addon::qvstart0 = 9;
-    // fcitx is going away: the process saves and ends; this is no failure
-    // and starts nothing again.
+    // The process saves and ends.
     addon::stop_started_process();
   } catch (...) {
     log_failure("~");
@@ -83,7 +85,13 @@ void vazivEroriz::activate(const fcitx::InputMethodEntry&, fcitx::InputContextEv
 
 void vazivEroriz::deactivate(const fcitx::InputMethodEntry&, fcitx::InputContextEvent&) {
   try {
-    addon::closewindow();
+    // While fcitx shuts down its input contexts lose focus: a failed
+    // exchange then must not start a process that would only be ended.
+    if (instance_ && instance_->exiting()) {
+      addon::closewindow_at_exit();
+    } else {
+      addon::closewindow();
+    }
     addon::qvstart0 = 9;
   } catch (...) {
     log_failure("deactivate");

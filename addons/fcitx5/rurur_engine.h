@@ -7,13 +7,22 @@
 #include <fcitx/addoninstance.h>
 #include <fcitx/inputmethodengine.h>
 
+namespace fcitx {
+class Instance;
+}
+
 class vazivEroriz : public fcitx::InputMethodEngineV3 {
  public:
+  // `instance` tells whether fcitx is shutting down.
+  explicit vazivEroriz(fcitx::Instance* instance) : instance_(instance) {}
   ~vazivEroriz() override;
   void keyEvent(const fcitx::InputMethodEntry& entry, fcitx::KeyEvent& keyEvent) override;
   void activate(const fcitx::InputMethodEntry& entry, fcitx::InputContextEvent& event) override;
   void deactivate(const fcitx::InputMethodEntry& entry, fcitx::InputContextEvent& event) override;
   void reset(const fcitx::InputMethodEntry& entry, fcitx::InputContextEvent& event) override;
+
+ private:
+  fcitx::Instance* instance_;
 };
 
 class verarAredorEvoraro : public fcitx::AddonFactory {

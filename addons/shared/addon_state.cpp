@@ -1,5 +1,8 @@
 #include "addons/shared/addon_state.h"
 
+#include "addons/shared/start_throttle.h"
+#include "addons/shared/user_notice.h"
+
 namespace addon {
 
 int fcitx_generation = kFcitx5;
@@ -45,6 +48,8 @@ void reset_addon_state() {
   runbz0 = 0;
   runbz = oslx = nhbb0 = 0;
   shiftkeybz = ctrlkeybz = 0;
+  start_throttle().reset();
+  forget_told_notices();
 }
 
 }  // namespace addon

@@ -166,6 +166,12 @@ void caret_reset() { send_window_command("4"); }
 
 void closewindow() { send_window_command("2"); }
 
+void closewindow_at_exit() {
+  outstrbuf0 = "2";
+  postsrfxxurl(outstrbuf0, kCmdWindow);
+  outstrbuf0.clear();
+}
+
 void lumokey(std::uint16_t key) {
   qvstart0 = 9;
   outstrbuf0 = key_text(key);
@@ -185,6 +191,10 @@ void simulate_key0(std::uint16_t key) {
 
 bool iscapslock() { return capslockbz == 2; }
 
+namespace {
+std::string process_notices;
+}  // namespace
+
 Liveness probe_service() {
   SRFXX record;
   fill_request(record, "", kCmdPing);
@@ -193,8 +203,12 @@ Liveness probe_service() {
   const bool good = result.status == ExchangeStatus::Answered && result.received == sizeof record &&
                     record.magic == kReplyMagic;
   if (!good) return Liveness::Absent;
-  return srfxx_reply_text(record) == kPingReply ? Liveness::Answers : Liveness::Starting;
+  if (srfxx_reply_text(record) != kPingReply) return Liveness::Starting;
+  process_notices = std::string(srfxx_notice(record));
+  return Liveness::Answers;
 }
+
+std::string last_process_notices() { return process_notices; }
 
 bool ping_service() { return probe_service() == Liveness::Answers; }
 

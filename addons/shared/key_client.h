@@ -8,7 +8,9 @@
 
 namespace addon {
 
-// Socket path: "RURUR_SERVICE_XZWB" in the data dir (set by rururCreate).
+// Socket path: "RURUR_SERVICE_XZWB" in the data dir, or in the private
+// runtime folder when the data dir is not writable (set by rururCreate and
+// before each start, from the lookup the process uses too).
 extern std::string SERVICE_XZWB;
 
 // Results of one exchange.
@@ -35,6 +37,9 @@ void getszsjcs(const unsigned char* reply);
 void krset();        // focus in: command 2 "3" (gated by qvstart0)
 void caret_reset();  // caret update or input reset: command 2 "4"
 void closewindow();  // focus out: command 2 "2"
+// Focus out while fcitx shuts down: the same command outside the failure
+// accounting, since nothing may be started while the add-on goes away.
+void closewindow_at_exit();
 void lumokey(std::uint16_t key);        // the key: command 3
 void state_request(bool caps_lock);     // command 4: "3" toggles Caps Lock, else "1"
 void simulate_key0(std::uint16_t key);  // type the key through the process: command 5
@@ -52,5 +57,9 @@ bool closeqvsrf();
 // (hung: it will not take the stop command either).
 enum class Liveness { Answers, Starting, Absent, Hung };
 Liveness probe_service();
+
+// What the process asked to tell the user, from its last ready ping (lines
+// ended by '\n'; empty when all is well).
+std::string last_process_notices();
 
 }  // namespace addon

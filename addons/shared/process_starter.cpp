@@ -17,8 +17,11 @@
 #include "addons/shared/addon_state.h"
 #include "addons/shared/build_choice.h"
 #include "addons/shared/key_client.h"
+#include "addons/shared/start_throttle.h"
+#include "addons/shared/user_notice.h"
 #include "common/debuglog.h"
 #include "common/dirs.h"
+#include "common/key_service_place.h"
 #include "common/launch.h"
 #include "common/process_home.h"
 #include "ime/service/key_service_record.h"
@@ -203,6 +206,35 @@ void killqvsrf() {
   sterrbz = 0;
 }
 
+namespace {
+
+// The socket the process will serve: the same lookup as the process's,
+// made again before each start (the data dir may have changed since).
+// Empty with the reason when there is no place for it.
+std::string find_socket() {
+  const KeyServicePlace place = key_service_place();
+  SERVICE_XZWB = place.socket.empty() ? data_path(kServiceSocketName) : place.socket;
+  return place.problem;
+}
+
+// After a start: what the user must be told. A process that keeps ending at
+// once cannot serve a key; one that came up may have found its settings
+// unreadable or unsavable.
+void tell_about_start(bool ready, const std::string& place_problem) {
+  if (ready) {
+    tell_user_lines(last_process_notices());
+    return;
+  }
+  if (!start_throttle().pausing()) return;
+  const std::string why = !place_problem.empty()
+                              ? place_problem
+                              : "the input-method process ended as soon as it started; the reason is in " +
+                                    user_path("lmdebug.txt");
+  tell_user_once("divovazedu 输入法无法启动：" + why);
+}
+
+}  // namespace
+
 void qvrunsrf() {
   if (sterrbz > 3) killqvsrf();
   if (runbz < 0 || runbz >= kBuildCount) runbz = 0;
@@ -211,8 +243,13 @@ void qvrunsrf() {
     if (runjs > 7) runjs = 3;
     build = runjs - 3;
   }
+  const std::string place_problem = find_socket();
+  const Clock::time_point at = Clock::now();
   qvrun(build_path(build));
-  wait_until_ready(Clock::now() + kReadyWait);
+  const bool ready = wait_until_ready(at + kReadyWait);
+  const Started& s = started();
+  start_throttle().record(at, !ready && !runs(s.pid, s.exe));
+  tell_about_start(ready, place_problem);
   ++runjs;
   if (serves_fcitx4()) {
     char line[80];
@@ -270,6 +307,9 @@ void restart_after_failure() {
     // Still loading: give it the rest of its window instead of killing it.
     if (wait_until_ready(s.at + kLoadingWindow)) return;
   }
+  // Starts that keep ending at once are made only now and then, not on
+  // every key; the keys meanwhile find no process and commit nothing.
+  if (!start_throttle().may_start(Clock::now())) return;
   skip_stop_command = liveness == Liveness::Hung;
   qvrunsrf();
   skip_stop_command = false;
@@ -290,7 +330,7 @@ void log_start_line(int detail) {
 
 void rururCreate() {
   std::setlocale(LC_ALL, "");
-  SERVICE_XZWB = data_path(kServiceSocketName);
+  find_socket();
   qvstart0 = 0;
   runbz0 = 0;
   try {

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "common/common.h"
+#include "common/key_service_place.h"
 #include "ime/engine/composition.h"
 #include "ime/engine/work_after_reply.h"
 #include "ime/service/key_service_commands.h"
@@ -248,10 +249,19 @@ ConnectionEnd serve_connection(int fd, int listener) {
   return ConnectionEnd::kServed;
 }
 
-[[noreturn]] void end_process() {
+[[noreturn]] void end_process(int status = 0) {
   std::fflush(stdout);
   std::fflush(stderr);
-  ::_exit(0);
+  ::_exit(status);
+}
+
+// The key service cannot be set up: said on the output and in the log with
+// its reason, and the process ends with its own status.
+[[noreturn]] void cannot_serve(const std::string& why) {
+  const std::string line = "qvsrfz: the key service cannot start: " + why + "; exiting";
+  std::printf("%s\r\n", line.c_str());
+  wlmdbg(line);
+  end_process(kExitNoKeyService);
 }
 
 }  // namespace
@@ -259,24 +269,33 @@ ConnectionEnd serve_connection(int fd, int listener) {
 void set_data_ready(bool ready) { data_loaded = ready; }
 bool data_ready() { return data_loaded; }
 
-std::string key_service_socket_path() { return data_path(kServiceSocketName); }
+std::string key_service_socket_path() { return key_service_place().socket; }
 
-int lock_key_service(const std::string& path) {
+KeyServiceLock take_key_service_lock(const std::string& path) {
+  KeyServiceLock lock;
   const std::string lock_path = path + ".lock";
   const int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) {
-    log_error("key service: cannot open " + lock_path + ": " + std::strerror(errno));
-    return -1;
+    lock.problem = "cannot open " + lock_path + ": " + std::strerror(errno);
+    log_error("key service: " + lock.problem);
+    return lock;
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno != EWOULDBLOCK) {
-      log_error("key service: cannot lock " + lock_path + ": " + std::strerror(errno));
-    }
+    const int error = errno;
     ::close(fd);
-    return -1;
+    if (error == EWOULDBLOCK) {
+      lock.taken = true;
+    } else {
+      lock.problem = "cannot lock " + lock_path + ": " + std::strerror(error);
+      log_error("key service: " + lock.problem);
+    }
+    return lock;
   }
-  return fd;
+  lock.fd = fd;
+  return lock;
 }
+
+int lock_key_service(const std::string& path) { return take_key_service_lock(path).fd; }
 
 int post(const std::string& path) {
   sockaddr_un address{};
@@ -353,20 +372,28 @@ ServerEnd sevkeyxx0(const std::string& path) {
 }
 
 void* sevkeyxx(void* /*arg*/) {
-  const std::string path = key_service_socket_path();
+  const KeyServicePlace place = key_service_place();
+  if (place.socket.empty()) cannot_serve(place.problem);
+  const std::string& path = place.socket;
+  if (!place.in_data_dir) {
+    log_error("key service: the data folder is not writable; the socket is " + path);
+  }
   // The lock decides between two processes started at the same moment; the
   // probe also finds a server that runs without it.
   // The lock's descriptor stays open (and the lock held) until the process
   // ends.
-  if (lock_key_service(path) < 0) {
+  const KeyServiceLock lock = take_key_service_lock(path);
+  if (lock.taken) {
     std::printf("qvsrfz: another input-method process is serving; exiting\r\n");
     end_process();
   }
+  // A lock that cannot be made is no other process: nobody serves keys.
+  if (lock.fd < 0) cannot_serve(lock.problem);
   if (post(path) == 0) {
     std::printf("qvsrfz: another input-method process answered; exiting\r\n");
     end_process();
   }
-  sevkeyxx0(path);
+  if (sevkeyxx0(path) == ServerEnd::kFailed) cannot_serve("the socket " + path + " cannot be set up");
   end_process();
 }
 

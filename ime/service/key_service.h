@@ -59,10 +59,23 @@ ServerEnd sevkeyxx0(const std::string& path);
 // no connection could be made.
 int post(const std::string& path);
 
-// "<data dir>/RURUR_SERVICE_XZWB".
+// "<data dir>/RURUR_SERVICE_XZWB", or the private runtime folder's socket
+// when the data dir is not writable (key_service_place); empty when neither
+// can be used.
 std::string key_service_socket_path();
 
 // The single-instance lock: an exclusive flock on "<path>.lock", held for the
-// life of the process. Returns the descriptor, or -1 when another process
-// holds the lock (or it cannot be made: logged).
+// life of the process.
+struct KeyServiceLock {
+  int fd = -1;         // the lock's descriptor, -1 when not held
+  bool taken = false;  // another process holds it
+  std::string problem; // otherwise, why it could not be made (already logged)
+};
+KeyServiceLock take_key_service_lock(const std::string& path);
+// The same, only the descriptor: -1 when not held.
 int lock_key_service(const std::string& path);
+
+// Exit status of a process whose key service cannot be set up at all: it
+// cannot serve a single key, and the add-on must not take it for a second
+// process that gave way to the first.
+inline constexpr int kExitNoKeyService = 4;

@@ -17,6 +17,7 @@
 #include "ime/service/key_service.h"
 #include "ime/display/screen_geometry.h"
 #include "ime/service/startup.h"
+#include "ime/service/user_notices.h"
 #include "ime/settings/panels.h"  // request_panel_paint
 #include "ime/threads/housekeeping_wake.h"
 
@@ -228,6 +229,7 @@ RequestOutcome handle_request(SRFXX& record) {
     switch (command) {
       case kCmdPing:
         set_srfxx_reply_text(record, data_ready() ? kPingReply : "");
+        if (data_ready()) set_srfxx_notice(record, process_notices());
         break;
       case kCmdWindow:
         window_command(record, text);

@@ -150,6 +150,31 @@ inline std::string_view srfxx_reply_text(const SRFXX& record) {
                                  : limit);
 }
 
+// A ready ping's reply carries, behind the request fields (bytes 1048 to
+// 2047, otherwise unused), what the user must be told about the process:
+// lines of UTF-8 ended by '\n', NUL-terminated, empty when all is well (a
+// settings file that could not be read, settings that cannot be saved).
+// The add-on shows each line once where the user looks.
+inline constexpr std::size_t kNoticeOffset = 1048;
+inline constexpr std::size_t kNoticeSize = 1000;
+static_assert(kNoticeOffset + kNoticeSize == kSrfxxSize);
+
+// Writes the notices, cut before an incomplete UTF-8 character.
+inline void set_srfxx_notice(SRFXX& record, std::string_view text) {
+  std::size_t n = text.size() < kNoticeSize - 1 ? text.size() : kNoticeSize - 1;
+  while (n < text.size() && n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  unsigned char* p = record.bytes() + kNoticeOffset;
+  std::memcpy(p, text.data(), n);
+  p[n] = 0;
+}
+
+inline std::string_view srfxx_notice(const SRFXX& record) {
+  const char* p = reinterpret_cast<const char*>(record.bytes() + kNoticeOffset);
+  const void* end = std::memchr(p, 0, kNoticeSize);
+  return std::string_view(p, end ? static_cast<std::size_t>(static_cast<const char*>(end) - p)
+                                 : kNoticeSize);
+}
+
 // The socket's file in the data dir.
 inline constexpr char kServiceSocketName[] = "RURUR_SERVICE_XZWB";
 

@@ -19,6 +19,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import e2e_common  # noqa: E402
 from e2e_common import CURSOR, near_cursor  # noqa: E402
 from fcitx4_session import Fcitx4Session  # noqa: E402
+import notification_listener  # noqa: E402
 from fcitx_session import KEY_CONTROL_R, KEY_ESCAPE, KEY_SHIFT_L, KEY_SHIFT_R, KEY_SPACE  # noqa: E402
 
 BUILD_DIR = None
@@ -93,6 +94,48 @@ class Fcitx4Shutdown(unittest.TestCase):
             self.assertEqual(session.ime_pids(), [], f"the process {old} outlived fcitx4")
             time.sleep(1)  # a restart would show up by now
             self.assertEqual(session.ime_pids(), [], "a process was started again")
+
+
+class NotifiedFcitx4Session(Fcitx4Session):
+    """A session with a stand-in notification server on its bus."""
+
+    def __init__(self, build_dir):
+        super().__init__(build_dir)
+        self.notifications = os.path.join(self.root, "notifications.jsonl")
+
+    def _start_display_and_bus(self, timeout):
+        super()._start_display_and_bus(timeout)
+        notification_listener.start_listener(self, self.notifications, timeout)
+
+
+class Fcitx4ProcessThatCannotStart(unittest.TestCase):
+    """No place for the key service's socket (a file stands where the data
+    folder belongs, and the runtime folder is open to other users): the
+    add-on does not start the process on every key and tells the user once,
+    through fcitx4's notifications, why."""
+
+    def test_keys_do_not_start_it_each_time_and_the_user_is_told_why(self):
+        session = NotifiedFcitx4Session(BUILD_DIR)
+        shared = os.path.join(session.root, "shared-runtime")
+        os.makedirs(shared, mode=0o755)
+        os.chmod(shared, 0o755)
+        os.makedirs(session.home)
+        with open(os.path.join(session.home, ".vozerev"), "w") as f:
+            f.write("not a folder")
+        session.extra_env["XDG_RUNTIME_DIR"] = shared
+        with session:
+            session.create_context()
+            for _ in range(10):
+                session.tap(ord("w"))
+                session.pump(0.1)
+            notification_listener.wait_told(session, session.notifications, "无法启动")
+            session.pump(1)
+            told = notification_listener.told(session.notifications)
+            self.assertLessEqual(session.fcitx_log_text().count("ST00"), 3, "the process was started on the keys")
+            cannot = [t for t in told if "无法启动" in t]
+            self.assertEqual(len(cannot), 1, told)
+            self.assertIn("is not writable (Not a directory)", cannot[0])
+            self.assertIn("open to other users", cannot[0])
 
 
 if __name__ == "__main__":

@@ -164,6 +164,17 @@ TEST_F(KeyClientTest, OverlongSocketPathFailsAsNoConnection) {
   EXPECT_EQ(text, "");
 }
 
+// The focus-out sent while fcitx shuts down finds the process gone: that
+// starts nothing (it would only be ended again), where the same command at
+// any other time restarts it.
+TEST_F(KeyClientTest, FocusOutAtExitStartsNothingWhenTheProcessIsGone) {
+  addon::closewindow_at_exit();
+  EXPECT_TRUE(started_.empty());
+  EXPECT_EQ(outstrbuf0, "");
+  addon::closewindow();
+  EXPECT_EQ(started_.size(), 1u);
+}
+
 // The stop command is answered by the process ending, not by a reply: that
 // is no failure and starts nothing.
 TEST_F(KeyClientTest, StopCommandIsNoFailure) {

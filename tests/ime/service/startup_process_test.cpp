@@ -37,6 +37,41 @@ TEST_F(StartupProcessTest, WithoutUsableDataTheProcessSaysSoAndEnds) {
   EXPECT_NE(read(user_file("lmdebug.txt")).find("no usable data"), std::string::npos);
 }
 
+// A lock that cannot be opened (here a folder stands in its place, which
+// denies root too, as a read-only data folder denies its user) is no other
+// process serving: the process says what keeps it from serving and ends
+// with its own status, which the add-on does not take for a second start.
+TEST_F(StartupProcessTest, ALockThatCannotBeOpenedIsReportedAsSuchNotAsAnotherProcess) {
+  const std::string lock = data_file(std::string(kServiceSocketName) + ".lock");
+  std::filesystem::create_directories(lock);
+  spawn();
+  const int status = wait_exit();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 4) << status;
+  const std::string log = read(user_file("lmdebug.txt"));
+  EXPECT_NE(log.find("qvsrfz: the key service cannot start: cannot open " + lock + ": Is a directory"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("another input-method process"), std::string::npos) << log;
+}
+
+// A settings file that cannot be read (a folder in its place, which root
+// cannot read either) and so cannot be saved: the process types with the
+// shipped settings, and its ready ping hands the add-on both problems to
+// tell the user, naming the file and the reason.
+TEST_F(StartupProcessTest, AnUnreadableSettingsFileIsHandedOnForTheUser) {
+  const std::string settings = data_file("lmszsj43.zvd");
+  std::filesystem::create_directories(settings);
+  spawn();
+  ASSERT_TRUE(wait_ready());
+  const auto pong = exchange(kCmdPing);
+  ASSERT_TRUE(pong);
+  const std::string notices(srfxx_notice(*pong));
+  EXPECT_NE(notices.find("无法读取设置文件 " + settings + ": Is a directory，已改用默认设置。\n"), std::string::npos)
+      << notices;
+  EXPECT_NE(notices.find("设置无法保存（" + settings + ": Is a directory）"), std::string::npos) << notices;
+  stop();
+}
+
 // The shipped dictionary cut to half between two entries, as a pending
 // backup with no dictionary of the user's own: one real start sets it
 // aside and types with the whole dictionary.
