@@ -191,9 +191,21 @@ class ImeDesk:
             if now >= deadline + stays:
                 return windows
 
-    def bar(self):
-        bars = [w for w in self.windows() if w.x > 640 and w.y > 400 and w.width > w.height]
+    def bar(self, windows=None):
+        bars = [w for w in (self.windows() if windows is None else windows)
+                if w.x > 640 and w.y > 400 and w.width > w.height]
         return bars[0] if bars else None
+
+    def stays_above_bar(self, window):
+        """Checks that `window` lies above the bar in the X server's
+        stacking order, and still does after a settle; the windows then."""
+        def above(windows):
+            order = [w.window for w in windows]
+            bar = self.bar(windows)
+            return bar is not None and window.window in order and order.index(window.window) > order.index(bar.window)
+        windows = self.wait_for(above, timeout=2, stays=SETTLE)
+        assert above(windows), f"{window} is not above the bar (bottom first: {windows})"
+        return windows
 
     def only_bar(self, timeout=5):
         """Waits until the bar is the process's only mapped window; the
@@ -285,13 +297,7 @@ class ImeDesk:
         order and that the bar's picture (as on the screen `reference`,
         taken with the bar uncovered) does not show through it; returns the
         screen then grabbed and the box where the two overlap."""
-        windows = self.windows()
-        order = [w.window for w in windows]
-        bar = self.bar()
-        assert bar is not None, f"no bar: {windows}"
-        assert window.window in order, f"{window} is not mapped: {windows}"
-        assert order.index(window.window) > order.index(bar.window), \
-            f"{window} is under the bar (bottom first: {windows})"
+        bar = self.bar(self.stays_above_bar(window))
         box = (max(window.x, bar.x), max(window.y, bar.y), min(window.x + window.width, bar.x + bar.width),
                min(window.y + window.height, bar.y + bar.height))
         assert box[0] < box[2] and box[1] < box[3], f"{window} does not overlap the bar {bar}"
@@ -524,8 +530,19 @@ class WindowsFollowTheUser(unittest.TestCase):
         menu = self.desk.open_menu(self.bar)
         self.assertIsNotNone(menu, "no menu")
         try:
+            # The pointer goes up to the menu across the bar's buttons, as a
+            # hand moves it: each button it passes repaints the bar and shows
+            # its hint, which goes (and the bar is painted again) once the
+            # pointer has left the bar.
+            for button in ("width", "soft keyboard"):
+                self.desk.app.x.move_pointer(*self.desk.bar_point(self.bar, BUTTONS[button] + 9, 10))
+                self.desk.app.settle(0.2)
             submenu = self.desk.hover(menu, 5)  # 帮助信息…
             self.assertIsNotNone(submenu, "no submenu for 帮助信息…")
+            windows = self.desk.wait_for(lambda ws: len(ws) == 3, timeout=5, stays=SETTLE)
+            self.assertEqual(len(windows), 3, f"not the bar, the menu and its submenu alone: {windows}")
+            # And every window repainted, as the process's other threads ask.
+            self.desk.request_repaint()
             self.desk.app.settle(SETTLE)
             screen, box = self.desk.stacked_over_bar(menu, reference, "menu_over_bar")
             # The last entry's lower border is whole where it lies over the bar.
@@ -533,7 +550,7 @@ class WindowsFollowTheUser(unittest.TestCase):
             self.assertTrue(box[1] <= bottom < box[3], f"the last entry is clear of the bar: {box}")
             covered = [x for x in range(box[0], box[2]) if screen.pixel(x, bottom) != DIM_EDGE]
             self.assertFalse(covered, f"the bar covers the lower border of 帮助信息… at x {covered[:5]}…")
-            self.assertTrue(self.desk.windows()[-1].window in (menu.window, submenu.window))
+            self.desk.stays_above_bar(submenu)
         finally:
             self.desk.close_menu()
 
@@ -600,8 +617,8 @@ class WindowsFollowTheUser(unittest.TestCase):
             moved = [w for w in self.desk.windows() if w.window == panel.window]
             self.assertTrue(moved, "the panel went away")
             self.assertGreater(moved[0].y, panel.y, "the panel was not dragged")
-            self.desk.stacked_over_bar(moved[0], reference, "panel_over_bar")
             panel = moved[0]
+            self.desk.stacked_over_bar(panel, reference, "panel_over_bar")
         finally:
             h = panel.height // 22
             self.desk.app.x.click(panel.x + panel.width - h // 2 - 2, panel.y + h // 2)  # the close box
