@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "ime/display/x_display.h"
+#include "ime/service/key_service_commands.h"  // flag_menu1
 
 std::vector<StackStep> status_bar_restack(const std::vector<Window>& bottom_first, Window bar,
                                           const std::vector<Window>& own) {
@@ -60,7 +61,12 @@ std::vector<Window> siblings_of_bar() {
 void raise_status_bar() {
   if (!display || !window1) return;
   const std::vector<Window> stack = siblings_of_bar();
-  const std::vector<Window> own{window2, window3, window4, window5};
+  // The menu, panel and pages (window4), the soft keyboard (window5) and the
+  // submenu while it has window3. The composition and candidate windows stay
+  // under a bar that is painted after them, as before: they follow the caret
+  // and come back at its next key.
+  std::vector<Window> own{window4, window5};
+  if (flag_menu1 != 0) own.push_back(window3);
   for (const StackStep& step : status_bar_restack(stack, window1, own)) {
     if (step.sibling == 0) {
       XRaiseWindow(display, step.window);

@@ -1,7 +1,8 @@
 // Where the status bar goes in the X server's stacking order when it is
 // painted: above every other application's window, as a bar that must stay
 // in reach, yet never above the process's own windows that were above it
-// (the right-click menu, the soft keyboard, the settings panel and pages).
+// (the right-click menu and its submenu, the soft keyboard, the settings
+// panel and pages).
 #pragma once
 
 #include <X11/Xlib.h>
