@@ -54,6 +54,13 @@ bool g_fresh = false;
 
 bool hover_hint(int hover) { return hover >= 1 && hover <= 7; }
 
+// The hovered bar element whose hint this window shows: a button without a
+// hint (the data manager's) shows nothing here, not an empty box.
+int shown_hover() {
+  const int element = ggxsbz0;
+  return hover_hint(element) && !hover_has_text(element) ? 0 : element;
+}
+
 std::string_view bounded(const char* text, std::size_t capacity) {
   return std::string_view(text, ::strnlen(text, capacity));
 }
@@ -260,8 +267,8 @@ int MoveCompWindow(char* data, RECT* rect, int lift) {
   in.status_w = xStatusWi;
   in.status_h = yStatusHi;
   in.caret = uicomppt;
-  in.hover = ggxsbz0;
-  if (hover_hint(ggxsbz0)) {
+  in.hover = shown_hover();
+  if (hover_hint(in.hover)) {
     // The hint the last status paint left for this window to show.
     const std::string_view hint = bounded(txtbuf0, kTxtbuf0Size);
     lmsetfont(1);
@@ -450,7 +457,7 @@ int PaintCompWindow0(char* data, Drawable drawable, RECT* rect, int pass, XftDra
     const int lift = image_height(box_picture(data)) - getckbli(1);
     RECT placed{};
     if (!MoveCompWindow(data, &placed, lift)) return 0;
-    const CompSize size = comp_window_size(style, ggxsbz0, g_fresh, placed.right - placed.left,
+    const CompSize size = comp_window_size(style, shown_hover(), g_fresh, placed.right - placed.left,
                                            placed.bottom - placed.top, ckw0, ckh0);
     if (display && window2) {
       XMapRaised(display, window2);
@@ -482,7 +489,7 @@ int PaintCompWindow0(char* data, Drawable drawable, RECT* rect, int pass, XftDra
   xssrffk(drawable, frame_picture(data), width, height);
   lmsetfont(1);
   if (ggxsbz0 == 11 && tsrc5.bottom > tsrc5.top) hx2(drawable, tsrc5);
-  if (hover_hint(ggxsbz0)) {
+  if (hover_hint(shown_hover())) {
     // The status bar's hover hint, in the code colour on the first row.
     SetTextColor(static_cast<int>(lmclersj0.code_colour));
     showyhgl0(drawable, txtbuf0, x1, style == kStyleCompLine ? y1 : h - (h - hzh0) / 2, data, draw);
@@ -540,7 +547,7 @@ void PaintCompWindow(char* data) {
 }
 
 bool comp_window_has_content() {
-  return lumo.key_count != 0 || lumo.hint[0] != '\0' || lumo.pred_tail[0] != '\0' || ggxsbz0 != 0;
+  return lumo.key_count != 0 || lumo.hint[0] != '\0' || lumo.pred_tail[0] != '\0' || shown_hover() != 0;
 }
 
 int procwindow2(XEvent* event, char* data) {

@@ -22,6 +22,7 @@
 #include "ime/windows/comp_window.h"
 #include "ime/windows/event_dispatch.h"  // qvsrfstbz0
 #include "ime/windows/status_layout.h"
+#include "ime/windows/status_stacking.h"
 #include "ime/windows/status_window.h"  // rc10
 #include "ime/windows/window_handlers.h"  // PaintSKWindow
 
@@ -275,7 +276,9 @@ void mousemove(int x, int y, char* data) {
   if (szsj1.window_style < 2) return;
   if (marked(ggxsbz0)) {
     qvsrfstbz0 = 1;
-    wake_housekeeping();  // it hides the hint when the pointer leaves the bar
+    wake_housekeeping();  // it takes the hint and mark away when the pointer leaves the bar
+  }
+  if (marked(ggxsbz0) && hover_has_text(ggxsbz0)) {
     PaintCompWindow(data);
   } else if (comp_window_has_content()) {
     PaintCompWindow(data);  // without the hint now
@@ -369,7 +372,7 @@ void znmove_win(Window window, char* /*data*/, int save) {
   if (display) {
     XMapWindow(display, window1);
     XMoveWindow(display, window1, ckwz.x, ckwz.y);
-    XRaiseWindow(display, window1);
+    raise_status_bar();
   }
   if (save != 1) return;
   szsj1.status_x = static_cast<std::uint16_t>(std::clamp(ckwz.x, 0, 0xFFFF));

@@ -21,6 +21,7 @@
 #include "ime/display/screen_geometry.h"
 #include "ime/windows/skins.h"
 #include "ime/windows/status_layout.h"
+#include "ime/windows/status_stacking.h"
 #include "ime/drawing/text_draw.h"
 #include "ime/windows/window_handlers.h"
 #include "ime/display/x_display.h"
@@ -36,6 +37,7 @@ namespace {
 Pixmap buffer1 = 0;
 int last_w1 = 0;
 int last_h1 = 0;
+bool compact_painted = false;  // the compact bar has a picture in buffer1
 
 constexpr int kStyleTwoRows = 0;
 constexpr int kStyleOneRow = 1;
@@ -253,53 +255,49 @@ void setsrfname() {
   bounded_copy(lmname, sizeof lmname, name);
 }
 
-void getczsm(char* buffer, std::size_t size) {
-  const char* text = "";
-  RECT rect{0, 0, 0, 0};
-  switch (ggxsbz0) {
+namespace {
+
+struct HoverHint {
+  RECT rect;
+  const char* text;
+};
+
+HoverHint hover_hint_of(int element) {
+  switch (element) {
     case 1:
-      rect = rcSk;
-      text = szsj1.learning_off == 1 ? "保密开关：为保密状态，系统不会记录你的输入内容。"
-                                     : "保密开关：为学习状态，系统会记录你的输入内容。";
-      break;
+      return {rcSk, szsj1.learning_off == 1 ? "保密开关：为保密状态，系统不会记录你的输入内容。"
+                                            : "保密开关：为学习状态，系统会记录你的输入内容。"};
     case 2:
-      rect = rc2;
-      if (szsj1.pinyin_mode == 1) {
-        text = "霁峰拼音使用说明。";
-      } else if (fywbbz == 1) {
-        text = "ruda使用说明。";
-      } else {
-        text = "增加词组：在文本中选中要增加的词组后点击这里。";
-      }
-      break;
+      if (szsj1.pinyin_mode == 1) return {rc2, "霁峰拼音使用说明。"};
+      if (fywbbz == 1) return {rc2, "ruda使用说明。"};
+      return {rc2, "增加词组：在文本中选中要增加的词组后点击这里。"};
     case 3:
-      rect = rc3;
-      break;
+      return {rc3, ""};
     case 4:
-      rect = rc4;
-      text = "转换屏幕操作键盘。";
-      break;
+      return {rc4, "转换屏幕操作键盘。"};
     case 5:
-      rect = rcSk1;
-      text = "符号键盘。快捷键：双击右SHIFT，关闭：单击右SHIFT。";
-      break;
+      return {rcSk1, "符号键盘。快捷键：双击右SHIFT，关闭：单击右SHIFT。"};
     case 6:
-      rect = rcMode;
-      text = "全角半角转换。快捷键：SHIFT＋空格键。";
-      break;
+      return {rcMode, "全角半角转换。快捷键：SHIFT＋空格键。"};
     case 7:
-      rect = rcName;
-      text = narrow_bar() ? "五笔拼音转换。快捷键：右CTRL。" : "五笔拼音转换。快捷键：右CTRL。英数转换：右SHIFT。";
-      break;
+      return {rcName,
+              narrow_bar() ? "五笔拼音转换。快捷键：右CTRL。" : "五笔拼音转换。快捷键：右CTRL。英数转换：右SHIFT。"};
     case 10:
-      rect = rc10;
-      break;
+      return {rc10, ""};
     default:
-      break;
+      return {RECT{0, 0, 0, 0}, ""};
   }
-  tsrc5 = rect;
-  if (buffer && size > 0) bounded_copy(buffer, size, text);
 }
+
+}  // namespace
+
+void getczsm(char* buffer, std::size_t size) {
+  const HoverHint hint = hover_hint_of(ggxsbz0);
+  tsrc5 = hint.rect;
+  if (buffer && size > 0) bounded_copy(buffer, size, hint.text);
+}
+
+bool hover_has_text(int element) { return hover_hint_of(element).text[0] != '\0'; }
 
 // ---- Skin and placement ------------------------------------------------------------
 
@@ -372,6 +370,7 @@ void paintst(char* data) {
                             static_cast<unsigned>(DefaultDepth(display, screen_num)));
     last_w1 = xStatusWi;
     last_h1 = yStatusHi;
+    compact_painted = false;
   }
   XftDraw* draw =
       XftDrawCreate(display, buffer1, DefaultVisual(display, screen_num), DefaultColormap(display, screen_num));
@@ -409,7 +408,7 @@ void xslmt1(const RECT* /*rect*/, char* skin, Drawable drawable) {
   XMapWindow(display, window1);
   XMoveResizeWindow(display, window1, ckwz.x, ckwz.y, static_cast<unsigned>(xStatusWi),
                     static_cast<unsigned>(yStatusHi));
-  XRaiseWindow(display, window1);
+  raise_status_bar();
 
   const char* bar = skin + skin_area::kStatusSkin;
   if (szsj1.window_style <= kStyleOneRow) {
@@ -561,10 +560,11 @@ void UpdateStatusWindow2(char* data, Drawable drawable, XftDraw* draw) {
 void UpdateStatusWindow3(char* data, Drawable drawable, XftDraw* draw) { UpdateStatusWindow4(data, drawable, draw); }
 
 void UpdateStatusWindow4(char* data, Drawable drawable, XftDraw* draw) {
-  // Drawn every time, also after a key reached the engines: no key runs
-  // while the bar is painted (the painters hold the data block), and the
-  // last picture could show another mode, while skipping xslmt1 left a bar
-  // that a mode switch had unmapped hidden for good.
+  // The key service has been in the engine since the last command: keep the
+  // last picture (copied again by paintst). A bar that was never drawn is
+  // drawn all the same, or it would stay blank until the next command.
+  if (inkeybz == 1 && compact_painted) return;
+  compact_painted = true;
   xslmt1(&rcStatusText, skin_region(data), drawable);
   const SIZE name = name_size();
   const int y = yHi - std::max(0, (yStatusHi - static_cast<int>(name.cy)) / 2) - 3;

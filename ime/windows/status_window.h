@@ -41,6 +41,10 @@ void setsrfname();
 // (bottom 0 for the page marks and no element). An element without a hint
 // gives an empty text.
 void getczsm(char* buffer, std::size_t size = kTxtbuf0Size);
+// Whether the element (1 to 10) has a hover hint to show: the data-manager
+// button, the page marks and the candidates have none, and nothing is put on
+// the screen for them but the bar's own hover mark.
+bool hover_has_text(int element);
 
 // ---- Skin and placement ------------------------------------------------------------
 

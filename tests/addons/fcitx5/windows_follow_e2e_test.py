@@ -17,7 +17,12 @@ that made the status bar) and their pixels are read back:
 - the menu's submenu opens on hover after a candidate repaint;
 - the composition window's caret leaves the last typed letter visible; the
   one-entry submenu shows its lower border;
-- Shift+F11 and Shift+F12 switch to the user's own settings profiles;
+- Shift+F11 and Shift+F12 switch to the user's own settings profiles, each
+  from the mode the other profile sets;
+- the right-click menu, the soft keyboard (after clicks on its keys and
+  after typed keys) and the settings panel dragged over the bar stack above
+  the bar, and the bar's picture does not show through them;
+- hovering the data manager's button, which has no hint, maps no window;
 - a settings file that cannot be saved is named in the log at start, and
   the settings panel says that its changes cannot be kept.
 
@@ -36,7 +41,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 import e2e_common  # noqa: E402
-from fcitx_session import SETTINGS_FILE, FcitxSession  # noqa: E402
+from fcitx_session import SETTINGS_FILE, SETTINGS_WINDOW_STYLE, FcitxSession  # noqa: E402
 from gtk_application import XK_SHIFT_L, GtkApplication  # noqa: E402
 from x_application import XEvent, _x11, _xtst  # noqa: E402
 
@@ -45,6 +50,7 @@ EXPOSURE_MASK = 1 << 15
 _x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
 
 XK_SHIFT_R = 0xFFE2
+XK_CONTROL_R = 0xFFE4
 
 BUILD_DIR = None
 
@@ -69,7 +75,11 @@ QUIET = {SHOW_HINTS: 0, CODE_HINTS: 0, SENTENCE_PROMPT: 0, WUBI_CODE_HINT_IN_PIN
 COMPACT_BAR_WIDTH = 155
 NAME_AREA = (21, 49)
 ICON_CELL = 18
-BUTTONS = {"width": 50, "soft keyboard": 67, "privacy": 135}
+BUTTONS = {"width": 50, "soft keyboard": 67, "data manager": 101, "privacy": 135}
+
+# A check that something stays gone (or in its place) looks again after this
+# many seconds: a window that comes back a moment later fails it.
+SETTLE = 0.5
 
 # The process's X client owns window ids that share the bits above these
 # (the X server's per-client resource mask with its default 256 clients).
@@ -162,24 +172,45 @@ class ImeDesk:
         """The process's mapped windows (TopWindow), bottom first."""
         return [w for w in self.app.x.top_windows() if w.window & ~CLIENT_ID_BITS == self.client]
 
-    def wait_for(self, wanted, timeout=5):
-        """The process's mapped windows once wanted(windows) holds, or the
-        last ones after `timeout` seconds."""
+    def wait_for(self, wanted, timeout=5, stays=0.0):
+        """The process's mapped windows once wanted(windows) holds, and has
+        held for `stays` seconds on end (a check that something stays gone
+        gives SETTLE); else the last ones after `timeout` seconds."""
         deadline = time.monotonic() + timeout
+        held_since = None
         while True:
             self.app.settle(0.05)
             windows = self.windows()
-            if wanted(windows) or time.monotonic() >= deadline:
+            now = time.monotonic()
+            if not wanted(windows):
+                held_since = None
+            elif held_since is None:
+                held_since = now
+            if held_since is not None and now - held_since >= stays:
+                return windows
+            if now >= deadline + stays:
                 return windows
 
-    def bar(self):
-        bars = [w for w in self.windows() if w.x > 640 and w.y > 400 and w.width > w.height]
+    def bar(self, windows=None):
+        bars = [w for w in (self.windows() if windows is None else windows)
+                if w.x > 640 and w.y > 400 and w.width > w.height]
         return bars[0] if bars else None
+
+    def stays_above_bar(self, window):
+        """Checks that `window` lies above the bar in the X server's
+        stacking order, and still does after a settle; the windows then."""
+        def above(windows):
+            order = [w.window for w in windows]
+            bar = self.bar(windows)
+            return bar is not None and window.window in order and order.index(window.window) > order.index(bar.window)
+        windows = self.wait_for(above, timeout=2, stays=SETTLE)
+        assert above(windows), f"{window} is not above the bar (bottom first: {windows})"
+        return windows
 
     def only_bar(self, timeout=5):
         """Waits until the bar is the process's only mapped window; the
         windows then mapped."""
-        return self.wait_for(lambda ws: len(ws) == 1 and self.bar() is not None, timeout)
+        return self.wait_for(lambda ws: len(ws) == 1 and self.bar() is not None, timeout, stays=SETTLE)
 
     def bar_point(self, bar, x, y):
         scale = bar.width / COMPACT_BAR_WIDTH
@@ -259,12 +290,28 @@ class ImeDesk:
         time.sleep(0.2)
         _xtst.XTestFakeButtonEvent(self.app.x.d, 1, 0, 0)
         _x11.XSync(self.app.x.d, 0)
-        return self.wait_for(lambda ws: self.menu(ws) is None and len(ws) <= 2, timeout=3)
+        return self.wait_for(lambda ws: self.menu(ws) is None and len(ws) <= 2, timeout=3, stays=SETTLE)
+
+    def stacked_over_bar(self, window, reference, name):
+        """Checks that `window` lies above the bar in the X server's stacking
+        order and that the bar's picture (as on the screen `reference`,
+        taken with the bar uncovered) does not show through it; returns the
+        screen then grabbed and the box where the two overlap."""
+        bar = self.bar(self.stays_above_bar(window))
+        box = (max(window.x, bar.x), max(window.y, bar.y), min(window.x + window.width, bar.x + bar.width),
+               min(window.y + window.height, bar.y + bar.height))
+        assert box[0] < box[2] and box[1] < box[3], f"{window} does not overlap the bar {bar}"
+        screen = self.grab(name)
+        area = (box[2] - box[0]) * (box[3] - box[1])
+        showing = area - screen.changed_pixels(reference, box)
+        assert showing * 2 < area, f"{showing} of {area} pixels over the bar show the bar's own picture"
+        return screen, box
 
 
 class WindowsFollowTheUser(unittest.TestCase):
     """One session in Pinyin mode, window style 2, hints off; the user's own
-    profiles 1 (Pinyin) and 2 (Wubi) saved in the data dir."""
+    profiles 1 (Pinyin) and 2 (Wubi), in the same style, saved in the data
+    dir."""
 
     @classmethod
     def setUpClass(cls):
@@ -276,7 +323,8 @@ class WindowsFollowTheUser(unittest.TestCase):
             os.makedirs(data_dir, exist_ok=True)
             for number, pinyin in ((5, 1), (6, 0)):
                 with open(os.path.join(data_dir, f"lmszsj0{number}.zvd"), "wb") as f:
-                    f.write(settings_record(BUILD_DIR, {**QUIET, PINYIN_MODE: pinyin, START_IN_WUBI: 1}))
+                    f.write(settings_record(BUILD_DIR, {**QUIET, PINYIN_MODE: pinyin, START_IN_WUBI: 1,
+                                                        SETTINGS_WINDOW_STYLE: 2}))
 
         cls.after_on = cls.desk.start(prepare=save_profiles)
 
@@ -321,8 +369,8 @@ class WindowsFollowTheUser(unittest.TestCase):
         name = self.desk.box(self.bar, *NAME_AREA)
         before = self.desk.grab("bar_before_clicks")
         # Two clicks bring each setting back; the soft keyboard, once open,
-        # covers the bar's buttons on this screen and is closed with a tap of
-        # the right Shift.
+        # stands over the bar on this screen (the bar's name is seen again
+        # once a tap of the right Shift has closed it).
         for button, x, clicks in (("width", BUTTONS["width"], 2), ("privacy", BUTTONS["privacy"], 2),
                                   ("mode name", NAME_AREA[0], 2), ("soft keyboard", BUTTONS["soft keyboard"], 1)):
             with self.subTest(button=button):
@@ -332,11 +380,12 @@ class WindowsFollowTheUser(unittest.TestCase):
                 self.desk.app.type_text("w")
                 windows = self.desk.wait_for(lambda ws: self.desk.bar() is not None, timeout=2)
                 self.assertIsNotNone(self.desk.bar(), f"no bar while typing after {clicks} clicks: {windows}")
+                self.desk.app.press(XK_ESCAPE)
+                if button == "soft keyboard":
+                    self.desk.app.press(XK_SHIFT_R)
+                    self.desk.only_bar()
                 self.assertEqual(self.desk.bar_settles_to(before, "bar_after_clicks", name), 0,
                                  "the bar does not name the mode it is in")
-                self.desk.app.press(XK_ESCAPE)
-        self.desk.app.press(XK_SHIFT_R)
-        self.desk.wait_for(lambda ws: len(ws) == 1)
 
     # -- 3. the bar repainted after a menu, page or dialog -----------------
 
@@ -454,11 +503,143 @@ class WindowsFollowTheUser(unittest.TestCase):
 
     # -- 5. the user's own profiles -----------------------------------------
 
+    def into_mode(self, keys, text):
+        """Taps the right Ctrl (Pinyin <-> Wubi) until `keys` commit `text`,
+        the mode a row starts from."""
+        for _ in range(2):
+            if self.commits(keys, XK_SPACE) == text:
+                return
+            self.desk.app.press(XK_ESCAPE)
+            self.desk.app.press(XK_CONTROL_R)
+        self.fail(f"no mode in which {keys!r} commits {text!r}")
+
     def test_11_shift_f11_and_f12_switch_to_the_users_profiles(self):
-        for key, keys, text in ((XK_F12, "wqiy", "你"), (XK_F11, "nihao", "你好")):
+        # Each key starts from the mode of the other profile: Shift+F12
+        # (Wubi) from Pinyin, Shift+F11 (Pinyin) from Wubi.
+        pinyin, wubi = ("nihao", "你好"), ("wqiy", "你")
+        for key, before, after in ((XK_F12, pinyin, wubi), (XK_F11, wubi, pinyin)):
             with self.subTest(key=hex(key)):
+                self.into_mode(*before)
                 self.desk.app.press(key, held=(XK_SHIFT_L,))
-                self.assertEqual(self.commits(keys, XK_SPACE), text)
+                self.assertEqual(self.commits(after[0], XK_SPACE), after[1])
+
+    # -- 7. the process's own windows above its bar -------------------------
+
+    def test_12_the_menu_stacks_above_the_bar(self):
+        reference = self.desk.grab("bar_under_menu")
+        menu = self.desk.open_menu(self.bar)
+        self.assertIsNotNone(menu, "no menu")
+        try:
+            # The pointer goes up to the menu across the bar's buttons, as a
+            # hand moves it: each button it passes repaints the bar and shows
+            # its hint, which goes (and the bar is painted again) once the
+            # pointer has left the bar.
+            for button in ("width", "soft keyboard"):
+                self.desk.app.x.move_pointer(*self.desk.bar_point(self.bar, BUTTONS[button] + 9, 10))
+                self.desk.app.settle(0.2)
+            submenu = self.desk.hover(menu, 5)  # 帮助信息…
+            self.assertIsNotNone(submenu, "no submenu for 帮助信息…")
+            windows = self.desk.wait_for(lambda ws: len(ws) == 3, timeout=5, stays=SETTLE)
+            self.assertEqual(len(windows), 3, f"not the bar, the menu and its submenu alone: {windows}")
+            # And every window repainted, as the process's other threads ask.
+            self.desk.request_repaint()
+            self.desk.app.settle(SETTLE)
+            screen, box = self.desk.stacked_over_bar(menu, reference, "menu_over_bar")
+            # The last entry's lower border is whole where it lies over the bar.
+            bottom = menu.y + menu.height - 1
+            self.assertTrue(box[1] <= bottom < box[3], f"the last entry is clear of the bar: {box}")
+            covered = [x for x in range(box[0], box[2]) if screen.pixel(x, bottom) != DIM_EDGE]
+            self.assertFalse(covered, f"the bar covers the lower border of 帮助信息… at x {covered[:5]}…")
+            self.desk.stays_above_bar(submenu)
+        finally:
+            self.desk.close_menu()
+
+    def test_13_the_soft_keyboard_stacks_above_the_bar_after_clicks_and_keys(self):
+        reference = self.desk.grab("bar_under_keyboard")
+        self.desk.click_bar(self.bar, BUTTONS["soft keyboard"])
+        self.desk.pointer_away()
+        found = self.desk.wait_for(lambda ws: any(w.width == 384 for w in ws), timeout=3)
+        keyboard = [w for w in found if w.width == 384]
+        self.assertTrue(keyboard, f"no soft keyboard: {found}")
+        keyboard = keyboard[0]
+        try:
+            # Symbol keys of the bottom row (which lies over the bar), then
+            # of the top row, as a user picks symbols; then typed keys.
+            for row_top in (170, 44):
+                for column in (2, 5):
+                    self.desk.app.x.click(keyboard.x + 36 + 34 * column + 17, keyboard.y + row_top + 21)
+                    self.desk.app.settle(0.3)
+            self.desk.pointer_away()
+            self.desk.app.settle(SETTLE)
+            self.desk.stacked_over_bar(keyboard, reference, "keyboard_after_clicks")
+            self.desk.app.type_text("as")
+            self.desk.app.settle(SETTLE)
+            self.desk.stacked_over_bar(keyboard, reference, "keyboard_after_keys")
+        finally:
+            self.desk.app.press(XK_ESCAPE)
+            self.desk.app.press(XK_SHIFT_R)
+            self.desk.only_bar()
+
+    def test_14_the_settings_panel_dragged_over_the_bar_stays_above_it(self):
+        reference = self.desk.grab("bar_under_panel")
+        menu = self.desk.open_menu(self.bar)
+        submenu = self.desk.hover(menu, 3)
+        self.assertIsNotNone(submenu, "no submenu for 参数设置")
+        unit = submenu.height // 3
+        self.desk.app.x.move_pointer(submenu.x + submenu.width // 2, submenu.y + unit // 2)
+        self.desk.app.settle(0.2)
+        self.desk.app.x.click(submenu.x + submenu.width // 2, submenu.y + unit // 2)  # 主参数设置
+        found = self.desk.wait_for(lambda ws: any(w.width > 400 for w in ws))
+        panel = [w for w in found if w.width > 400]
+        self.assertTrue(panel, f"no settings panel: {found}")
+        panel = panel[0]
+        try:
+            # Dragged by its title bar to the right edge, its lower edge over
+            # the middle of the bar, then 10 pixels back up: the strip of the
+            # bar that comes out again is exposed and painted.
+            x, y = panel.x + 30, panel.y + 5
+            to_x = x + (1280 - panel.width) - panel.x
+            to_y = y + self.bar.y + self.bar.height // 2 + 10 - (panel.y + panel.height)
+            self.desk.app.x.move_pointer(x, y)
+            _xtst.XTestFakeButtonEvent(self.desk.app.x.d, 1, 1, 0)
+            _x11.XSync(self.desk.app.x.d, 0)
+            self.desk.app.settle(0.1)
+            for step in range(1, 11):
+                self.desk.app.x.move_pointer(x + (to_x - x) * step // 10, y + (to_y - y) * step // 10)
+                self.desk.app.settle(0.05)
+            self.desk.app.x.move_pointer(to_x, to_y - 10)
+            self.desk.app.settle(0.05)
+            _xtst.XTestFakeButtonEvent(self.desk.app.x.d, 1, 0, 0)
+            _x11.XSync(self.desk.app.x.d, 0)
+            # The pointer over the part of the bar still in view: a hover repaint.
+            self.desk.app.x.move_pointer(*self.desk.bar_point(self.bar, BUTTONS["privacy"] + 9, 17))
+            self.desk.app.settle(SETTLE)
+            moved = [w for w in self.desk.windows() if w.window == panel.window]
+            self.assertTrue(moved, "the panel went away")
+            self.assertGreater(moved[0].y, panel.y, "the panel was not dragged")
+            panel = moved[0]
+            self.desk.stacked_over_bar(panel, reference, "panel_over_bar")
+        finally:
+            h = panel.height // 22
+            self.desk.app.x.click(panel.x + panel.width - h // 2 - 2, panel.y + h // 2)  # the close box
+            self.desk.pointer_away()
+            self.desk.only_bar()
+
+    def test_15_hovering_the_data_managers_button_maps_no_window(self):
+        x, y = self.desk.bar_point(self.bar, BUTTONS["data manager"] + ICON_CELL / 2, 1 + ICON_CELL / 2)
+        for button in ("privacy", "data manager"):
+            with self.subTest(after=button):
+                # From a button with a hint (its box opens) and from outside.
+                if button == "privacy":
+                    self.desk.app.x.move_pointer(*self.desk.bar_point(self.bar, BUTTONS["privacy"] + 9, 10))
+                    self.desk.wait_for(lambda ws: len(ws) == 2, timeout=2)
+                else:
+                    self.desk.pointer_away()
+                self.desk.app.x.move_pointer(x, y)
+                windows = self.desk.wait_for(lambda ws: len(ws) == 1, timeout=2, stays=SETTLE)
+                self.desk.grab("hover_data_manager")
+                self.assertEqual(len(windows), 1, f"mapped while the data manager's button is hovered: {windows}")
+        self.desk.pointer_away()
 
 
 class UnsavableSettings(unittest.TestCase):

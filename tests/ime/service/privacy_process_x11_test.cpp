@@ -188,6 +188,11 @@ class PrivacyProcessTest : public QvsrfzProcessTest {
     start(c.wubi);
     exchange(kCmdWindow, "3");  // focus in: the bar is shown
     press(typed);
+    // Two taps of the right Shift in quick succession (the English case)
+    // bring up the symbol keyboard, which stands over the bar's buttons: a
+    // tap closes it, as a user does before clicking the bar.
+    const auto state = exchange(kCmdState, "1");
+    if (state && state->state[kStSoftKeyShown] == 1) press("^");
     click_privacy_button(button);
     press(c.one_key);
     stop();

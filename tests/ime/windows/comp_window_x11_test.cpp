@@ -157,13 +157,19 @@ TEST_F(CompWindowX11, StatusBarHoverHintIsShownInTheBox) {
   // The status paint leaves the hint of the hovered button in txtbuf0; in the
   // compact styles the composition window shows it in the code colour.
   std::strcpy(txtbuf0, "\xC7\xD0\xBB\xBB\xCE\xE5\xB1\xCA");  // a GB hint text
-  ggxsbz0 = 3;
+  ggxsbz0 = 5;  // the symbol keyboard's button
   paint();
   Image image = grab();
   ASSERT_TRUE(image) << "the hint opens the composition window";
   save(image.get(), "hover_hint");
   EXPECT_GE(image->width, 220);
   EXPECT_GT(ink_pixels(image.get(), 0, 0, image->width, image->height, from_bgr(lmclersj0.code_colour)), 10);
+
+  // The data manager's button has no hint: it gives the window nothing to
+  // show (the repaints then hide it), whatever an earlier paint left in the
+  // scratch text.
+  ggxsbz0 = 3;
+  EXPECT_FALSE(comp_window_has_content()) << "an empty box for the data manager's button";
   ggxsbz0 = 0;
 }
 

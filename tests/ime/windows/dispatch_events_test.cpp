@@ -401,7 +401,9 @@ TEST_F(Dispatch, RepaintDecisionTable) {
        0, {"status", "u5", "comp", "cand"}},
       {"idle with a hint: composition window stays", [] { std::strcpy(lumo.hint, "h"); }, 0,
        {"status", "u5", "comp", "u3"}},
-      {"idle with a status button highlighted", [] { ggxsbz0 = 3; }, 0, {"status", "u5", "comp", "u3"}},
+      {"idle with a status button highlighted", [] { ggxsbz0 = 5; }, 0, {"status", "u5", "comp", "u3"}},
+      {"idle over the data manager's button, which has no hint: no box", [] { ggxsbz0 = 3; }, 0,
+       {"status", "u5", "comp", "u3", "u2", "u3"}},
       {"style 0 composing: candidates in the bar", [] {
          szsj1.window_style = 0;
          lumo.key_count = 1;

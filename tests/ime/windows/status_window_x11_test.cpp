@@ -17,6 +17,7 @@
 #include <X11/Xutil.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -151,6 +152,55 @@ TEST_F(StatusWindowX11, TheCompactBarIsDrawnOnceEvenWhileTheEngineFlagIsSet) {
   EXPECT_GT(ink_pixels(bar.get(), RECT{rcName.left, 0, rcName.right + 40, yStatusHi},
                        from_bgr(lmclersj0.mode_name_colour)),
             5);
+}
+
+// The windows of `wanted` in the server's stacking order, bottom first.
+std::vector<Window> stacking(Display* d, const std::vector<Window>& wanted) {
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  std::vector<Window> order;
+  if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return order;
+  for (unsigned i = 0; i < count; ++i)
+    if (std::find(wanted.begin(), wanted.end(), children[i]) != wanted.end()) order.push_back(children[i]);
+  if (children) XFree(children);
+  return order;
+}
+
+TEST_F(StatusWindowX11, APaintRaisesTheBarAboveOtherClientsButNotAboveTheProcesssOwnWindows) {
+  ASSERT_TRUE(paint(2, Mode::kWubi));
+  // Another application's override-redirect window over the bar, between
+  // the panel's window (below it) and the soft keyboard's (above it), all
+  // over the bar, as after the menu or the keyboard opened over it.
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  const Window foreign = XCreateWindow(other, DefaultRootWindow(other), ckwz.x, ckwz.y, 100, 40, 0, CopyFromParent,
+                                       InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
+  XMoveResizeWindow(display, window4, ckwz.x, ckwz.y - 20, 100, 40);
+  XMapRaised(display, window4);
+  XSync(display, False);
+  XMapRaised(other, foreign);
+  XSync(other, False);
+  XMoveResizeWindow(display, window5, ckwz.x + 20, ckwz.y - 20, 100, 40);
+  XMapRaised(display, window5);
+  XSync(display, False);
+  const std::vector<Window> windows{window1, window4, foreign, window5};
+  ASSERT_EQ(stacking(display, windows), windows);
+
+  // Painted twice: the second paint finds the bar where it belongs.
+  for (int paint_count = 1; paint_count <= 2; ++paint_count) {
+    SCOPED_TRACE("paint " + std::to_string(paint_count));
+    ASSERT_TRUE(paint(2, Mode::kWubi));
+    EXPECT_EQ(stacking(display, windows), (std::vector<Window>{foreign, window1, window4, window5}))
+        << "the bar is above the other client's window and below the panel and the keyboard";
+  }
+  XUnmapWindow(display, window4);
+  XUnmapWindow(display, window5);
+  XSync(display, False);
+  XDestroyWindow(other, foreign);
+  XCloseDisplay(other);
 }
 
 TEST_F(StatusWindowX11, TheLongBarShowsTheTypedCodeOnRowOne) {
