@@ -62,6 +62,7 @@ TEST_F(SavedFiles, ASaveSaysWhatHappensAndOnlyThatArrives) {
     click(button20[kOkButton]);
     ASSERT_TRUE(pump_until([] { return runzt == 0; }));
     EXPECT_EQ(path_slot(), row.message);
+    screenshot("flow_save_outcome" + std::to_string(&row - rows));
     EXPECT_EQ(fs::is_regular_file(data_file("lumocyzk.bak")), row.backup_left);
 
     if (*row.blocked) fs::remove_all(data_file(row.blocked));
