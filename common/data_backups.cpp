@@ -8,18 +8,21 @@
 // passes the structure check). It does so by a rename, so at every moment
 // one whole copy is on disk. A backup refused for any of these reasons is
 // moved aside for the user, and the main file stays as it was. A backup
-// that passes still cannot prove it is the copy that was meant, so every
-// distinct main file it replaces is kept beside it.
+// that passes still cannot prove it is the copy that was meant, so the
+// main files it replaced last are kept beside it.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "common/chosen_phrases_file.h"
 #include "common/data_checks.h"
@@ -94,26 +97,65 @@ bool same_bytes(const std::string& a, const std::string& b) {
   return lmread(fa, x.data(), x.size()) == x.size() && lmread(fb, y.data(), y.size()) == y.size() && x == y;
 }
 
-// Keeps the file a backup is about to replace as "<main>.replaced" (then
-// ".replaced1", ...), never over an earlier kept copy: a backup that passes
-// its check but holds the wrong data then loses nothing, even when two such
-// backups come one after the other. A main file equal to a copy already
-// kept is not copied again. True when there was nothing to keep or it was
-// kept.
-bool keep_replaced(const std::string& main_path) {
+// Brings the kept copies, oldest first, down to `keep`, saying in the log
+// which go.
+void prune_copies(std::vector<KeptCopy>& copies, std::size_t keep, const std::string& main_path) {
+  while (copies.size() > keep) {
+    const std::string& oldest = copies.front().path;
+    const std::string name = oldest.substr(oldest.rfind('/') + 1);
+    if (::unlink(oldest.c_str()) == 0)
+      wlmdbg("old copy " + name + " removed: the newest " + std::to_string(kKeptReplacedCopies) + " copies of " +
+             main_path.substr(main_path.rfind('/') + 1) + " are kept");
+    else
+      log_error("cannot remove the old copy " + oldest);
+    copies.erase(copies.begin());
+  }
+}
+
+// Names the kept copies, oldest first, "<main>.replaced", ".replaced1", ...
+// again, so that the numbers say their order. Only when their numbers
+// already rise with their age: each then moves to a lower, free number.
+void renumber_copies(const std::vector<KeptCopy>& copies, const std::string& main_path) {
+  for (std::size_t i = 1; i < copies.size(); ++i)
+    if (copies[i].number <= copies[i - 1].number) return;
+  for (std::size_t i = 0; i < copies.size(); ++i) {
+    const std::string target = kept_copy_path(main_path, kReplacedSuffix, static_cast<long>(i));
+    if (copies[i].path != target && std::rename(copies[i].path.c_str(), target.c_str()) != 0) return;
+  }
+}
+
+// Keeps the file a backup is about to replace as the newest of its
+// ".replaced" copies, so that a backup that passes its check but holds the
+// wrong data loses nothing, even when two such backups come one after the
+// other; the oldest copies beyond kKeptReplacedCopies go. A main file equal
+// to a copy already kept makes that copy the newest instead of a second
+// one, and one equal to the backup needs no copy at all. True when there
+// was nothing to keep or it was kept.
+bool keep_replaced(const std::string& main_path, const std::string& bak_path) {
   struct stat st {};
   if (::stat(main_path.c_str(), &st) != 0) return errno == ENOENT;
   if (!S_ISREG(st.st_mode)) return false;
-  constexpr int kMaxKept = 100;
-  for (int i = 0; i < kMaxKept; ++i) {
-    const std::string copy = main_path + kReplacedSuffix + (i ? std::to_string(i) : std::string());
-    if (file_exist(copy)) {
-      if (same_bytes(main_path, copy)) return true;
-      continue;
-    }
-    return CopyFileA(main_path, copy) == 1;
+  if (same_bytes(main_path, bak_path)) return true;
+  std::vector<KeptCopy> copies = kept_copies(main_path, kReplacedSuffix);
+  long next = 0;
+  for (const KeptCopy& c : copies) next = std::max(next, c.number + 1);
+  KeptCopy newest;
+  newest.path = kept_copy_path(main_path, kReplacedSuffix, next);
+  newest.number = next;
+  const auto equal = std::find_if(copies.begin(), copies.end(),
+                                  [&main_path](const KeptCopy& c) { return same_bytes(main_path, c.path); });
+  if (equal != copies.end()) {
+    // Already kept: that copy is the newest now.
+    if (std::rename(equal->path.c_str(), newest.path.c_str()) != 0) return true;
+    ::utimensat(AT_FDCWD, newest.path.c_str(), nullptr, 0);
+    copies.erase(equal);
+  } else if (CopyFileA(main_path, newest.path) != 1) {
+    return false;
   }
-  return false;
+  prune_copies(copies, kKeptReplacedCopies - 1, main_path);
+  copies.push_back(newest);
+  renumber_copies(copies, main_path);
+  return true;
 }
 
 bool modified_at(const std::string& path, timespec& when) {
@@ -141,7 +183,7 @@ long replaced_dictionary_size(const std::string& main_path, std::string_view mai
 // Moves a refused backup out of the way under `suffix` (numbered when taken).
 void set_aside(const std::string& path, std::string_view suffix, const std::string& why) {
   for (int i = 0; i < 100; ++i) {
-    const std::string target = path + std::string(suffix) + (i ? std::to_string(i) : std::string());
+    const std::string target = kept_copy_path(path, suffix, i);
     if (file_exist(target)) continue;
     if (std::rename(path.c_str(), target.c_str()) == 0) {
       log_error(why + "; it is set aside as " + target);
@@ -234,7 +276,7 @@ int readbakwj(std::string_view bak, std::string_view main) {
     return kBackupSetAside;
   }
   if (j.fold != kBackupFolded) return j.fold;
-  if (!keep_replaced(main_path)) {
+  if (!keep_replaced(main_path, bak_path)) {
     log_error("cannot keep a copy of " + main_path + " before folding " + bak_path +
               "; the backup is used but both files stay");
     return kBackupKept;
@@ -308,18 +350,48 @@ struct Identity {
   timespec mtime;
 };
 std::map<std::string, Identity, std::less<>> g_own_backups;
+// The dictionaries as this process last read or wrote them, by name. A
+// dictionary another program rewrote since (a data-manager batch whose
+// backup could not be written) holds a change that this process's copy
+// lacks.
+std::map<std::string, Identity, std::less<>> g_known_dictionaries;
+
+bool same_identity(const Identity& known, const struct stat& st) {
+  return known.ino == st.st_ino && known.mtime.tv_sec == st.st_mtim.tv_sec &&
+         known.mtime.tv_nsec == st.st_mtim.tv_nsec;
+}
 
 bool is_own(const std::string& path, std::string_view bak) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return false;
   const auto it = g_own_backups.find(bak);
-  return it != g_own_backups.end() && it->second.ino == st.st_ino &&
-         it->second.mtime.tv_sec == st.st_mtim.tv_sec && it->second.mtime.tv_nsec == st.st_mtim.tv_nsec;
+  return it != g_own_backups.end() && same_identity(it->second, st);
 }
 
 bool foreign_and_pending(const std::string& path, std::string_view bak) {
   timespec when{};
   return modified_at(path, when) && !older(when, g_loaded_at) && !is_own(path, bak);
+}
+
+// The data dir's dictionary `main` was written by another program since
+// this process read or wrote it last.
+bool rewritten_elsewhere(std::string_view main) {
+  const BackupRule* rule = rule_of_main(main);
+  if (!rule || !rule->dictionary) return false;
+  const std::string path = data_path(main);
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || older(st.st_mtim, g_loaded_at)) return false;
+  const auto it = g_known_dictionaries.find(main);
+  return it == g_known_dictionaries.end() || !same_identity(it->second, st);
+}
+
+void remember_dictionary(std::string_view main) {
+  const BackupRule* rule = rule_of_main(main);
+  if (!rule || !rule->dictionary) return;
+  struct stat st {};
+  const std::string path = data_path(main);
+  if (!path.empty() && ::stat(path.c_str(), &st) == 0)
+    g_known_dictionaries[std::string(main)] = {st.st_ino, st.st_mtim};
 }
 
 }  // namespace
@@ -330,6 +402,12 @@ void note_user_data_loading() {
   // after this moment never looks older than it.
   ::clock_gettime(CLOCK_REALTIME_COARSE, &g_loaded_at);
   g_own_backups.clear();
+  g_known_dictionaries.clear();
+}
+
+void note_dictionary_read(std::string_view main) {
+  std::lock_guard<std::mutex> lock(g_own_mutex);
+  remember_dictionary(main);
 }
 
 bool backup_allows_save(std::string_view main) {
@@ -337,16 +415,24 @@ bool backup_allows_save(std::string_view main) {
   if (!rule) return true;
   std::lock_guard<std::mutex> lock(g_own_mutex);
   const std::string path = data_path(rule->bak);
-  if (path.empty() || !foreign_and_pending(path, rule->bak)) return true;
-  log_error("save: " + path + " was written by another program after the data was loaded; " +
-            std::string(main) + " is left for it to replace at the next start");
-  return false;
+  if (!path.empty() && foreign_and_pending(path, rule->bak)) {
+    log_error("save: " + path + " was written by another program after the data was loaded; " +
+              std::string(main) + " is left for it to replace at the next start");
+    return false;
+  }
+  if (rewritten_elsewhere(main)) {
+    log_error("save: " + std::string(main) +
+              " was written by another program after it was loaded; it is not saved over before the next start");
+    return false;
+  }
+  return true;
 }
 
 void settle_backup_after_save(std::string_view main) {
   const BackupRule* rule = rule_of_main(main);
   if (!rule) return;
   std::lock_guard<std::mutex> lock(g_own_mutex);
+  remember_dictionary(main);
   const std::string path = data_path(rule->bak);
   if (path.empty() || !file_exist(path)) return;
   if (is_own(path, rule->bak)) {
@@ -364,6 +450,14 @@ bool write_own_backup(std::string_view bak, const void* data, std::size_t length
   if (path.empty()) return false;
   if (file_exist(path) && foreign_and_pending(path, bak)) {
     log_error("backup " + path + " waits to be folded at the next start; it is not overwritten");
+    return false;
+  }
+  // Folded at the next start, this copy would undo what another program
+  // wrote into the dictionary since the load.
+  const BackupRule* rule = rule_of_backup(bak);
+  if (rule && rewritten_elsewhere(rule->main)) {
+    log_error("backup " + path + " is not written: " + std::string(rule->main) +
+              " was written by another program after it was loaded");
     return false;
   }
   if (!wfile(path, data, length)) return false;

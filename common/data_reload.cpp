@@ -122,7 +122,9 @@ constexpr Dictionary kWubiDictionary = {"lumocyzk.bak", "lumocyzk.zvd", "lumocyz
 std::size_t load_dictionary(const Dictionary& d, char* to) {
   const bool from_backup = czfistdq == 0 && promote_dictionary_backup(d.bak, d.zvd, d.dat);
   if (from_backup) return load_dictionary_file({d.bak}, kDataOnly, to);
-  return load_dictionary_file({d.zvd, d.dat}, kDataThenInstall, to);
+  const std::size_t n = load_dictionary_file({d.zvd, d.dat}, kDataThenInstall, to);
+  note_dictionary_read(d.zvd);
+  return n;
 }
 
 // The main dictionary of the mode; false in free-form Wubi, whose library

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/kept_copies.h"
+
 // ---- State of the loader and saver ----------------------------------------
 
 // 0 until the first complete dictionary load: pending dictionary backups are
@@ -112,12 +114,11 @@ enum BackupFold : int {
   kBackupKept = 3,     // sound but not folded (the main file could not be
                        // kept aside, or the rename failed): both files stay
 };
-// The copy of a main file that a folded backup replaced, beside it (then
-// ".replaced1", ... for later distinct copies).
-inline constexpr char kReplacedSuffix[] = ".replaced";
-// Where refused backups go: older than their main file, or cut short.
-inline constexpr char kStaleSuffix[] = ".stale";
-inline constexpr char kShortSuffix[] = ".short";
+// The copies of a main file that folded backups replaced are kept beside
+// it ("<main>.replaced", ".replaced1", ..., oldest first; kept_copies.h),
+// the newest this many of them: each start that folds a backup would
+// otherwise add a whole dictionary to the data dir.
+inline constexpr std::size_t kKeptReplacedCopies = 3;
 // Folds every pending backup into its main file.
 void bakwjcl();
 // Folds the data dir's `bak` over `main` once it passes the check of its
@@ -144,16 +145,23 @@ int set_aside_damaged_user_files();
 // is a pending change: this process neither overwrites it nor saves over
 // the main file it will replace. A backup this process wrote itself is
 // removed once the main file is saved; any other older one is set aside.
+// A dictionary that another program rewrote after this process read it
+// (a data-manager batch whose backup could not be written) is not saved
+// over either, nor is a backup of this process written over its change.
 // Marks the start of a load of the user's files (bakwjcl calls it).
 void note_user_data_loading();
+// The data dir's dictionary `main` has just been read into the block: what
+// this process holds of it is what is on disk.
+void note_dictionary_read(std::string_view main);
 // False when `main` must not be saved now (a pending backup of another
-// program waits to replace it).
+// program waits to replace it, or another program rewrote it since it was
+// read).
 bool backup_allows_save(std::string_view main);
 // After a successful save of `main`: its now older backup goes.
 void settle_backup_after_save(std::string_view main);
 // Writes a backup of this process's own (a quick copy of the dictionary
 // after a phrase edit); false, without writing, over a pending one of
-// another program.
+// another program or over a dictionary another program rewrote.
 bool write_own_backup(std::string_view bak, const void* data, std::size_t length);
 
 // ---- Checks ------------------------------------------------------------------

@@ -11,6 +11,7 @@
 
 #include "common/debuglog.h"
 #include "common/dirs.h"
+#include "common/kept_copies.h"
 
 LmFile& LmFile::operator=(LmFile&& other) noexcept {
   if (this != &other) {
@@ -213,7 +214,7 @@ int CopyFileA(const std::string& source, const std::string& destination) {
 
 std::string rename_aside(const std::string& path) {
   for (int i = 0; i < 100; ++i) {
-    std::string target = path + ".damaged" + (i ? std::to_string(i) : std::string());
+    std::string target = kept_copy_path(path, kDamagedSuffix, i);
     if (file_exist(target)) continue;
     if (::rename(path.c_str(), target.c_str()) == 0) {
       log_error("damaged file moved aside: " + path + " -> " + target);

@@ -3,6 +3,7 @@
 
 #include "common/chosen_phrases_file.h"
 #include "common/dirs.h"
+#include "common/kept_copies.h"
 #include "datamgr/backup_set.h"
 #include "datamgr/utilities.h"
 
@@ -13,10 +14,15 @@ namespace {
 constexpr char kLibraryEmptied[] = "已经清空专业词句库！";
 constexpr char kDefaultsRestored[] = "已经恢复到安装时到默认状态，请重新启动计算机！";
 
+// Deletes the files and the copies the input method kept of them (what a
+// folded backup replaced, refused backups, damaged files): the user's old
+// data would otherwise stay on disk.
 void delete_data_files(const std::vector<std::string>& names) {
   for (const std::string& name : names) {
     const std::string path = data_path(name);
-    if (!path.empty()) lmdelfile(path);
+    if (path.empty()) continue;
+    lmdelfile(path);
+    remove_kept_copies(path);
   }
 }
 

@@ -14,7 +14,8 @@ std::vector<std::string> professional_library_files();
 // Everything the restore to defaults deletes, in order: the professional
 // phrase files, the user data files of the backup set, the pending ".bak"
 // replacements of those (which the next start would otherwise fold back
-// over the shipped data), and the saved Pinyin choices with their ".bak".
+// over the shipped data), and the saved Pinyin choices with their ".bak";
+// with each, the copies the input method kept of it (kept_copies.h).
 std::vector<std::string> default_restore_files();
 
 // Deletes the professional phrase library; the page's message.

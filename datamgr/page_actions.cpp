@@ -57,9 +57,9 @@ void batch_ok(const BatchOk& page, const PageForm& form) {
   } else {
     const bool stopped = runzt0 == 1 || last_task_stopped();
     const bool save = page.saves && !stopped && page_counters.addczs > 0;
-    const bool saved = !save || save_last_task();
+    const SaveOutcome outcome = save ? save_last_task() : SaveOutcome::Saved;
     back_to_idle();
-    if (!saved) set_path_slot(kWriteFailed);
+    set_path_slot(save_outcome_message(outcome));
   }
 }
 

@@ -189,7 +189,7 @@ int file_ok_sel(bool check_box) {
   return start_page_task(false) ? 1 : 0;
 }
 
-bool save_last_task() { return last_result.save ? last_result.save() : false; }
+SaveOutcome save_last_task() { return last_result.save ? last_result.save() : SaveOutcome::NotSaved; }
 
 bool last_task_stopped() { return last_result.stopped; }
 

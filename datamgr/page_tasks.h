@@ -63,9 +63,9 @@ void stop_worker_and_wait();
 // kChooseFile in the slot when the path was not usable).
 int file_ok_sel(bool check_box);
 
-// Runs the save of the last task that ended, when it has one; false when
-// there was nothing to save or the save failed.
-bool save_last_task();
+// Runs the save of the last task that ended, when it has one; NotSaved when
+// there was nothing to save.
+SaveOutcome save_last_task();
 // Whether the last task that ended was stopped.
 bool last_task_stopped();
 

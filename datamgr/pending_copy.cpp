@@ -2,6 +2,8 @@
 
 #include "common/dataload.h"
 #include "common/debuglog.h"
+#include "common/fileio.h"
+#include "datamgr/user_file.h"
 
 namespace datamgr {
 
@@ -32,6 +34,30 @@ NewestCopy newest_copy(std::string_view file) {
 
 std::string refused_backup_message(std::string_view backup) {
   return "待载入的" + std::string(backup) + "未通过检查，请重启输入法后再操作！";
+}
+
+SaveOutcome save_with_pending_copy(std::string_view file, std::string_view bytes) {
+  if (!lmwsjwj(file, bytes.data(), bytes.size())) {
+    log_error("data manager: " + std::string(file) + " could not be saved; nothing was changed");
+    return SaveOutcome::NotSaved;
+  }
+  const std::string_view backup = pending_backup_name(file);
+  if (backup.empty() || lmwsjwj(backup, bytes.data(), bytes.size())) return SaveOutcome::Saved;
+  log_error("data manager: " + std::string(file) + " was saved, but its backup " + std::string(backup) +
+            " could not be written");
+  return SaveOutcome::SavedWithoutBackup;
+}
+
+std::string save_outcome_message(SaveOutcome outcome) {
+  switch (outcome) {
+    case SaveOutcome::Saved:
+      return {};
+    case SaveOutcome::NotSaved:
+      return kWriteFailed;
+    case SaveOutcome::SavedWithoutBackup:
+      return kSavedWithoutBackup;
+  }
+  return {};
 }
 
 }  // namespace datamgr

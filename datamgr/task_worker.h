@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "datamgr/page_table.h"
+#include "datamgr/pending_copy.h"
 
 namespace datamgr {
 
@@ -54,9 +55,8 @@ struct TaskResult {
   Counters counters;
   bool stopped = false;                 // set by the worker: a stop was asked for
   // What the page's " 保  存 " writes once the user confirms (run on the GTK
-  // thread, after the task); empty when there is nothing to save. False
-  // when the save failed.
-  std::function<bool()> save;
+  // thread, after the task); empty when there is nothing to save.
+  std::function<SaveOutcome()> save;
 };
 
 // The task's view of its run: the stop request and the progress bar.

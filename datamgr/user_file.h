@@ -24,6 +24,9 @@ bool write_user_file(std::string_view name, std::string_view bytes);
 // changed.
 inline constexpr char kReadFailed[] = "读取数据文件失败，未作修改！";
 inline constexpr char kWriteFailed[] = "保存数据文件失败，未作修改！";
+// A file saved whose backup for the input method's next load could not be
+// written: the change is saved and arrives at that start all the same.
+inline constexpr char kSavedWithoutBackup[] = "已经保存！备份文件保存失败，需要重启输入法才能生效！";
 // The pages' message after a successful edit.
 inline constexpr char kAddedRestartIme[] = "已经增加！需要重启输入法才能生效！";
 

@@ -19,7 +19,6 @@ namespace datamgr {
 namespace {
 
 constexpr char kDictionaryFile[] = "lumocyzk.zvd";
-constexpr char kDictionaryPending[] = "lumocyzk.bak";
 constexpr char kRunCopyFile[] = "lumocyzk.txt";
 
 bool is_separator_unit(const std::string& d, std::size_t unit) {
@@ -160,13 +159,8 @@ TaskResult batch_task(const TaskParams& params, TaskContext& context, bool add) 
   result.counters = add ? addcz(*work, params.path, params.skip_duplicate_codes, context)
                         : delcz(*work, params.path, context);
   write_run_copy(*work);
-  result.save = [work] {
-    const std::string bytes = dictionary_file_bytes(work->dictionary);
-    const bool saved = lmwsjwj(kDictionaryFile, bytes.data(), bytes.size());
-    // The input-method process takes the ".bak" over at its next load.
-    const bool pending = lmwsjwj(kDictionaryPending, bytes.data(), bytes.size());
-    return saved && pending;
-  };
+  // The input-method process takes the ".bak" over at its next load.
+  result.save = [work] { return save_with_pending_copy(kDictionaryFile, dictionary_file_bytes(work->dictionary)); };
   return result;
 }
 

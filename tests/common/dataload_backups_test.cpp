@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <ctime>
 
 #include <filesystem>
@@ -244,6 +245,33 @@ TEST_F(BackupTest, EachFoldKeepsTheCopyItReplaced) {
   write(data_file("lmdhzcm.bak"), filled(0x3F00, '\0'));
   EXPECT_EQ(readbakwj("lmdhzcm.bak", "lmdhzcm.zvd"), kBackupFolded);
   EXPECT_FALSE(exists(data_file("lmdhzcm.zvd.replaced")));
+}
+
+// A data dir from before the copies were limited holds many of them,
+// numbered oldest first: the next fold keeps the newest, numbered again
+// from ".replaced", and one equal to the backup it folds needs no copy.
+TEST_F(BackupTest, AFoldKeepsOnlyTheNewestCopies) {
+  const std::string main = data_file("lumocyzk.zvd");
+  const auto now = fs::file_time_type::clock::now();
+  for (int i = 0; i < 5; ++i) {
+    write(kept_copy_path(main, kReplacedSuffix, i), wubi_dictionary(6000, static_cast<char>(10 + i)));
+    fs::last_write_time(kept_copy_path(main, kReplacedSuffix, i), now - std::chrono::minutes(10 - i));
+  }
+  write(main, wubi_dictionary(6000, 1));
+  write(data_file("lumocyzk.bak"), wubi_dictionary(6000, 2));
+  ASSERT_EQ(readbakwj("lumocyzk.bak", "lumocyzk.zvd"), kBackupFolded);
+  const std::vector<KeptCopy> copies = kept_copies(main, kReplacedSuffix);
+  ASSERT_EQ(copies.size(), kKeptReplacedCopies);
+  const std::string expected[] = {wubi_dictionary(6000, 13), wubi_dictionary(6000, 14), wubi_dictionary(6000, 1)};
+  for (std::size_t i = 0; i < copies.size(); ++i) {
+    EXPECT_EQ(copies[i].path, kept_copy_path(main, kReplacedSuffix, static_cast<long>(i)));
+    EXPECT_TRUE(read(copies[i].path) == expected[i]) << i;
+  }
+  // The same dictionary again: nothing to keep.
+  write(data_file("lumocyzk.bak"), wubi_dictionary(6000, 2));
+  ASSERT_EQ(readbakwj("lumocyzk.bak", "lumocyzk.zvd"), kBackupFolded);
+  EXPECT_TRUE(read(kept_copy_path(main, kReplacedSuffix, 2)) == wubi_dictionary(6000, 1));
+  EXPECT_EQ(kept_copies(main, kReplacedSuffix).size(), kKeptReplacedCopies);
 }
 
 // The faults as a hostile disk hands them to the start-up, on the real

@@ -70,7 +70,7 @@ class PageFlow : public TempHome {
   static PageView view() { return page_view(*current_page(), current_inputs()); }
 
   // A batch task that waits for the gate, reports progress and counts.
-  TaskFn gated_task(Counters counters, std::function<bool()> save = nullptr) {
+  TaskFn gated_task(Counters counters, std::function<SaveOutcome()> save = nullptr) {
     return [this, counters, save](const TaskParams& params, TaskContext& context) {
       seen_ = params;
       ++runs_;
@@ -103,7 +103,7 @@ TEST_F(PageFlow, APageWithoutItsTaskSaysSo) {
 
 TEST_F(PageFlow, BatchAddRunsStopsAndSavesNothing) {
   int saves = 0;
-  set_page_task(PageId::WubiBatchAdd, false, gated_task({10, 4, 4, 0, 0, 0}, [&saves] { return ++saves > 0; }));
+  set_page_task(PageId::WubiBatchAdd, false, gated_task({10, 4, 4, 0, 0, 0}, [&saves] { ++saves; return SaveOutcome::Saved; }));
   set_path_slot(file_);
   run_page_ok({"", "", "", true});
   EXPECT_EQ(runzt.load(), 1);
@@ -139,7 +139,7 @@ TEST_F(PageFlow, AFinishedRunSavesOnlyWhenItChangedSomething) {
   for (int added : {3, 0}) {
     SCOPED_TRACE(added);
     int saves = 0;
-    set_page_task(PageId::WubiBatchDelete, false, gated_task({5, added}, [&saves] { return ++saves > 0; }));
+    set_page_task(PageId::WubiBatchDelete, false, gated_task({5, added}, [&saves] { ++saves; return SaveOutcome::Saved; }));
     open(0, 1);
     set_path_slot(file_);
     gate_ = true;
@@ -152,7 +152,7 @@ TEST_F(PageFlow, AFinishedRunSavesOnlyWhenItChangedSomething) {
     EXPECT_EQ(runzt.load(), 0);
   }
   // A save that fails says so instead of going quietly idle.
-  set_page_task(PageId::WubiBatchDelete, false, gated_task({5, 1}, [] { return false; }));
+  set_page_task(PageId::WubiBatchDelete, false, gated_task({5, 1}, [] { return SaveOutcome::NotSaved; }));
   set_path_slot(file_);
   run_page_ok({});
   ASSERT_TRUE(pump_until([] { return runzt == 2; }));
@@ -233,7 +233,7 @@ TEST_F(PageFlow, ChooserPaths) {
 // runs, its result once it has ended) with the save of that result.
 TEST_F(PageFlow, ATaskLeftRunningWaitsForItsPage) {
   int saves = 0;
-  set_page_task(PageId::WubiBatchAdd, false, gated_task({9, 9}, [&saves] { return ++saves > 0; }));
+  set_page_task(PageId::WubiBatchAdd, false, gated_task({9, 9}, [&saves] { ++saves; return SaveOutcome::Saved; }));
   set_page_task(PageId::WubiBatchDelete, false, gated_task({}));
   set_path_slot(file_);
   run_page_ok({});
@@ -285,7 +285,7 @@ TEST_F(PageFlow, ATaskLeftRunningWaitsForItsPage) {
 // and its " 保  存 " saves nothing.
 TEST_F(PageFlow, AStoppedTaskLeftForAnotherPageShowsStopped) {
   int saves = 0;
-  set_page_task(PageId::WubiBatchAdd, false, gated_task({3, 3}, [&saves] { return ++saves > 0; }));
+  set_page_task(PageId::WubiBatchAdd, false, gated_task({3, 3}, [&saves] { ++saves; return SaveOutcome::Saved; }));
   set_path_slot(file_);
   run_page_ok({});
   run_page_ok({});  // " 停  止 "

@@ -3,6 +3,7 @@
 // the restore to the installed data.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "datamgr/backup_set.h"
 #include "datamgr/default_data.h"
 #include "datamgr/hard_to_code.h"
+#include "datamgr/pending_copy.h"
 #include "datamgr/short_text_table.h"
 #include "datamgr/user_codes.h"
 #include "datamgr/user_file.h"
@@ -235,6 +237,23 @@ TEST_F(DefaultData, EmptyingTheProfessionalLibrary) {
   EXPECT_FALSE(exists(data_file("lumoqacz.zvd")));
   EXPECT_FALSE(exists(data_file("lumoqmcz.zvd")));
   EXPECT_TRUE(exists(data_file("lumocyzk.zvd")));
+}
+
+class PendingSave : public TempHome {};
+
+// A dictionary that cannot be written (a directory in its place) leaves a
+// backup that waits for the input method's next load as it was: the same
+// bytes and the same time, so that it is neither newer than before nor
+// holds the change the page says was not made.
+TEST_F(PendingSave, AFailedSaveLeavesAWaitingBackupAsItWas) {
+  namespace fs = std::filesystem;
+  write(data_file("lumocyzk.bak"), "restored earlier");
+  const fs::file_time_type written = fs::last_write_time(data_file("lumocyzk.bak")) - std::chrono::hours(1);
+  fs::last_write_time(data_file("lumocyzk.bak"), written);
+  fs::create_directory(data_file("lumocyzk.zvd"));
+  EXPECT_EQ(save_with_pending_copy("lumocyzk.zvd", "the batch"), SaveOutcome::NotSaved);
+  EXPECT_EQ(read(data_file("lumocyzk.bak")), "restored earlier");
+  EXPECT_TRUE(fs::last_write_time(data_file("lumocyzk.bak")) == written);
 }
 
 }  // namespace

@@ -381,7 +381,7 @@ TEST_F(WubiBatch, LinesThatAreNotTextGiveNoPhrase) {
       EXPECT_EQ(result.counters.addczs, c.good_added ? 1 : 0);
       // What a save would store.
       if (result.save) {
-        ASSERT_TRUE(result.save());
+        ASSERT_EQ(result.save(), SaveOutcome::Saved);
         const std::string saved = read(data_file("lumocyzk.zvd"));
         EXPECT_EQ(addsocz(good, saved.substr(0, saved.size() - 1)) == 0, c.good_added);
         EXPECT_EQ(addsocz(junk, saved.substr(0, saved.size() - 1)), 1) << "no junk phrase";
@@ -452,7 +452,7 @@ TEST_F(WubiBatch, AWaitingDictionaryIsTheOneABatchStartsFrom) {
     }
     EXPECT_EQ(result.failure, "");
     ASSERT_TRUE(result.save);
-    ASSERT_TRUE(result.save());
+    ASSERT_EQ(result.save(), SaveOutcome::Saved);
     const std::string expected = dictionary_file_bytes(restored + gb("蓝鲸鱼肝油厂; "));
     EXPECT_TRUE(read(data_file("lumocyzk.zvd")) == expected);
     EXPECT_TRUE(read(data_file("lumocyzk.bak")) == expected);
@@ -469,7 +469,7 @@ TEST_F(WubiBatch, TheSavedDictionaryIsReadAndTypedByTheInputMethod) {
   EXPECT_EQ(result.counters.addczs, 1);
   EXPECT_TRUE(read(user_file("lumocyzk.txt")) == original_ + added + "; ");
   ASSERT_TRUE(result.save);
-  ASSERT_TRUE(result.save());
+  ASSERT_EQ(result.save(), SaveOutcome::Saved);
   EXPECT_TRUE(read(data_file("lumocyzk.zvd")) == original_ + added + "; " + std::string(1, '\0'));
   EXPECT_TRUE(exists(data_file("lumocyzk.bak")));
 
@@ -481,7 +481,7 @@ TEST_F(WubiBatch, TheSavedDictionaryIsReadAndTypedByTheInputMethod) {
   // And deleted again: the phrase is no longer offered.
   result = pldelcz(params, quiet_);
   EXPECT_EQ(result.counters.addczs, 2);  // the new phrase and 中国
-  ASSERT_TRUE(result.save());
+  ASSERT_EQ(result.save(), SaveOutcome::Saved);
   ASSERT_TRUE(load_ime_data());
   type(code);
   EXPECT_EQ(gb_to_utf8(lumo.page_texts).find("蓝鲸鱼肝油厂"), std::string::npos);
