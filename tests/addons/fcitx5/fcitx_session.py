@@ -112,13 +112,25 @@ class SessionError(RuntimeError):
 # output, so their reports land in fcitx's log, and only there: nobody sees
 # those processes' exit status.
 SANITIZER_REPORTS = re.compile(
-    r"^(?:==\d+==ERROR: (?:Address|Leak|Memory)Sanitizer|WARNING: ThreadSanitizer|"
+    r"^(?:==\d+==ERROR: (?:Address|Leak|Memory|Thread)Sanitizer|WARNING: ThreadSanitizer|"
     r"ThreadSanitizer: |.*: runtime error: |SUMMARY: (?:Address|Thread|UndefinedBehavior|Leak)Sanitizer).*$",
     re.MULTILINE)
 
 # Where a session that failed keeps its logs: fcitx's log also holds what the
 # input-method process wrote to stderr.
 KEPT_LOGS = os.path.join("tests", "e2e-logs")
+
+
+# The sessions started and not yet stopped: a failing case marks them failed,
+# so that a session shared by a class keeps its logs (see e2e_common).
+_OPEN_SESSIONS = []
+
+
+def mark_open_sessions_failed():
+    """Marks every session not yet stopped as failed: it keeps its logs when
+    it stops."""
+    for session in _OPEN_SESSIONS:
+        session.failed = True
 
 
 def sanitizer_reports(text):
@@ -202,6 +214,7 @@ class FcitxSession:
     # -- start and stop -------------------------------------------------
 
     def __enter__(self):
+        _OPEN_SESSIONS.append(self)
         try:
             self.start()
         except BaseException:
@@ -346,6 +359,8 @@ class FcitxSession:
             f.write(record)
 
     def stop(self):
+        if self in _OPEN_SESSIONS:
+            _OPEN_SESSIONS.remove(self)
         # fcitx5 first: its add-on then ends the input-method process itself.
         for process in reversed(self.processes):
             if process.poll() is None:
@@ -367,6 +382,8 @@ class FcitxSession:
         reports = sanitizer_reports(self.fcitx_log_text())
         kept = self._keep_logs() if self.failed or reports else None
         shutil.rmtree(self.root, ignore_errors=True)
+        if kept and not reports:
+            print(f"the session failed; its logs are kept in {kept}", file=sys.stderr)
         if reports:
             raise SessionError("a sanitizer reported a fault in a process of the session (log kept in %s):\n%s"
                                % (kept, "\n".join(reports[:10])))

@@ -128,6 +128,7 @@ class ImeDesk:
             self.grab("switched_on")
             return windows
         except BaseException:
+            self.session.failed = True  # its logs are kept
             self.stop()
             raise
 
@@ -262,7 +263,7 @@ class ImeDesk:
         return self.wait_for(lambda ws: self.menu(ws) is None and len(ws) <= 2, timeout=3)
 
 
-class WindowsFollowTheUser(unittest.TestCase):
+class WindowsFollowTheUser(e2e_common.SessionCase):
     """One session in Pinyin mode, window style 2, hints off; the user's own
     profiles 1 (Pinyin) and 2 (Wubi) saved in the data dir."""
 
@@ -461,7 +462,7 @@ class WindowsFollowTheUser(unittest.TestCase):
                 self.assertEqual(self.commits(keys, XK_SPACE), text)
 
 
-class UnsavableSettings(unittest.TestCase):
+class UnsavableSettings(e2e_common.SessionCase):
     """The data dir's settings file cannot be read or written (a folder
     stands in its place, which even the superuser cannot write as a file)."""
 
