@@ -13,6 +13,8 @@ import os
 import re
 import shutil
 import signal
+import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -103,6 +105,44 @@ image.savev(sys.argv[1], "png", [], [])
 """
 
 
+# The input-method process's key service: a stream socket in the user's data
+# folder, one fixed-size record each way per connection. A ping is answered
+# "R" once the process serves keys in full (its data loaded, its windows up),
+# with an empty text while it is still starting.
+SERVICE_SOCKET = os.path.join(".vozerev", "RURUR_SERVICE_XZWB")
+RECORD_SIZE = 2048
+REQUEST_MAGIC = 3599
+REPLY_MAGIC = 6147
+COMMAND_PING = 1
+RECORD_TEXT_AT = 32
+# How long a process may take to become ready: the add-on itself replaces
+# one that answers "starting" for 10 s, and a sanitized build on a busy
+# machine starts several times slower than that limit allows for.
+READY_LIMIT = 90
+
+
+def ping_answers_ready(path, timeout=2.0):
+    """True when the key service at `path` answers a ping as ready."""
+    request = bytearray(RECORD_SIZE)
+    struct.pack_into("<I", request, 0, REQUEST_MAGIC)
+    struct.pack_into("<I", request, 8, COMMAND_PING)
+    try:
+        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as s:
+            s.settimeout(timeout)
+            s.connect(path)
+            s.sendall(request)
+            reply = b""
+            while len(reply) < RECORD_SIZE:
+                chunk = s.recv(RECORD_SIZE - len(reply))
+                if not chunk:
+                    break
+                reply += chunk
+    except OSError:
+        return False
+    return (len(reply) == RECORD_SIZE and struct.unpack_from("<I", reply, 0)[0] == REPLY_MAGIC
+            and reply[RECORD_TEXT_AT:RECORD_TEXT_AT + 2] == b"R\0")
+
+
 class SessionError(RuntimeError):
     pass
 
@@ -119,6 +159,8 @@ SANITIZER_REPORTS = re.compile(
 # Where a session that failed keeps its logs: fcitx's log also holds what the
 # input-method process wrote to stderr.
 KEPT_LOGS = os.path.join("tests", "e2e-logs")
+# The log the input-method process and the add-on write in the user's home.
+PROCESS_LOG = os.path.join("vero8", "lmdebug.txt")
 
 
 # The sessions started and not yet stopped: a failing case marks them failed,
@@ -406,6 +448,11 @@ class FcitxSession:
             path = os.path.join(self.log_dir, name)
             if os.path.isfile(path):
                 shutil.copy(path, kept)
+        # The input-method process's own log (its errors: requests dropped
+        # while it loads, failed connections, the add-on's restarts).
+        debug_log = os.path.join(self.home, PROCESS_LOG)
+        if os.path.isfile(debug_log):
+            shutil.copy(debug_log, kept)
         return kept
 
     def check_own_module(self, timeout=10):
@@ -466,13 +513,28 @@ class FcitxSession:
         return self._strays()
 
     def wait_for_ime(self, timeout=10, other_than=()):
+        """The pid of the session's input-method process (one not in
+        `other_than`) once it serves keys: keys sent before that are dropped
+        while it loads, or find no process at all. Fails when no such
+        process runs within `timeout` seconds, or none becomes ready while
+        one runs (a sanitized build on a busy machine may take a while;
+        the add-on replaces a process that stays starting)."""
         deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
+        ready_deadline = time.monotonic() + READY_LIMIT
+        service = os.path.join(self.home, SERVICE_SOCKET)
+        while True:
             pids = [p for p in self.ime_pids() if p not in other_than]
-            if pids:
+            if pids and ping_answers_ready(service):
+                # The one serving now, should the add-on have replaced it.
+                pids = [p for p in self.ime_pids() if p not in other_than] or pids
                 return pids[0]
+            now = time.monotonic()
+            if not pids and now >= deadline:
+                raise SessionError("no input-method process is running")
+            if now >= ready_deadline:
+                raise SessionError(f"the input-method process {pids} never answered as ready "
+                                   f"within {READY_LIMIT} s")
             time.sleep(0.05)
-        raise SessionError("no input-method process is running")
 
     def screenshot(self, path):
         """Saves the whole screen as PNG (through GDK, in a child that talks

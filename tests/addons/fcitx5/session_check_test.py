@@ -124,6 +124,8 @@ class SessionChecks(unittest.TestCase):
                 self.assertFalse(os.path.exists(session.root), "the session's temporary folder is removed")
                 self.assertEqual(os.path.exists(os.path.join(kept, "fcitx5.log")), case_fails,
                                  "fcitx's log is kept exactly when a case failed")
+                self.assertEqual(os.path.exists(os.path.join(kept, "lmdebug.txt")), case_fails,
+                                 "so is the input-method process's own log")
 
 
 if __name__ == "__main__":
