@@ -106,10 +106,13 @@ image.savev(sys.argv[1], "png", [], [])
 
 
 # The input-method process's key service: a stream socket in the user's data
-# folder, one fixed-size record each way per connection. A ping is answered
+# folder (or, when that cannot be written, in a private folder of the runtime
+# dir), one fixed-size record each way per connection. A ping is answered
 # "R" once the process serves keys in full (its data loaded, its windows up),
 # with an empty text while it is still starting.
-SERVICE_SOCKET = os.path.join(".vozerev", "RURUR_SERVICE_XZWB")
+SERVICE_SOCKET_NAME = "RURUR_SERVICE_XZWB"
+DATA_FOLDER = ".vozerev"
+RUNTIME_FOLDER = "divovazedu"
 RECORD_SIZE = 2048
 REQUEST_MAGIC = 3599
 REPLY_MAGIC = 6147
@@ -521,10 +524,12 @@ class FcitxSession:
         the add-on replaces a process that stays starting)."""
         deadline = time.monotonic() + timeout
         ready_deadline = time.monotonic() + READY_LIMIT
-        service = os.path.join(self.home, SERVICE_SOCKET)
+        runtime = self.extra_env.get("XDG_RUNTIME_DIR", self.runtime)
+        services = [os.path.join(self.home, DATA_FOLDER, SERVICE_SOCKET_NAME),
+                    os.path.join(runtime, RUNTIME_FOLDER, SERVICE_SOCKET_NAME)]
         while True:
             pids = [p for p in self.ime_pids() if p not in other_than]
-            if pids and ping_answers_ready(service):
+            if pids and any(ping_answers_ready(s) for s in services if os.path.exists(s)):
                 # The one serving now, should the add-on have replaced it.
                 pids = [p for p in self.ime_pids() if p not in other_than] or pids
                 return pids[0]
