@@ -14,7 +14,7 @@ import unittest
 
 _SESSION_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "addons", "fcitx5")
 sys.path.insert(0, os.path.normpath(_SESSION_DIR))
-from fcitx_session import IM_NAME, KEY_ESCAPE, KEY_SPACE  # noqa: E402
+from fcitx_session import IM_NAME, KEY_ESCAPE, KEY_SPACE, mark_open_sessions_failed  # noqa: E402
 
 # The application's caret, in screen pixels: x, y, width, height.
 CURSOR = (100, 100, 2, 20)
@@ -44,7 +44,25 @@ def screenshot_dir(build_dir):
     return shots
 
 
-class SessionPerClass(unittest.TestCase):
+def _problems(result):
+    return len(result.failures) + len(result.errors)
+
+
+class SessionCase(unittest.TestCase):
+    """A case that runs in a session it may share with other cases (started
+    for its class, kept by a helper): when the case fails or errs, every
+    session not yet stopped is marked failed, so it keeps its logs in
+    <build>/tests/e2e-logs/ when it stops."""
+
+    def run(self, result=None):
+        before = _problems(result) if result is not None else 0
+        result = super().run(result)
+        if result is not None and _problems(result) > before:
+            mark_open_sessions_failed()
+        return result
+
+
+class SessionPerClass(SessionCase):
     """Cases that share one session, started once for the class: its input
     context created and the input-method process running. Each case starts
     with nothing composed. A subclass gives open_session() (a session not
@@ -67,8 +85,8 @@ class SessionPerClass(unittest.TestCase):
             cls.session.create_context()
             cls.session.wait_for_ime()
             cls.session_started()
-        except BaseException:
-            cls.session.__exit__(None, None, None)
+        except BaseException as e:
+            cls.session.__exit__(type(e), e, e.__traceback__)
             raise
 
     @classmethod

@@ -2,6 +2,13 @@
 // generated data, with a plain key-service client: start, exchange
 // requests, type keys, stop or kill. Shared by the tests that drive the
 // process as a user would.
+//
+// In a sanitized build the process gets the sanitizer options this test got
+// from CTest, and its output (stdout and stderr of every start) is kept in a
+// file of the test: a sanitizer report there fails the test, and the whole
+// output is shown with any failure. The process's exit alone would hide a
+// report: ThreadSanitizer goes on after one, and a fault while the stop
+// command saves ends it with an ordinary exit.
 #pragma once
 
 #include <fcntl.h>
@@ -15,14 +22,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "common/dirs.h"
 #include "ime/service/key_service_record.h"
+#include "support/sanitizer_reports.h"
 #include "support/temp_home.h"
 
 extern char** environ;
@@ -39,26 +50,72 @@ class QvsrfzProcessTest : public TempHome {
   }
   void TearDown() override {
     if (pid_ > 0) kill_process();
+    check_process_output();
+    if (HasFailure()) show_process_output();
     TempHome::TearDown();
   }
 
   // Starts the process on this home and `install_dir` (the generated data
-  // by default) without waiting for it.
-  void spawn(const std::string& install_dir = kQvsrfzGeneratedData) {
+  // by default) without waiting for it. `more_env` ("NAME=value") replaces
+  // what the process would get under those names.
+  void spawn(const std::string& install_dir = kQvsrfzGeneratedData, const std::vector<std::string>& more_env = {}) {
     std::vector<std::string> env = {"HOME=" + home(), std::string(kInstallDirEnv) + "=" + install_dir,
                                     "PATH=/usr/bin:/bin"};
     if (!display_.empty()) env.push_back("DISPLAY=" + display_);
+    for (char** e = environ; *e; ++e) {
+      const std::string_view entry(*e);
+      const std::string_view name = entry.substr(0, entry.find('='));
+      constexpr std::string_view kOptions = "SAN_OPTIONS";  // ASAN_, LSAN_, UBSAN_, TSAN_OPTIONS
+      if (name.size() > kOptions.size() && name.substr(name.size() - kOptions.size()) == kOptions)
+        env.emplace_back(entry);
+    }
+    for (const std::string& more : more_env) {
+      const std::string prefix = more.substr(0, more.find('=') + 1);
+      env.erase(std::remove_if(env.begin(), env.end(), [&](const std::string& e) { return e.rfind(prefix, 0) == 0; }),
+                env.end());
+      env.push_back(more);
+    }
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     std::string name = "qvsrfz";
     char* argv[] = {name.data(), nullptr};
+    const std::string output = process_output_path();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     ASSERT_EQ(posix_spawn(&pid_, kQvsrfzProcess.c_str(), &actions, nullptr, argv, envp.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
+  }
+
+  // Where every start of the process in this test writes its output: beside
+  // the test's home, so the process never sees it as a file of the user's.
+  std::string process_output_path() const {
+    return (std::filesystem::path(home()).parent_path() / "qvsrfz-output.txt").string();
+  }
+  std::string process_output() const { return read(process_output_path()); }
+
+  // Fails the test on each sanitizer report the process wrote since the
+  // last check.
+  void check_process_output() {
+    const std::string output = process_output();
+    if (output.size() <= output_checked_) return;
+    const std::vector<std::string> reports = sanitizer_report_lines(std::string_view(output).substr(output_checked_));
+    output_checked_ = output.size();
+    std::string lines;
+    for (const std::string& line : reports) lines += "\n  " + line;
+    if (!reports.empty()) ADD_FAILURE() << "a sanitizer reported a fault in the input-method process:" << lines;
+  }
+
+  // The process's output (its end, when long), for a test that failed.
+  void show_process_output() const {
+    constexpr std::size_t kShown = 16000;
+    const std::string output = process_output();
+    if (output.empty()) return;
+    const std::size_t from = output.size() > kShown ? output.size() - kShown : 0;
+    std::fprintf(stderr, "--- the input-method process's output (%s)%s ---\n%s\n--- end ---\n",
+                 process_output_path().c_str(), from ? ", its end" : "", output.c_str() + from);
   }
 
   // True once the process answers a ping as ready, within about ten seconds.
@@ -152,10 +209,16 @@ class QvsrfzProcessTest : public TempHome {
     kill_process();
     return -1;
   }
+  // The stop command: the process saves and ends with status 0.
   void stop() {
     exchange(kCmdStop, kStopText);
     const int status = wait_exit();
-    ASSERT_TRUE(WIFEXITED(status)) << status;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the process did not end well after the stop command: "
+        << (WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
+                              : status == -1 ? std::string("still running, killed")
+                                             : "signal " + std::to_string(WTERMSIG(status)));
+    check_process_output();
   }
   void kill_process() {
     ::kill(pid_, SIGKILL);
@@ -165,6 +228,8 @@ class QvsrfzProcessTest : public TempHome {
 
   pid_t pid_ = -1;
   std::string socket_;
+  // How much of the process's output was checked for sanitizer reports.
+  std::size_t output_checked_ = 0;
   // The X display the process is started on; none when empty.
   std::string display_;
 };

@@ -88,7 +88,7 @@ def parent_of(pid):
         return int(f.read().rpartition(")")[2].split()[1])
 
 
-class DataManagerFromTheInputMethod(unittest.TestCase):
+class DataManagerFromTheInputMethod(e2e_common.SessionCase):
     """One session in Wubi mode, window style 2; the cases run in order."""
 
     @classmethod
@@ -106,8 +106,8 @@ class DataManagerFromTheInputMethod(unittest.TestCase):
             cls.session.set_cursor_rect(*CURSOR)
             cls.app = Application(cls.session.display)
             cls.bar = cls.find_status_bar()
-        except BaseException:
-            cls.session.__exit__(None, None, None)
+        except BaseException as e:
+            cls.session.__exit__(type(e), e, e.__traceback__)
             raise
 
     @classmethod

@@ -13,6 +13,8 @@ import os
 import re
 import shutil
 import signal
+import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -103,6 +105,47 @@ image.savev(sys.argv[1], "png", [], [])
 """
 
 
+# The input-method process's key service: a stream socket in the user's data
+# folder (or, when that cannot be written, in a private folder of the runtime
+# dir), one fixed-size record each way per connection. A ping is answered
+# "R" once the process serves keys in full (its data loaded, its windows up),
+# with an empty text while it is still starting.
+SERVICE_SOCKET_NAME = "RURUR_SERVICE_XZWB"
+DATA_FOLDER = ".vozerev"
+RUNTIME_FOLDER = "divovazedu"
+RECORD_SIZE = 2048
+REQUEST_MAGIC = 3599
+REPLY_MAGIC = 6147
+COMMAND_PING = 1
+RECORD_TEXT_AT = 32
+# How long a process may take to become ready: the add-on itself replaces
+# one that answers "starting" for 10 s, and a sanitized build on a busy
+# machine starts several times slower than that limit allows for.
+READY_LIMIT = 90
+
+
+def ping_answers_ready(path, timeout=2.0):
+    """True when the key service at `path` answers a ping as ready."""
+    request = bytearray(RECORD_SIZE)
+    struct.pack_into("<I", request, 0, REQUEST_MAGIC)
+    struct.pack_into("<I", request, 8, COMMAND_PING)
+    try:
+        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as s:
+            s.settimeout(timeout)
+            s.connect(path)
+            s.sendall(request)
+            reply = b""
+            while len(reply) < RECORD_SIZE:
+                chunk = s.recv(RECORD_SIZE - len(reply))
+                if not chunk:
+                    break
+                reply += chunk
+    except OSError:
+        return False
+    return (len(reply) == RECORD_SIZE and struct.unpack_from("<I", reply, 0)[0] == REPLY_MAGIC
+            and reply[RECORD_TEXT_AT:RECORD_TEXT_AT + 2] == b"R\0")
+
+
 class SessionError(RuntimeError):
     pass
 
@@ -112,13 +155,27 @@ class SessionError(RuntimeError):
 # output, so their reports land in fcitx's log, and only there: nobody sees
 # those processes' exit status.
 SANITIZER_REPORTS = re.compile(
-    r"^(?:==\d+==ERROR: (?:Address|Leak|Memory)Sanitizer|WARNING: ThreadSanitizer|"
+    r"^(?:==\d+==ERROR: (?:Address|Leak|Memory|Thread)Sanitizer|WARNING: ThreadSanitizer|"
     r"ThreadSanitizer: |.*: runtime error: |SUMMARY: (?:Address|Thread|UndefinedBehavior|Leak)Sanitizer).*$",
     re.MULTILINE)
 
 # Where a session that failed keeps its logs: fcitx's log also holds what the
 # input-method process wrote to stderr.
 KEPT_LOGS = os.path.join("tests", "e2e-logs")
+# The log the input-method process and the add-on write in the user's home.
+PROCESS_LOG = os.path.join("vero8", "lmdebug.txt")
+
+
+# The sessions started and not yet stopped: a failing case marks them failed,
+# so that a session shared by a class keeps its logs (see e2e_common).
+_OPEN_SESSIONS = []
+
+
+def mark_open_sessions_failed():
+    """Marks every session not yet stopped as failed: it keeps its logs when
+    it stops."""
+    for session in _OPEN_SESSIONS:
+        session.failed = True
 
 
 def sanitizer_reports(text):
@@ -202,6 +259,7 @@ class FcitxSession:
     # -- start and stop -------------------------------------------------
 
     def __enter__(self):
+        _OPEN_SESSIONS.append(self)
         try:
             self.start()
         except BaseException:
@@ -346,6 +404,8 @@ class FcitxSession:
             f.write(record)
 
     def stop(self):
+        if self in _OPEN_SESSIONS:
+            _OPEN_SESSIONS.remove(self)
         # fcitx5 first: its add-on then ends the input-method process itself.
         for process in reversed(self.processes):
             if process.poll() is None:
@@ -367,6 +427,8 @@ class FcitxSession:
         reports = sanitizer_reports(self.fcitx_log_text())
         kept = self._keep_logs() if self.failed or reports else None
         shutil.rmtree(self.root, ignore_errors=True)
+        if kept and not reports:
+            print(f"the session failed; its logs are kept in {kept}", file=sys.stderr)
         if reports:
             raise SessionError("a sanitizer reported a fault in a process of the session (log kept in %s):\n%s"
                                % (kept, "\n".join(reports[:10])))
@@ -389,6 +451,11 @@ class FcitxSession:
             path = os.path.join(self.log_dir, name)
             if os.path.isfile(path):
                 shutil.copy(path, kept)
+        # The input-method process's own log (its errors: requests dropped
+        # while it loads, failed connections, the add-on's restarts).
+        debug_log = os.path.join(self.home, PROCESS_LOG)
+        if os.path.isfile(debug_log):
+            shutil.copy(debug_log, kept)
         return kept
 
     def check_own_module(self, timeout=10):
@@ -449,13 +516,30 @@ class FcitxSession:
         return self._strays()
 
     def wait_for_ime(self, timeout=10, other_than=()):
+        """The pid of the session's input-method process (one not in
+        `other_than`) once it serves keys: keys sent before that are dropped
+        while it loads, or find no process at all. Fails when no such
+        process runs within `timeout` seconds, or none becomes ready while
+        one runs (a sanitized build on a busy machine may take a while;
+        the add-on replaces a process that stays starting)."""
         deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
+        ready_deadline = time.monotonic() + READY_LIMIT
+        runtime = self.extra_env.get("XDG_RUNTIME_DIR", self.runtime)
+        services = [os.path.join(self.home, DATA_FOLDER, SERVICE_SOCKET_NAME),
+                    os.path.join(runtime, RUNTIME_FOLDER, SERVICE_SOCKET_NAME)]
+        while True:
             pids = [p for p in self.ime_pids() if p not in other_than]
-            if pids:
+            if pids and any(ping_answers_ready(s) for s in services if os.path.exists(s)):
+                # The one serving now, should the add-on have replaced it.
+                pids = [p for p in self.ime_pids() if p not in other_than] or pids
                 return pids[0]
+            now = time.monotonic()
+            if not pids and now >= deadline:
+                raise SessionError("no input-method process is running")
+            if now >= ready_deadline:
+                raise SessionError(f"the input-method process {pids} never answered as ready "
+                                   f"within {READY_LIMIT} s")
             time.sleep(0.05)
-        raise SessionError("no input-method process is running")
 
     def screenshot(self, path):
         """Saves the whole screen as PNG (through GDK, in a child that talks

@@ -1,10 +1,12 @@
 """The end-to-end session's own checks: a session whose fcitx did not load
-the build's module fails, showing fcitx's log, and a sanitizer report that a
-process of the session wrote to that log fails the session too.
+the build's module fails, showing fcitx's log; a sanitizer report that a
+process of the session wrote to that log fails the session too; and a case
+that fails in a session its class shares keeps that session's logs.
 
 Run by CTest: /usr/bin/python3 session_check_test.py --build-dir <build>
 """
 
+import io
 import os
 import shutil
 import sys
@@ -25,6 +27,7 @@ class SanitizerReportLines(unittest.TestCase):
         cases = [
             ("==4242==ERROR: AddressSanitizer: heap-buffer-overflow on address 0x6020", True),
             ("==4242==ERROR: LeakSanitizer: detected memory leaks", True),
+            ("==4242==ERROR: ThreadSanitizer: requested allocation size 0x10000000 exceeds maximum", True),
             ("WARNING: ThreadSanitizer: data race (pid=4242)", True),
             ("ThreadSanitizer: reported 2 warnings", True),
             ("common/gb_text.cpp:51:17: runtime error: index 2048 out of bounds", True),
@@ -89,6 +92,40 @@ class SessionChecks(unittest.TestCase):
         self.assertEqual(kept, session.log_dir)
         with open(os.path.join(kept, "fcitx5.log")) as f:
             self.assertIn("data race", f.read())
+
+    @staticmethod
+    def run_shared_session(case_fails):
+        """Runs a class of two cases that share one session (its logs in
+        the session's own temporary folder); the second fails when asked.
+        (the cases' result, the session)."""
+
+        class Shared(e2e_common.SessionPerClass):
+            @classmethod
+            def open_session(cls):
+                return FcitxSession(BUILD_DIR, shipped_settings=True)
+
+            def test_1_passes(self):
+                self.assertTrue(self.session.ime_pids())
+
+            def test_2_fails_when_asked(self):
+                self.assertFalse(case_fails, "a case that fails")
+
+        suite = unittest.defaultTestLoader.loadTestsFromTestCase(Shared)
+        result = unittest.TextTestRunner(stream=io.StringIO()).run(suite)
+        return result, Shared.session
+
+    def test_a_failing_case_keeps_the_logs_of_the_session_its_class_shares(self):
+        for case_fails in (False, True):
+            with self.subTest(case_fails=case_fails):
+                result, session = self.run_shared_session(case_fails)
+                kept = os.path.join(BUILD_DIR, "tests", "e2e-logs", os.path.basename(session.root))
+                self.addCleanup(shutil.rmtree, kept, ignore_errors=True)
+                self.assertEqual((len(result.failures), len(result.errors)), (int(case_fails), 0))
+                self.assertFalse(os.path.exists(session.root), "the session's temporary folder is removed")
+                self.assertEqual(os.path.exists(os.path.join(kept, "fcitx5.log")), case_fails,
+                                 "fcitx's log is kept exactly when a case failed")
+                self.assertEqual(os.path.exists(os.path.join(kept, "lmdebug.txt")), case_fails,
+                                 "so is the input-method process's own log")
 
 
 if __name__ == "__main__":

@@ -164,7 +164,7 @@ class KeyboardSession:
         self.session.screenshot(os.path.join(shots, f"e2e_softkey_{name}.png"))
 
 
-class SmallKeyboard(unittest.TestCase):
+class SmallKeyboard(e2e_common.SessionCase):
     """Brought up by two quick taps of the English-mode Shift, in Wubi mode."""
 
     @classmethod
@@ -227,7 +227,7 @@ class SmallKeyboard(unittest.TestCase):
         self.assertFalse(self.ks.app.caps_lock())
 
 
-class BigKeyboard(unittest.TestCase):
+class BigKeyboard(e2e_common.SessionCase):
     """On from the start (the setting big_keyboard)."""
 
     @classmethod

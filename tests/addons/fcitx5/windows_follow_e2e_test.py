@@ -94,6 +94,8 @@ DIM_EDGE = (0x23, 0x45, 0x67)
 PANEL = (0xEE, 0xEE, 0xEE)
 # The normal graphics context's colour, which the caret is drawn in.
 CARET = (0x11, 0x11, 0x11)
+# The highlight of the menu entry under the pointer.
+HIGHLIGHT = (0x04, 0x31, 0xB4)
 # The settings panel's note that its changes cannot be kept.
 UNSAVED_NOTE = (0xCC, 0x00, 0x00)
 
@@ -138,6 +140,7 @@ class ImeDesk:
             self.grab("switched_on")
             return windows
         except BaseException:
+            self.session.failed = True  # its logs are kept
             self.stop()
             raise
 
@@ -281,6 +284,27 @@ class ImeDesk:
                  and w.y >= menu.y - 6 * unit and w.y + w.height <= menu.y + menu.height + unit]
         return found[0] if found else None
 
+    def choose(self, submenu, row, rows=3, timeout=10):
+        """Points at the submenu's entry `row` (1..rows) and clicks it once
+        the process shows it highlighted: a click counts only on the entry
+        the process saw the pointer move to, which a busy machine may show
+        some time after the move."""
+        unit = submenu.height // rows
+        x, y = submenu.x + submenu.width // 2, submenu.y + (row - 1) * unit + unit // 2
+        self.app.x.move_pointer(x, y)
+        box = (submenu.x, submenu.y + (row - 1) * unit, submenu.x + submenu.width, submenu.y + row * unit)
+        deadline = time.monotonic() + timeout
+        while True:
+            self.app.settle(0.05)
+            screen = self.grab("entry_under_pointer")
+            lit = any(screen.pixel(px, py) == HIGHLIGHT for px in range(box[0], box[2], 2)
+                      for py in range(box[1], box[3], 2))
+            if lit or time.monotonic() >= deadline:
+                break
+        if not lit:
+            raise AssertionError(f"submenu entry {row} is not highlighted under the pointer")
+        self.app.x.click(x, y)
+
     def close_menu(self):
         """A click outside the bar closes the menu: the housekeeping thread
         sees the button held down, as a user holds it for a moment."""
@@ -308,7 +332,7 @@ class ImeDesk:
         return screen, box
 
 
-class WindowsFollowTheUser(unittest.TestCase):
+class WindowsFollowTheUser(e2e_common.SessionCase):
     """One session in Pinyin mode, window style 2, hints off; the user's own
     profiles 1 (Pinyin) and 2 (Wubi), in the same style, saved in the data
     dir."""
@@ -423,10 +447,7 @@ class WindowsFollowTheUser(unittest.TestCase):
         menu = self.desk.open_menu(self.bar)
         submenu = self.desk.hover(menu, 1)
         self.assertIsNotNone(submenu, "no submenu for 辅助功能…")
-        unit = submenu.height // 3
-        self.desk.app.x.move_pointer(submenu.x + submenu.width // 2, submenu.y + unit // 2)
-        self.desk.app.settle(0.2)
-        self.desk.app.x.click(submenu.x + submenu.width // 2, submenu.y + unit // 2)  # 增加词组
+        self.desk.choose(submenu, 1)  # 增加词组
         dialog = self.desk.app.x.wait_for_window(ADD_PHRASE_TITLE, timeout=30)
         self.assertIsNotNone(dialog, "the add-phrase dialog did not open")
         self.desk.grab("dialog")
@@ -642,7 +663,7 @@ class WindowsFollowTheUser(unittest.TestCase):
         self.desk.pointer_away()
 
 
-class UnsavableSettings(unittest.TestCase):
+class UnsavableSettings(e2e_common.SessionCase):
     """The data dir's settings file cannot be read or written (a folder
     stands in its place, which even the superuser cannot write as a file)."""
 
@@ -673,10 +694,7 @@ class UnsavableSettings(unittest.TestCase):
         menu = self.desk.open_menu(bar)
         submenu = self.desk.hover(menu, 3)
         self.assertIsNotNone(submenu, "no submenu for 参数设置")
-        unit = submenu.height // 3
-        self.desk.app.x.move_pointer(submenu.x + submenu.width // 2, submenu.y + unit // 2)
-        self.desk.app.settle(0.2)
-        self.desk.app.x.click(submenu.x + submenu.width // 2, submenu.y + unit // 2)  # 主参数设置
+        self.desk.choose(submenu, 1)  # 主参数设置
         windows = self.desk.wait_for(lambda ws: any(w.width > 400 for w in ws))
         panel = [w for w in windows if w.width > 400]
         self.assertTrue(panel, f"no settings panel: {windows}")
