@@ -440,12 +440,16 @@ class FcitxSession:
         except OSError:
             return ""
 
+    def _kept_logs_folder(self):
+        """Where a failed session's logs go: <build>/tests/e2e-logs/<name>."""
+        return os.path.join(self.build_dir, KEPT_LOGS, os.path.basename(self.root))
+
     def _keep_logs(self):
-        """Copies this session's logs to <build>/tests/e2e-logs/<name>;
+        """Copies this session's logs to its kept-logs folder;
         returns that folder."""
         if self.log_dir != self.root:
             return self.log_dir  # the caller's own folder stays anyway
-        kept = os.path.join(self.build_dir, KEPT_LOGS, os.path.basename(self.root))
+        kept = self._kept_logs_folder()
         os.makedirs(kept, exist_ok=True)
         for name in os.listdir(self.log_dir):
             path = os.path.join(self.log_dir, name)

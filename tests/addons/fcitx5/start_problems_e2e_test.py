@@ -124,14 +124,9 @@ class WatchedSession(FcitxSession):
     def wait_told(self, wanted):
         return notification_listener.wait_told(self, self.notifications, wanted)
 
-    def _keep_logs(self):
-        kept = os.path.join(KEPT_LOGS, os.path.basename(self.root))
-        os.makedirs(kept, exist_ok=True)
-        for name in os.listdir(self.log_dir):
-            path = os.path.join(self.log_dir, name)
-            if os.path.isfile(path):
-                shutil.copy(path, kept)
-        return kept
+    def _kept_logs_folder(self):
+        # A folder "nobody" may write: made before the script dropped to it.
+        return os.path.join(KEPT_LOGS, os.path.basename(self.root))
 
     def log_count(self, text):
         return self.fcitx_log_text().count(text)
