@@ -27,6 +27,7 @@
 #include "common/encoding.h"
 #include "common/ime_message_block.h"
 #include "support/child_process.h"
+#include "support/eventually.h"
 #include "support/temp_home.h"
 #include "support/x11_pixels.h"
 #include "support/x11_windows.h"
@@ -302,8 +303,8 @@ TEST_F(ProgramX11, ASecondStartRaisesAWindowWhoseResultWaits) {
   Program second({program()});
   EXPECT_EQ(second.ended(10s), 0) << "the second start ends";
   EXPECT_EQ(first.ended(500ms), -1) << "the window with the waiting result was ended";
-  std::this_thread::sleep_for(300ms);
-  EXPECT_TRUE(above(window, cover)) << "the waiting window was not raised";
+  // The raise comes from the first program's main loop, whenever it runs.
+  EXPECT_TRUE(eventually([&] { return above(window, cover); })) << "the waiting window was not raised";
   screenshot(window, "raised_with_result", 640, 480);
 
   // " 保  存 " saves what the batch added.
